@@ -1,0 +1,19 @@
+#include "reminder/ReminderProgram.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    // Started by a scheduled job: with no display to show the reminder on, end quietly
+    // and leave the reminder for the next start.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariable("QT_QPA_PLATFORM") != "offscreen")
+        return 0;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Meeting");
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const int early = startReminderProgram();
+    if (early >= 0)
+        return early;
+    return QApplication::exec();
+}

@@ -1,0 +1,113 @@
+#include "common/Numbers.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace common {
+
+double numericValue(const QString& text, bool allowExponent)
+{
+    std::string s;
+    s.reserve(text.size());
+    for (QChar c : text) {
+        if (c == ' ' || c == '\t' || c == QChar(0x00A0))
+            continue;
+        s.push_back(c.unicode() < 128 ? char(c.unicode()) : '\x01');
+    }
+    size_t i = 0;
+    std::string num;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        num.push_back(s[i++]);
+    size_t digits = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+        num.push_back(s[i++]);
+        ++digits;
+    }
+    if (i < s.size() && s[i] == '.') {
+        num.push_back(s[i++]);
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+            num.push_back(s[i++]);
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0.0;
+    if (allowExponent && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        std::string exp = "e";
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            exp.push_back(s[j++]);
+        size_t expDigits = 0;
+        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
+            exp.push_back(s[j++]);
+            ++expDigits;
+        }
+        if (expDigits > 0)
+            num += exp;
+    }
+    const double v = std::strtod(num.c_str(), nullptr);
+    if (!std::isfinite(v))
+        return 0.0;
+    return v == 0.0 ? 0.0 : v;
+}
+
+QString fixedText(double value)
+{
+    if (!std::isfinite(value))
+        value = 0.0;
+    // Round half away from zero on the decimal value the user sees: 0.125 -> 0.13.
+    // The nudge takes care of binary fractions just below the half (1.005 is 1.00499...).
+    const double scaled = value * 100.0;
+    double r = std::round(scaled);
+    const double frac = std::fabs(scaled - std::trunc(scaled));
+    if (std::fabs(frac - 0.5) < std::max(1e-9, 1e-12 * std::fabs(scaled)))
+        r = std::trunc(scaled) + (scaled < 0 ? -1.0 : 1.0);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", r / 100.0);
+    QString s = QString::fromLatin1(buf);
+    if (s == "-0.00")
+        s = "0.00";
+    return s;
+}
+
+QString plainNumber(double value)
+{
+    if (!std::isfinite(value))
+        return "0";
+    if (value == 0.0)
+        return "0";
+    if (value == std::trunc(value) && std::fabs(value) < 1e18)
+        return QString::number(static_cast<long long>(value));
+    // Up to 15 significant digits, as a number is shown plainly; then drop trailing zeros.
+    char buf[400];
+    const int intDigits = std::fabs(value) >= 1 ? int(std::floor(std::log10(std::fabs(value)))) + 1 : 0;
+    const int decimals = std::max(0, 15 - intDigits);
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+    std::string s(buf);
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0')
+            s.pop_back();
+        if (!s.empty() && s.back() == '.')
+            s.pop_back();
+    }
+    if (s == "-0")
+        s = "0";
+    return QString::fromStdString(s);
+}
+
+QString numberWithSignSpace(double value)
+{
+    const QString plain = plainNumber(value);
+    return plain.startsWith('-') ? plain : ' ' + plain;
+}
+
+long long roundHalfEven(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<long long>(std::nearbyint(value)); // default FE_TONEAREST is half-even
+}
+
+} // namespace common

@@ -1,0 +1,148 @@
+#include "common/db/DatabaseCopy.h"
+#include "common/db/Connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace db {
+namespace {
+
+CopyFaultHook& faultHook()
+{
+    static CopyFaultHook hook;
+    return hook;
+}
+
+bool allowed(CopyStep step, int count) { return !faultHook() || faultHook()(step, count); }
+
+constexpr int kPagesPerStep = 32;
+
+QString sqliteMessage(sqlite3* db, const QString& what)
+{
+    return what + ": " + QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+}
+
+// Copies every page of `from` into `to`, in steps. Any stop rolls the target back.
+QString runBackup(sqlite3* to, sqlite3* from)
+{
+    sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+    if (!b)
+        return sqliteMessage(to, "Cannot start the copy");
+    int rc = SQLITE_OK;
+    int step = 0;
+    QString error;
+    do {
+        ++step;
+        if (!allowed(CopyStep::Write, step)) {
+            error = QStringLiteral("Writing the copy failed");
+            break;
+        }
+        rc = sqlite3_backup_step(b, kPagesPerStep);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            sqlite3_sleep(20);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    if (error.isEmpty() && rc != SQLITE_DONE)
+        error = sqliteMessage(to, "Writing the copy failed");
+    sqlite3_backup_finish(b);
+    return error;
+}
+
+bool syncPath(const QString& path, bool directory)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), directory ? O_RDONLY | O_DIRECTORY : O_RDWR);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+void setCopyFaultHook(CopyFaultHook hook) { faultHook() = std::move(hook); }
+
+QString copyOut(const QString& livePath, const QString& targetPath)
+{
+    if (!QFileInfo(livePath).isFile())
+        return QStringLiteral("The file %1 does not exist").arg(livePath);
+    const QString folder = QFileInfo(targetPath).absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("Cannot create the folder %1").arg(folder);
+    QString tempPath;
+    {
+        QTemporaryFile temp(folder + "/." + QFileInfo(targetPath).fileName() + ".XXXXXX");
+        temp.setAutoRemove(false);
+        if (!temp.open())
+            return QStringLiteral("Cannot write in %1").arg(folder);
+        tempPath = temp.fileName();
+    }
+    auto cleanup = [&](const QString& error) {
+        QFile::remove(tempPath);
+        QFile::remove(tempPath + "-journal");
+        return error;
+    };
+
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    if (sqlite3_open_v2(livePath.toUtf8().constData(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        const QString e = sqliteMessage(from, "Cannot open " + livePath);
+        sqlite3_close_v2(from);
+        return cleanup(e);
+    }
+    sqlite3_busy_timeout(from, 10000);
+    if (sqlite3_open_v2(tempPath.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const QString e = sqliteMessage(to, "Cannot open " + tempPath);
+        sqlite3_close_v2(to);
+        sqlite3_close_v2(from);
+        return cleanup(e);
+    }
+    QString error = runBackup(to, from);
+    sqlite3_close_v2(to);
+    sqlite3_close_v2(from);
+    if (!error.isEmpty())
+        return cleanup(error);
+    if (!allowed(CopyStep::Sync, 1) || !syncPath(tempPath, false))
+        return cleanup(QStringLiteral("Saving the copy to the disk failed"));
+    if (!allowed(CopyStep::Rename, 1) || std::rename(QFile::encodeName(tempPath).constData(),
+                                                     QFile::encodeName(targetPath).constData()) != 0)
+        return cleanup(QStringLiteral("Cannot replace %1").arg(targetPath));
+    syncPath(folder, true);
+    return {};
+}
+
+QString copyIn(const QString& sourcePath, const QString& livePath)
+{
+    const QString why = checkProgramDatabase(sourcePath, true);
+    if (!why.isEmpty())
+        return why;
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    if (sqlite3_open_v2(sourcePath.toUtf8().constData(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        const QString e = sqliteMessage(from, "Cannot open " + sourcePath);
+        sqlite3_close_v2(from);
+        return e;
+    }
+    const int flags = QFileInfo(livePath).isFile() ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(livePath.toUtf8().constData(), &to, flags, nullptr) != SQLITE_OK) {
+        const QString e = sqliteMessage(to, "Cannot open " + livePath);
+        sqlite3_close_v2(to);
+        sqlite3_close_v2(from);
+        return e;
+    }
+    sqlite3_busy_timeout(from, 10000);
+    sqlite3_busy_timeout(to, 10000);
+    const QString error = runBackup(to, from);
+    sqlite3_close_v2(to);
+    sqlite3_close_v2(from);
+    return error;
+}
+
+} // namespace db

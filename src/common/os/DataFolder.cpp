@@ -1,0 +1,77 @@
+#include "common/os/DataFolder.h"
+#include "common/os/Shipped.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace os {
+
+QString DataFolder::path()
+{
+    const QByteArray home = qgetenv("VAZAROZ_HOME");
+    if (!home.isEmpty())
+        return QDir::cleanPath(QString::fromLocal8Bit(home));
+    QByteArray xdg = qgetenv("XDG_DATA_HOME");
+    QString base = xdg.isEmpty() ? QDir::homePath() + "/.local/share" : QString::fromLocal8Bit(xdg);
+    return QDir::cleanPath(base + "/Vazaroz");
+}
+
+QString DataFolder::file(const QString& name)
+{
+    const QString folder = path();
+    const QString exact = folder + '/' + name;
+    if (QFileInfo::exists(exact) || name.contains('/'))
+        return exact;
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& e : entries) {
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return folder + '/' + e;
+    }
+    return exact;
+}
+
+static bool copyShipped(const QString& resource, const QString& target, QString* error)
+{
+    QFile in(resource);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Cannot read the shipped file %1").arg(resource);
+        return false;
+    }
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 || !out.commit()) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                      | QFileDevice::ReadOther);
+    return true;
+}
+
+bool DataFolder::prepare(QString* error)
+{
+    initShippedResources();
+    const QString folder = path();
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("Cannot create the folder %1").arg(folder);
+        return false;
+    }
+    const bool haveDb = QFileInfo::exists(file("Vazaroz.mdb"));
+    const bool haveBackup = QFileInfo::exists(file("Vazaroz2.mdb"));
+    if (!haveDb && !haveBackup) {
+        if (!copyShipped(":/shipped/Vazaroz.mdb", folder + "/Vazaroz.mdb", error))
+            return false;
+    }
+    if (QFile::exists(":/shipped/harrow.cur") && !QFileInfo::exists(file("harrow.cur"))) {
+        if (!copyShipped(":/shipped/harrow.cur", folder + "/harrow.cur", error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace os

@@ -1,0 +1,219 @@
+#include "common/ui/DataGrid.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace ui {
+
+DataControl::DataControl(QObject* parent) : QAbstractTableModel(parent) {}
+
+void DataControl::setRecordSource(const QString& sql, const QVariantList& params)
+{
+    m_source = sql;
+    m_params = params;
+}
+
+void DataControl::Refresh()
+{
+    db::Connection cn;
+    cn.Open(m_connectionString);
+    QStringList fields;
+    std::vector<db::Row> rows = cn.Rows(m_source, m_params, &fields);
+    cn.Close();
+    beginResetModel();
+    m_fields = fields;
+    m_allRows = std::move(rows);
+    m_view.resize(m_allRows.size());
+    for (size_t i = 0; i < m_view.size(); ++i)
+        m_view[i] = int(i);
+    if (m_autoColumns) {
+        m_columns.clear();
+        for (const QString& f : m_fields)
+            m_columns.push_back({f, f, {}});
+    }
+    endResetModel();
+    emit refreshed();
+}
+
+void DataControl::setColumns(const std::vector<Column>& columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_autoColumns = false;
+    endResetModel();
+}
+
+int DataControl::columnOfCaption(const QString& caption) const
+{
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].caption == caption)
+            return int(i);
+    }
+    return -1;
+}
+
+int DataControl::fieldIndex(const QString& field) const
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QVariant DataControl::value(int row, const QString& field) const
+{
+    const int f = fieldIndex(field);
+    if (row < 0 || row >= int(m_view.size()) || f < 0)
+        return {};
+    return m_allRows[size_t(m_view[size_t(row)])].value(f);
+}
+
+QString DataControl::text(int row, int column) const
+{
+    if (column < 0 || column >= int(m_columns.size()))
+        return {};
+    const Column& c = m_columns[size_t(column)];
+    const QVariant v = value(row, c.field);
+    if (c.format)
+        return c.format(v);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        return d == qint64(d) ? QString::number(qint64(d)) : QString::number(d, 'g', 15);
+    }
+    return v.toString();
+}
+
+void DataControl::sortBy(const QString& field, bool ascending)
+{
+    const int f = fieldIndex(field);
+    if (f < 0)
+        return;
+    beginResetModel();
+    std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
+        const QVariant& x = m_allRows[size_t(a)].at(f);
+        const QVariant& y = m_allRows[size_t(b)].at(f);
+        const auto cmp = QVariant::compare(x, y);
+        const bool less = x.isNull() ? !y.isNull() : (!y.isNull() && cmp == QPartialOrdering::Less);
+        const bool greater = y.isNull() ? !x.isNull() : (!x.isNull() && cmp == QPartialOrdering::Greater);
+        return ascending ? less : greater;
+    });
+    endResetModel();
+}
+
+void DataControl::filter(const std::function<bool(const db::Row&, const QStringList&)>& keep)
+{
+    beginResetModel();
+    std::vector<int> view;
+    for (int i : m_view) {
+        if (keep(m_allRows[size_t(i)], m_fields))
+            view.push_back(i);
+    }
+    m_view = std::move(view);
+    endResetModel();
+}
+
+int DataControl::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_view.size()); }
+
+int DataControl::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
+
+QVariant DataControl::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::DisplayRole)
+        return text(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+QVariant DataControl::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < int(m_columns.size()) ? m_columns[size_t(section)].caption : QString();
+    return section + 1;
+}
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setLayoutDirection(Qt::RightToLeft);
+    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->setDefaultSectionSize(20);
+}
+
+void DataGrid::setDataControl(DataControl* control)
+{
+    ++m_programmatic;
+    m_control = control;
+    setModel(control);
+    if (control) {
+        connect(control, &QAbstractItemModel::modelAboutToBeReset, this, [this] { ++m_programmatic; });
+        connect(control, &QAbstractItemModel::modelReset, this, [this] { --m_programmatic; });
+    }
+    --m_programmatic;
+}
+
+void DataGrid::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    setAccessibleName(caption);
+    setToolTip(caption);
+}
+
+long DataGrid::Row() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() + 1 : 0;
+}
+
+void DataGrid::setRow(long row)
+{
+    if (!m_control || row < 1 || row > m_control->rowCount())
+        return;
+    ++m_programmatic;
+    const int col = std::max(0, currentIndex().column());
+    setCurrentIndex(m_control->index(int(row - 1), col));
+    scrollTo(currentIndex());
+    --m_programmatic;
+}
+
+QString DataGrid::Text(const QString& columnCaption) const
+{
+    if (!m_control || Row() == 0)
+        return {};
+    return m_control->text(int(Row() - 1), m_control->columnOfCaption(columnCaption));
+}
+
+void DataGrid::mousePressEvent(QMouseEvent* event)
+{
+    m_inPress = true;
+    m_pickedThisPress = false;
+    QTableView::mousePressEvent(event);
+    m_inPress = false;
+    if (!m_pickedThisPress && indexAt(event->position().toPoint()).isValid())
+        emit picked(); // a click on the row that is already current
+}
+
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_programmatic > 0 || !current.isValid())
+        return;
+    if (previous.isValid() && previous.row() == current.row() && !m_inPress)
+        return; // a move between columns of one row
+    if (m_inPress)
+        m_pickedThisPress = true;
+    emit picked();
+}
+
+} // namespace ui

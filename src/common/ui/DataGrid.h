@@ -1,0 +1,103 @@
+#pragma once
+#include "common/db/Connection.h"
+
+#include <QAbstractTableModel>
+#include <QTableView>
+
+#include <functional>
+#include <vector>
+
+namespace ui {
+
+// The data control behind a grid: a record source read through a connection of its own
+// ("DSN=Vazaroz"), opened for each refresh and closed after reading, so it never holds a
+// file across a restore. Every refresh reads the rows again and drops sort and filter.
+class DataControl : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DataControl(QObject* parent = nullptr);
+
+    void setRecordSource(const QString& sql, const QVariantList& params = {});
+    QString recordSource() const { return m_source; }
+    void setConnectionString(const QString& cs) { m_connectionString = cs; }
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption) { m_caption = caption; }
+
+    // Reads the rows again. Throws db::Error.
+    void Refresh();
+
+    // Columns shown: by default every column of the source, captioned by its name.
+    struct Column {
+        QString field;
+        QString caption;
+        std::function<QString(const QVariant&)> format; // null: the value's plain text
+    };
+    void setColumns(const std::vector<Column>& columns);
+    const std::vector<Column>& columns() const { return m_columns; }
+    int columnOfCaption(const QString& caption) const;
+    QStringList fields() const { return m_fields; }
+
+    // The value of a field in a row (0-based), as read.
+    QVariant value(int row, const QString& field) const;
+    QString text(int row, int column) const;
+
+    // Sort and filter work on the rows already read.
+    void sortBy(const QString& field, bool ascending = true);
+    void filter(const std::function<bool(const db::Row&, const QStringList& fields)>& keep);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+signals:
+    void refreshed();
+
+private:
+    int fieldIndex(const QString& field) const;
+
+    QString m_connectionString = "DSN=Vazaroz";
+    QString m_source;
+    QVariantList m_params;
+    QString m_caption;
+    QStringList m_fields;
+    std::vector<db::Row> m_allRows;
+    std::vector<int> m_view; // indexes into m_allRows
+    std::vector<Column> m_columns;
+    bool m_autoColumns = true;
+};
+
+// A read-only grid over a data control. Row() is the 1-based current row (0: none).
+// picked() is emitted only when the user clicks a row or moves the current row; a refresh,
+// a new record source or a row set by the program never emits it.
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    void setDataControl(DataControl* control);
+    DataControl* dataControl() const { return m_control; }
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+
+    long Row() const;
+    void setRow(long row);
+    // The text of the current row's cell under the column of this caption ("" when none).
+    QString Text(const QString& columnCaption) const;
+
+signals:
+    void picked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    DataControl* m_control = nullptr;
+    QString m_caption;
+    int m_programmatic = 0;
+    bool m_pickedThisPress = false;
+    bool m_inPress = false;
+};
+
+} // namespace ui

@@ -1,0 +1,110 @@
+#include "common/ui/FrameWindow.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace ui {
+namespace {
+QPointer<FrameWindow>& current()
+{
+    static QPointer<FrameWindow> w;
+    return w;
+}
+
+// A screen's child window: always maximised, never moved, closed only by the program.
+class ScreenWindow : public QMdiSubWindow {
+public:
+    using QMdiSubWindow::QMdiSubWindow;
+    bool allowClose = false;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (allowClose)
+            QMdiSubWindow::closeEvent(e);
+        else
+            e->ignore();
+    }
+    void changeEvent(QEvent* e) override
+    {
+        QMdiSubWindow::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange && !isMaximized() && isVisible())
+            showMaximized();
+    }
+};
+} // namespace
+
+FrameWindow::FrameWindow(QWidget* parent) : QMainWindow(parent), m_area(new QMdiArea(this))
+{
+    setObjectName("mdiMain");
+    m_area->setObjectName("mdiArea");
+    m_area->setViewMode(QMdiArea::SubWindowView);
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_area);
+    setMinimumSize(640, 480);
+    resize(1024, 768);
+    current() = this;
+}
+
+FrameWindow::~FrameWindow()
+{
+    if (current() == this)
+        current() = nullptr;
+}
+
+FrameWindow* FrameWindow::instance() { return current(); }
+
+QMdiSubWindow* FrameWindow::showScreen(QWidget* screen)
+{
+    if (QMdiSubWindow* existing = windowOf(screen)) {
+        existing->showMaximized();
+        m_area->setActiveSubWindow(existing);
+        return existing;
+    }
+    auto* sub = new ScreenWindow;
+    sub->setWidget(screen);
+    sub->setAttribute(Qt::WA_DeleteOnClose, false);
+    sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+    sub->setSystemMenu(nullptr);
+    sub->setOption(QMdiSubWindow::RubberBandMove, false);
+    m_area->addSubWindow(sub);
+    sub->showMaximized();
+    m_area->setActiveSubWindow(sub);
+    return sub;
+}
+
+QMdiSubWindow* FrameWindow::windowOf(QWidget* screen) const
+{
+    for (QMdiSubWindow* sub : m_area->subWindowList()) {
+        if (sub->widget() == screen)
+            return sub;
+    }
+    return nullptr;
+}
+
+void FrameWindow::removeScreen(QWidget* screen, bool deleteScreen)
+{
+    QMdiSubWindow* sub = windowOf(screen);
+    if (!sub)
+        return;
+    if (!deleteScreen) {
+        sub->setWidget(nullptr);
+        screen->hide();
+        screen->setParent(nullptr);
+    }
+    static_cast<ScreenWindow*>(sub)->allowClose = true;
+    m_area->removeSubWindow(sub);
+    sub->deleteLater();
+    if (deleteScreen && screen)
+        screen->deleteLater();
+}
+
+void FrameWindow::closeEvent(QCloseEvent* event)
+{
+    emit frameClosing();
+    event->accept();
+}
+
+} // namespace ui

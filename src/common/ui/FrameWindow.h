@@ -1,0 +1,39 @@
+#pragma once
+#include <QMainWindow>
+#include <QPointer>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace ui {
+
+// The frame window: a maximised main window whose only content is the area of screens.
+// Each screen is a maximised child without close, minimise or restore buttons that
+// cannot be moved; the frame offers no menu or shortcut that reaches another screen.
+class FrameWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit FrameWindow(QWidget* parent = nullptr);
+    ~FrameWindow() override;
+    static FrameWindow* instance();
+
+    QMdiArea* area() const { return m_area; }
+    // Puts a screen into the frame, maximised; returns its child window.
+    QMdiSubWindow* showScreen(QWidget* screen);
+    // Removes a screen's child window (the screen itself is deleted with it unless kept).
+    void removeScreen(QWidget* screen, bool deleteScreen = true);
+    // The child window of a screen, or null.
+    QMdiSubWindow* windowOf(QWidget* screen) const;
+
+signals:
+    // The user closed the frame: the main screen unloads and the program ends.
+    void frameClosing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QMdiArea* m_area;
+};
+
+} // namespace ui

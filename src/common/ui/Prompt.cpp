@@ -1,0 +1,114 @@
+#include "common/ui/Prompt.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+
+namespace ui {
+namespace {
+Prompt::Script*& activeScript()
+{
+    static Prompt::Script* s = nullptr;
+    return s;
+}
+
+QString titleOrDefault(const QString& title) { return title.isEmpty() ? QStringLiteral("Velunor") : title; }
+} // namespace
+
+Prompt::Script::Script() : m_previous(activeScript()) { activeScript() = this; }
+
+Prompt::Script::~Script() { activeScript() = m_previous; }
+
+std::vector<Prompt::Call> Prompt::Script::take()
+{
+    std::vector<Call> out;
+    out.swap(m_calls);
+    return out;
+}
+
+QStringList Prompt::Script::takeTexts()
+{
+    QStringList out;
+    for (const Call& c : take())
+        out << c.text;
+    return out;
+}
+
+QString Prompt::displayText(const QString& text)
+{
+    QString t = text;
+    t.replace("\r\n", "\n");
+    t.replace('\r', '\n');
+    // U+202D (left-to-right override) on each line keeps the characters in the order
+    // they are written, so a leading full stop stays at the left end.
+    QStringList lines = t.split('\n');
+    for (QString& line : lines)
+        line = QChar(0x202D) + line + QChar(0x202C);
+    return lines.join('\n');
+}
+
+Answer Prompt::show(QWidget* parent, const QString& text, const QString& title, Icon icon, Buttons buttons)
+{
+    if (Script* s = activeScript()) {
+        s->m_calls.push_back({Call::Box, text, titleOrDefault(title), icon, buttons});
+        if (buttons == Buttons::Ok)
+            return Answer::Ok;
+        if (s->m_answers.empty()) {
+            s->m_unexpected << text;
+            return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+        }
+        const Answer a = s->m_answers.front().answer;
+        s->m_answers.pop_front();
+        return a;
+    }
+    QMessageBox box(parent ? parent : QApplication::activeWindow());
+    box.setWindowTitle(titleOrDefault(title));
+    box.setText(displayText(text));
+    box.setTextFormat(Qt::PlainText);
+    box.setLayoutDirection(Qt::RightToLeft);
+    switch (icon) {
+    case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::None: break;
+    }
+    if (auto* label = box.findChild<QLabel*>("qt_msgbox_label"))
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    switch (buttons) {
+    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    }
+}
+
+std::optional<QString> Prompt::input(QWidget* parent, const QString& text, const QString& title, const QString& initial)
+{
+    if (Script* s = activeScript()) {
+        s->m_calls.push_back({Call::Input, text, titleOrDefault(title), Icon::None, Buttons::OkCancel});
+        if (s->m_answers.empty()) {
+            s->m_unexpected << text;
+            return std::nullopt;
+        }
+        auto v = s->m_answers.front().input;
+        s->m_answers.pop_front();
+        return v;
+    }
+    QInputDialog dlg(parent ? parent : QApplication::activeWindow());
+    dlg.setWindowTitle(titleOrDefault(title));
+    dlg.setLabelText(displayText(text));
+    dlg.setTextValue(initial);
+    dlg.setLayoutDirection(Qt::RightToLeft);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.textValue();
+}
+
+} // namespace ui

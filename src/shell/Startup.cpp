@@ -1,0 +1,42 @@
+#include "shell/Startup.h"
+
+#include "common/db/Error.h"
+#include "common/os/DataFolder.h"
+#include "common/ui/FrameWindow.h"
+#include "common/ui/Prompt.h"
+#include "shell/frmVazaroz.h"
+
+#include <QApplication>
+
+int startMainProgram()
+{
+    QString error;
+    if (!os::DataFolder::prepare(&error)) {
+        ui::Prompt::warning(nullptr, error, QString());
+        return 1;
+    }
+    const QString problem = frmVazaroz::checkDatabaseFiles();
+    if (!problem.isEmpty()) {
+        ui::Prompt::warning(nullptr, problem, QString());
+        return 1;
+    }
+    auto* frame = new ui::FrameWindow;
+    frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* main = new frmVazaroz;
+    QObject::connect(frame, &ui::FrameWindow::frameClosing, main, [main] {
+        bool cancel = false;
+        main->Form_Unload(cancel);
+    });
+    try {
+        main->Form_Load();
+    } catch (const db::Error& e) {
+        ui::Prompt::warning(nullptr, e.description(), QString());
+        delete main;
+        delete frame;
+        return 1;
+    }
+    frame->showScreen(main);
+    frame->showMaximized();
+    main->Form_Activate();
+    return -1;
+}
