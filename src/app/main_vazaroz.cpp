@@ -1,3 +1,8 @@
+#include "datamanagement/Register.h"
+#include "gifts/Register.h"
+#include "guests/Register.h"
+#include "preparations/Register.h"
+#include "seating/Register.h"
 #include "shell/Startup.h"
 
 #include <QApplication>
@@ -7,6 +12,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vazaroz");
     QApplication::setLayoutDirection(Qt::RightToLeft);
+    registerGuestsScreens();
+    registerSeatingScreens();
+    registerGiftsScreens();
+    registerPreparationsScreens();
+    registerDatamanagementScreens();
     const int early = startMainProgram();
     if (early >= 0)
         return early;

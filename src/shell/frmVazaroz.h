@@ -24,6 +24,14 @@ public:
     // The dollar rate given since the database was last opened; 0 = not given.
     double dRate = 0;
 
+    // The banner settings from the start-up download: number of banners, period in ms,
+    // and whether the pictures have all been fetched.
+    int lNumOfFiles = 0;
+    int iPeriod = 5000;
+    bool bPicturesLoaded = false;
+    // Set when the main screen is made, cleared when the download chain completes.
+    bool bFirst = true;
+
     // Writes the data source into the registry store; false as soon as a key cannot be made.
     bool createAccessDSN(const QString& szDriverName, const QString& szWantedDSN, const QString& dbvalue);
     // Opens the database: data source, connection, shared cursor, totals, dollar rate.

@@ -1,0 +1,5 @@
+#include "datamanagement/Register.h"
+
+#include "shell/Screens.h"
+
+void registerDatamanagementScreens() {}

@@ -1,0 +1,5 @@
+#include "gifts/Register.h"
+
+#include "shell/Screens.h"
+
+void registerGiftsScreens() {}

@@ -1,0 +1,5 @@
+#include "guests/Register.h"
+
+#include "shell/Screens.h"
+
+void registerGuestsScreens() {}

@@ -1,0 +1,5 @@
+#include "preparations/Register.h"
+
+#include "shell/Screens.h"
+
+void registerPreparationsScreens() {}

@@ -1,0 +1,5 @@
+#include "seating/Register.h"
+
+#include "shell/Screens.h"
+
+void registerSeatingScreens() {}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers this subsystem's work screens and dialogs with the shell.
+void registerSeatingScreens();

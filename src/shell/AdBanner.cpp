@@ -1,0 +1,123 @@
+#include "shell/AdBanner.h"
+
+#include "common/os/DataFolder.h"
+#include "common/os/Desktop.h"
+#include "shell/frmVazaroz.h"
+
+#include <QCursor>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QTimer>
+
+AdBanner::AdBanner(QWidget* parent, bool mainScreen)
+    : QFrame(parent), Ad1(new QLabel(this)), Timer1(new QTimer(this)), m_mainScreen(mainScreen)
+{
+    setObjectName("Frame6");
+    setFrameShape(QFrame::NoFrame);
+    setFixedSize(969, 185); // 14535 x 2775 twips
+    Ad1->setObjectName("Ad1");
+    Ad1->setGeometry(320, 8, 80, 49); // 4800, 120; 1200 x 735 twips before the first picture
+    Ad1->setMouseTracking(true);
+    Ad1->installEventFilter(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(5000);
+    connect(Timer1, &QTimer::timeout, this, &AdBanner::Timer1_Timer);
+    Timer1->start();
+}
+
+int AdBanner::numberOfFiles() const
+{
+    const frmVazaroz* main = frmVazaroz::instance();
+    return main ? main->lNumOfFiles : 0;
+}
+
+void AdBanner::start()
+{
+    iFileIndex = numberOfFiles() + 1;
+    const frmVazaroz* main = frmVazaroz::instance();
+    setPeriod(main ? main->iPeriod : 0);
+}
+
+void AdBanner::setPeriod(int milliseconds)
+{
+    // A period of 0 stops the rotation.
+    if (milliseconds <= 0) {
+        Timer1->stop();
+        return;
+    }
+    Timer1->setInterval(milliseconds);
+    Timer1->start();
+}
+
+void AdBanner::Timer1_Timer()
+{
+    const int n0 = numberOfFiles();
+    if (n0 == 0)
+        return;
+    if (m_mainScreen) {
+        const frmVazaroz* main = frmVazaroz::instance();
+        if (!main || !main->bPicturesLoaded)
+            return;
+    }
+    iFileIndex -= 1;
+    const int n = iFileIndex;
+    UpdateLink();
+    QPixmap picture;
+    if (!picture.load(os::DataFolder::file(QStringLiteral("Ad%1.gif").arg(n))))
+        picture.load(os::DataFolder::file(QStringLiteral("Ad%1.jpg").arg(n)));
+    if (!picture.isNull()) {
+        Ad1->setPixmap(picture);
+        Ad1->resize(picture.size());
+    }
+    if (n <= 1)
+        iFileIndex = numberOfFiles() + 1;
+}
+
+void AdBanner::UpdateLink()
+{
+    QFile f(os::DataFolder::file(QStringLiteral("Ad%1.txt").arg(iFileIndex)));
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QString text = QString::fromUtf8(f.readAll());
+    if (text.trimmed().isEmpty())
+        return;
+    QString item = text.section(QRegularExpression("[,\r\n]"), 0, 0).trimmed();
+    if (item.size() >= 2 && item.startsWith('"') && item.endsWith('"'))
+        item = item.mid(1, item.size() - 2);
+    sLink = item;
+}
+
+static bool hasLink(const QString& link)
+{
+    return !link.isEmpty() && link != "empty";
+}
+
+void AdBanner::Ad1_Click()
+{
+    if (hasLink(sLink))
+        os::Desktop::openWebAddress(sLink); // only http and https addresses are opened
+}
+
+void AdBanner::Ad1_MouseMove()
+{
+    if (!hasLink(sLink)) {
+        Ad1->unsetCursor();
+        return;
+    }
+    QPixmap cur(os::DataFolder::file("harrow.cur"));
+    Ad1->setCursor(cur.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(cur, 0, 0));
+}
+
+bool AdBanner::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Ad1) {
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            Ad1_Click();
+        else if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
+            Ad1_MouseMove();
+    }
+    return QFrame::eventFilter(watched, event);
+}

@@ -1,0 +1,107 @@
+#include "shell/Screens.h"
+
+#include "common/ui/FrameWindow.h"
+#include "common/ui/Prompt.h"
+#include "shell/frmVazaroz.h"
+
+#include <QHash>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace shell {
+namespace {
+QHash<QString, ScreenFactory>& screens()
+{
+    static QHash<QString, ScreenFactory> s;
+    return s;
+}
+QHash<QString, DialogRunner>& dialogs()
+{
+    static QHash<QString, DialogRunner> d;
+    return d;
+}
+QPointer<ui::WorkScreen>& current()
+{
+    static QPointer<ui::WorkScreen> c;
+    return c;
+}
+QString titleFor(QWidget* from)
+{
+    if (from && !from->window()->windowTitle().isEmpty())
+        return from->window()->windowTitle();
+    if (auto* frame = ui::FrameWindow::instance())
+        return frame->windowTitle();
+    return {};
+}
+} // namespace
+
+QString notAvailableText() { return QStringLiteral(".המסך הזה אינו זמין בגרסה זו"); }
+
+void registerScreen(const QString& name, ScreenFactory factory) { screens().insert(name, std::move(factory)); }
+void registerDialog(const QString& name, DialogRunner runner) { dialogs().insert(name, std::move(runner)); }
+bool isRegistered(const QString& name) { return screens().contains(name) || dialogs().contains(name); }
+
+ui::WorkScreen* currentScreen() { return current(); }
+
+ui::WorkScreen* openScreen(const QString& name, QWidget* from)
+{
+    const auto factory = screens().value(name);
+    if (!factory) {
+        ui::Prompt::information(from, notAvailableText(), titleFor(from));
+        return nullptr;
+    }
+    // One work screen at a time: they share the one guests cursor.
+    if (current())
+        unloadScreen(current());
+    ui::WorkScreen* screen = factory();
+    screen->setObjectName(name);
+    current() = screen;
+    if (auto* frame = ui::FrameWindow::instance())
+        frame->showScreen(screen);
+    else
+        screen->show();
+    screen->Form_Load();
+    return screen;
+}
+
+bool runDialog(const QString& name, QWidget* parent)
+{
+    const auto runner = dialogs().value(name);
+    if (!runner) {
+        ui::Prompt::information(parent, notAvailableText(), titleFor(parent));
+        return false;
+    }
+    runner(parent);
+    return true;
+}
+
+void unloadScreen(ui::WorkScreen* screen)
+{
+    if (!screen)
+        return;
+    screen->Form_Unload();
+    if (current() == screen)
+        current() = nullptr;
+    if (auto* frame = ui::FrameWindow::instance(); frame && frame->windowOf(screen))
+        frame->removeScreen(screen, true);
+    else
+        screen->deleteLater();
+}
+
+void ReturnToMainScreen(ui::WorkScreen* screen)
+{
+    unloadScreen(screen);
+    frmVazaroz* main = frmVazaroz::instance();
+    if (!main)
+        return;
+    if (auto* frame = ui::FrameWindow::instance()) {
+        if (QMdiSubWindow* sub = frame->windowOf(main)) {
+            sub->showMaximized();
+            frame->area()->setActiveSubWindow(sub);
+        }
+    }
+    main->Form_Activate();
+}
+
+} // namespace shell

@@ -1,0 +1,40 @@
+#pragma once
+#include "common/ui/WorkScreen.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The work screens and dialogs that the main screen and other screens open by name. Each
+// subsystem registers its own at start; a name nobody registered is a screen that is not
+// in this version, and opening it says so.
+namespace shell {
+
+using ScreenFactory = std::function<ui::WorkScreen*()>;
+using DialogRunner = std::function<void(QWidget* parent)>;
+
+void registerScreen(const QString& name, ScreenFactory factory);
+void registerDialog(const QString& name, DialogRunner runner);
+bool isRegistered(const QString& name);
+
+// Opens a work screen as a maximised child of the frame (the main screen stays behind it)
+// and runs its Form_Load. Returns null, after telling the user, when it is not available.
+ui::WorkScreen* openScreen(const QString& name, QWidget* from = nullptr);
+// The work screen open now, or null.
+ui::WorkScreen* currentScreen();
+// Runs a registered dialog; false, after telling the user, when it is not available.
+bool runDialog(const QString& name, QWidget* parent);
+
+// Unloads a work screen (its Form_Unload, then it leaves the frame) without showing the
+// main screen: for a screen that opens another in its place.
+void unloadScreen(ui::WorkScreen* screen);
+// The return button of every work screen: unload it, show the main screen maximised,
+// which activates it again.
+void ReturnToMainScreen(ui::WorkScreen* screen);
+
+// The text shown when a screen or report is not in this version.
+QString notAvailableText();
+
+} // namespace shell
