@@ -2,4 +2,11 @@
 
 #include "shell/Screens.h"
 
-void registerSeatingScreens() {}
+void registerSeatingPlanScreens();
+void registerGuestListScreens();
+
+void registerSeatingScreens()
+{
+    registerSeatingPlanScreens();
+    registerGuestListScreens();
+}

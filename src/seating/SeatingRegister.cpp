@@ -1,0 +1,4 @@
+#include "shell/Screens.h"
+
+// The seating screen and the table overview.
+void registerSeatingPlanScreens() {}
