@@ -216,6 +216,8 @@ QVariant Connection::Statement::value(int column) const
     }
 }
 
+qint64 Connection::Statement::int64Value(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
 int Connection::Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
 
 QString Connection::Statement::columnName(int column) const

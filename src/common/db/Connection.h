@@ -66,6 +66,7 @@ public:
         void bind(const QVariantList& params);
         bool step(); // true while a row is available; throws on error
         QVariant value(int column) const;
+        qint64 int64Value(int column) const;
         int columnCount() const;
         QString columnName(int column) const;
 

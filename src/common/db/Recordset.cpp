@@ -123,7 +123,7 @@ void Recordset::readKeys()
     Connection::Statement st(*activeConnection, sql);
     st.bind(sourceParams);
     while (st.step())
-        m_keys.push_back(st.value(0).toLongLong());
+        m_keys.push_back(st.int64Value(0));
 }
 
 void Recordset::Close()
@@ -433,7 +433,7 @@ std::vector<qint64> Recordset::matchingKeys(const QString& where, const QVariant
     Connection::Statement st(*activeConnection, "SELECT rowid FROM " + quoteIdentifier(m_table) + " WHERE " + where);
     st.bind(params);
     while (st.step())
-        out.push_back(st.value(0).toLongLong());
+        out.push_back(st.int64Value(0));
     return out;
 }
 
@@ -515,7 +515,14 @@ bool Recordset::Find(const QString& column, const QVariant& value, bool skipCurr
     if (m_mode == Mode::Keyset) {
         const QString c = quoteIdentifier(m_columns[col]);
         const std::vector<qint64> hits = value.isNull() ? matchingKeys(c + " IS NULL", {}) : matchingKeys(c + " = ?", {value});
-        if (!hits.empty()) {
+        if (hits.size() == 1) {
+            // A name is unique: look for its one key from the current row on.
+            const auto it = std::find(m_view.begin() + start, m_view.end(), hits.front());
+            if (it != m_view.end()) {
+                m_pos = long(it - m_view.begin());
+                return true;
+            }
+        } else if (!hits.empty()) {
             const std::unordered_set<qint64> set(hits.begin(), hits.end());
             for (long i = start; i < long(m_view.size()); ++i) {
                 if (set.count(m_view[i])) {

@@ -1,0 +1,121 @@
+#include "support/AppTest.h"
+
+#include "common/ui/DataGrid.h"
+#include "common/ui/FrameWindow.h"
+#include "common/ui/Modal.h"
+#include "common/ui/Prompt.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+class UiTest : public AppTest {};
+
+TEST_F(UiTest, PromptRecordsTextTitleIconAndAnswers)
+{
+    ui::Prompt::warning(nullptr, ".חובה להכניס שם", "טופס");
+    ui::Prompt::message(nullptr, "שלום", QString());
+    prompt.answer(ui::Answer::Yes);
+    EXPECT_TRUE(ui::Prompt::askYesNo(nullptr, "?בטוח", "t"));
+    prompt.answerInput(QString("3.5"));
+    EXPECT_EQ(ui::Prompt::input(nullptr, "הכנס", "שער").value_or(""), "3.5");
+    const auto calls = prompt.take();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].icon, ui::Icon::Warning);
+    EXPECT_EQ(calls[0].title, "טופס");
+    EXPECT_EQ(calls[1].title, "Velunor"); // no title given
+    EXPECT_EQ(calls[1].icon, ui::Icon::None);
+    EXPECT_EQ(calls[2].icon, ui::Icon::Question);
+    EXPECT_EQ(calls[2].buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(calls[3].kind, ui::Prompt::Call::Input);
+
+    // Shown text: read left to right, CR as a line break.
+    const QString shown = ui::Prompt::displayText("שורה\rשניה");
+    EXPECT_EQ(shown.count('\n'), 1);
+    EXPECT_TRUE(shown.startsWith(QChar(0x202D)));
+}
+
+TEST_F(UiTest, UnansweredQuestionIsReportedNotBlocking)
+{
+    ui::Prompt::Script inner; // a nested script, so this test's own stays clean
+    EXPECT_FALSE(ui::Prompt::askYesNo(nullptr, "?", ""));
+    EXPECT_EQ(inner.unexpected().size(), 1);
+    inner.take();
+}
+
+TEST_F(UiTest, ModalDialogIsHandedToTheScript)
+{
+    QDialog dlg;
+    auto* edit = new QLineEdit(&dlg);
+    edit->setObjectName("txt");
+    modal.expect([](QDialog* d) {
+        EXPECT_TRUE(d->isVisible());
+        QTest::keyClicks(d->findChild<QLineEdit*>("txt"), "abc");
+        d->accept();
+    });
+    EXPECT_EQ(ui::execModal(&dlg), QDialog::Accepted);
+    EXPECT_EQ(edit->text(), "abc");
+}
+
+TEST_F(UiTest, GridPicksOnlyOnUserActions)
+{
+    for (const char* n : {"a", "b", "c"})
+        addGuest(n, 1, "x", "y", 1);
+    openMain(); // writes the data source the data control uses
+    ui::DataControl control;
+    control.setRecordSource("select Name, City from Guests where \"Index\" = ? order by Name", {1});
+    control.Refresh();
+    ui::DataGrid grid;
+    grid.setDataControl(&control);
+    grid.resize(400, 300);
+    grid.show();
+    QSignalSpy picks(&grid, &ui::DataGrid::picked);
+
+    grid.setRow(2); // set by the program
+    EXPECT_EQ(grid.Row(), 2);
+    EXPECT_EQ(grid.Text("Name"), "b");
+    control.Refresh(); // a refresh
+    control.setRecordSource("select Name from Guests order by Name desc");
+    control.Refresh();
+    EXPECT_EQ(picks.count(), 0);
+
+    // A user's click on a row, and on the same row again, pick it.
+    const QRect r = grid.visualRect(control.index(0, 0));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(picks.count(), 1);
+    EXPECT_EQ(grid.Row(), 1);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(picks.count(), 2);
+    // A user's move of the current row picks too.
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(picks.count(), 3);
+    EXPECT_EQ(grid.Text("Name"), "b");
+
+    // Sort and filter work on the rows read; the grid cannot be edited.
+    control.sortBy("Name");
+    EXPECT_EQ(control.text(0, 0), "a");
+    control.filter([](const db::Row& row, const QStringList&) { return row.at(0).toString() != "a"; });
+    EXPECT_EQ(control.rowCount(), 2);
+    EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+TEST_F(UiTest, FrameKeepsScreensMaximisedAndUnclosable)
+{
+    ui::FrameWindow frame;
+    frame.show();
+    auto* screen = new QWidget;
+    QMdiSubWindow* sub = frame.showScreen(screen);
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(sub->systemMenu(), nullptr);
+    sub->close(); // the user cannot close it
+    EXPECT_TRUE(frame.windowOf(screen));
+    sub->showNormal(); // nor restore it
+    EXPECT_TRUE(sub->isMaximized());
+    frame.removeScreen(screen);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.area()->subWindowList().isEmpty());
+}
