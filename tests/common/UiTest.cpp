@@ -115,6 +115,15 @@ TEST_F(UiTest, FrameKeepsScreensMaximisedAndUnclosable)
     EXPECT_TRUE(frame.windowOf(screen));
     sub->showNormal(); // nor restore it
     EXPECT_TRUE(sub->isMaximized());
+    // A second screen hides the first; showing the first again hides the second.
+    auto* second = new QWidget;
+    QMdiSubWindow* sub2 = frame.showScreen(second);
+    EXPECT_FALSE(sub->isVisible());
+    EXPECT_TRUE(sub2->isVisible());
+    frame.showScreen(screen);
+    EXPECT_TRUE(sub->isVisible());
+    EXPECT_FALSE(sub2->isVisible());
+    frame.removeScreen(second);
     frame.removeScreen(screen);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(frame.area()->subWindowList().isEmpty());

@@ -58,6 +58,12 @@ FrameWindow* FrameWindow::instance() { return current(); }
 
 QMdiSubWindow* FrameWindow::showScreen(QWidget* screen)
 {
+    // One screen in sight at a time: no window switch can reach a second work screen
+    // while one is open, since all of them share one guests cursor.
+    for (QMdiSubWindow* other : m_area->subWindowList()) {
+        if (other->widget() != screen)
+            other->hide();
+    }
     if (QMdiSubWindow* existing = windowOf(screen)) {
         existing->showMaximized();
         m_area->setActiveSubWindow(existing);

@@ -18,7 +18,7 @@ public:
     static FrameWindow* instance();
 
     QMdiArea* area() const { return m_area; }
-    // Puts a screen into the frame, maximised; returns its child window.
+    // Puts a screen into the frame, maximised, and hides the others; returns its child window.
     QMdiSubWindow* showScreen(QWidget* screen);
     // Removes a screen's child window (the screen itself is deleted with it unless kept).
     void removeScreen(QWidget* screen, bool deleteScreen = true);
