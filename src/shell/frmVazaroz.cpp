@@ -3,6 +3,7 @@
 #include "common/db/DatabaseCopy.h"
 #include "common/db/Registry.h"
 #include "common/os/DataFolder.h"
+#include "shell/HelpScreens.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -21,6 +22,7 @@ frmVazaroz::frmVazaroz(QWidget* parent) : QWidget(parent)
 {
     setObjectName("frmVazaroz");
     g_main = this;
+    shell::registerHelpScreens();
 }
 
 frmVazaroz::~frmVazaroz()
