@@ -1,0 +1,242 @@
+// Reading the tables of a .docx for the guest import; an old .doc goes through
+// LibreOffice first, when it is installed.
+#include "common/word/Model.h"
+#include "common/word/Zip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+namespace word::detail {
+
+namespace {
+
+bool isW(const QXmlStreamReader& x)
+{
+    const auto ns = x.namespaceUri();
+    return ns == u"http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+        || ns == u"http://purl.oclc.org/ooxml/wordprocessingml/main";
+}
+
+bool named(const QXmlStreamReader& x, const char* local) { return isW(x) && x.name() == QLatin1String(local); }
+
+// What a paragraph reads as: its text, a tab as character 9 and a line break as 11;
+// deleted text, field codes, drawings and text boxes are not part of it.
+QString readParagraph(QXmlStreamReader& x)
+{
+    QString text;
+    while (!x.atEnd()) {
+        const auto t = x.readNext();
+        if (t == QXmlStreamReader::EndElement && named(x, "p"))
+            break;
+        if (t != QXmlStreamReader::StartElement)
+            continue;
+        const auto name = x.name();
+        if (!isW(x)) {
+            if (name == u"AlternateContent")
+                x.skipCurrentElement();
+            continue;
+        }
+        if (name == u"pPr" || name == u"rPr" || name == u"del" || name == u"delText" || name == u"instrText"
+            || name == u"drawing" || name == u"pict" || name == u"object" || name == u"txbxContent"
+            || name == u"moveFrom") {
+            x.skipCurrentElement();
+        } else if (name == u"t") {
+            text += x.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (name == u"tab") {
+            text += QChar(9);
+        } else if (name == u"br" || name == u"cr") {
+            text += QChar(11);
+        } else if (name == u"noBreakHyphen") {
+            text += QChar('-');
+        }
+    }
+    return text;
+}
+
+CellData readCell(QXmlStreamReader& x)
+{
+    CellData cell;
+    int nested = 0; // cells of tables nested in this one
+    while (!x.atEnd()) {
+        const auto t = x.readNext();
+        if (t == QXmlStreamReader::EndElement && named(x, "tc")) {
+            if (nested == 0)
+                break;
+            --nested;
+        }
+        if (t != QXmlStreamReader::StartElement)
+            continue;
+        if (named(x, "tc")) {
+            ++nested;
+        } else if (named(x, "tcPr") && nested > 0) {
+            x.skipCurrentElement();
+        } else if (named(x, "tcPr")) {
+            while (!x.atEnd()) {
+                const auto u = x.readNext();
+                if (u == QXmlStreamReader::EndElement && named(x, "tcPr"))
+                    break;
+                if (u == QXmlStreamReader::StartElement && named(x, "vMerge")) {
+                    const auto val = x.attributes().value(x.namespaceUri().toString(), "val");
+                    cell.continued = val.isEmpty() || val == u"continue";
+                }
+            }
+        } else if (named(x, "p")) {
+            // A nested table's paragraphs read as paragraphs of this cell.
+            Paragraph p;
+            const QString text = readParagraph(x);
+            if (!text.isEmpty())
+                p.runs.push_back({text, CharFormat{}});
+            cell.paragraphs.push_back(std::move(p));
+        } else if (!isW(x) && x.name() == u"AlternateContent") {
+            x.skipCurrentElement();
+        }
+    }
+    if (cell.continued || cell.paragraphs.empty())
+        cell.paragraphs.assign(1, Paragraph{});
+    return cell;
+}
+
+std::unique_ptr<TableData> readTable(QXmlStreamReader& x)
+{
+    auto table = std::make_unique<TableData>();
+    // Tables nested in a cell are read whole by readCell.
+    while (!x.atEnd()) {
+        const auto t = x.readNext();
+        if (t == QXmlStreamReader::EndElement && named(x, "tbl"))
+            break;
+        if (t != QXmlStreamReader::StartElement)
+            continue;
+        if (named(x, "tblPr") || named(x, "tblGrid") || named(x, "trPr")) {
+            x.skipCurrentElement();
+        } else if (named(x, "tr")) {
+            table->rows.emplace_back();
+        } else if (named(x, "tc")) {
+            if (table->rows.empty())
+                table->rows.emplace_back();
+            table->rows.back().cells.push_back(readCell(x));
+        }
+    }
+    for (auto& r : table->rows) {
+        if (r.cells.empty())
+            r.cells.emplace_back(CellData{{Paragraph{}}, false});
+        table->columns = std::max(table->columns, int(r.cells.size()));
+        r.recount();
+    }
+    table->recount();
+    return table;
+}
+
+} // namespace
+
+std::shared_ptr<DocumentData> readDocx(const QByteArray& bytes)
+{
+    const auto xml = unzipEntry(bytes, "word/document.xml");
+    if (!xml)
+        throw Error("הקובץ אינו מסמך Word מסוג docx");
+    auto doc = std::make_shared<DocumentData>();
+    QXmlStreamReader x(*xml);
+    // The containers between the body and a table that still leave it a top-level table.
+    std::vector<QString> stack;
+    bool inBody = false;
+    while (!x.atEnd()) {
+        const auto t = x.readNext();
+        if (t == QXmlStreamReader::StartElement) {
+            if (named(x, "body") && !inBody) {
+                inBody = true;
+                continue;
+            }
+            if (inBody && named(x, "tbl")) {
+                bool top = true;
+                for (const auto& s : stack)
+                    top = top && (s == u"sdt" || s == u"sdtContent" || s == u"customXml");
+                if (top) {
+                    auto table = readTable(x);
+                    if (table->rows.empty())
+                        continue;
+                    doc->tables.push_back(std::move(table));
+                    Block b;
+                    b.isTable = true;
+                    b.table = int(doc->tables.size()) - 1;
+                    doc->blocks.insert(doc->blocks.end() - 1, b);
+                    continue;
+                }
+            }
+            if (inBody)
+                stack.push_back(isW(x) ? x.name().toString() : QStringLiteral("?"));
+        } else if (t == QXmlStreamReader::EndElement && inBody) {
+            if (stack.empty())
+                inBody = false;
+            else
+                stack.pop_back();
+        }
+    }
+    if (x.hasError())
+        throw Error("המסמך פגום ולא ניתן לקרוא אותו: " + x.errorString());
+    return doc;
+}
+
+namespace {
+
+QByteArray convertDoc(const QString& path)
+{
+    QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        soffice = QStandardPaths::findExecutable("libreoffice");
+    if (soffice.isEmpty())
+        throw Error("לא ניתן לקרוא מסמך Word בתבנית הישנה (doc). יש לשמור אותו כמסמך docx ולבחור אותו שוב.");
+    QTemporaryDir tmp;
+    if (!tmp.isValid())
+        throw Error("לא ניתן ליצור תיקייה זמנית להמרת המסמך");
+    // The document goes under a fixed name, so nothing of its path reaches the converter's
+    // command line.
+    QDir(tmp.path()).mkpath("in");
+    QDir(tmp.path()).mkpath("out");
+    const QString source = tmp.filePath("in/source.doc");
+    if (!QFile::copy(path, source))
+        throw Error("לא ניתן לקרוא את הקובץ: " + path);
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(soffice, {"--headless", "--norestore", "--nolockcheck",
+                      "-env:UserInstallation=" + QUrl::fromLocalFile(tmp.filePath("profile")).toString(),
+                      "--convert-to", "docx", "--outdir", tmp.filePath("out"), source});
+    if (!p.waitForStarted(30000))
+        throw Error("לא ניתן להפעיל את LibreOffice להמרת המסמך");
+    if (!p.waitForFinished(180000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        throw Error("המרת המסמך לא הסתיימה בזמן");
+    }
+    QFile out(tmp.filePath("out/source.docx"));
+    if (p.exitStatus() != QProcess::NormalExit || !out.open(QIODevice::ReadOnly))
+        throw Error("המרת המסמך נכשלה: " + QString::fromLocal8Bit(p.readAll()).trimmed());
+    return out.readAll();
+}
+
+} // namespace
+
+std::shared_ptr<DocumentData> openDocument(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        throw Error("הקובץ לא נמצא: " + path);
+    if (!fi.isFile())
+        throw Error("הנתיב אינו קובץ: " + path);
+    QFile f(fi.absoluteFilePath());
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error("לא ניתן לפתוח את הקובץ: " + f.errorString());
+    const QByteArray head = f.peek(8);
+    if (looksLikeZip(head))
+        return readDocx(f.readAll());
+    f.close();
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || fi.suffix().compare("doc", Qt::CaseInsensitive) == 0)
+        return readDocx(convertDoc(fi.absoluteFilePath()));
+    throw Error("הקובץ אינו מסמך Word: " + path);
+}
+
+} // namespace word::detail

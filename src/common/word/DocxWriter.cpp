@@ -1,0 +1,410 @@
+// The .docx of a document: WordprocessingML in a zip. No run names a font or a size: the
+// document's default style carries them (a Hebrew-capable complex-script font, right to
+// left), and runs carry only outline, colour and bold.
+#include "common/word/Model.h"
+#include "common/word/Zip.h"
+
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace word::detail {
+
+namespace {
+
+const char* const W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+const char* const R = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// Page geometry in twips: A4 with Word's classic margins.
+constexpr int pageShort = 11906, pageLong = 16838;
+constexpr int marginTop = 1440, marginSide = 1800;
+// A DL envelope (110 x 220 mm), printed across.
+constexpr int envelopeWidth = 12474, envelopeHeight = 6237;
+
+// Characters that XML 1.0 can hold, apart from the ones the writer turns into markup.
+bool xmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+QString colourHex(long wordColour)
+{
+    // Word's number holds blue, green, red from the high byte down.
+    const int r = int(wordColour & 0xFF), g = int((wordColour >> 8) & 0xFF), b = int((wordColour >> 16) & 0xFF);
+    return QString::asprintf("%02X%02X%02X", r, g, b);
+}
+
+// In a right-to-left paragraph Word reads "left" and "right" from the paragraph's start,
+// so its "right" (the start of a Hebrew line) is written "left", and the other way round.
+QString jcValue(int alignment)
+{
+    switch (alignment) {
+    case wdAlignParagraphCenter:
+        return QStringLiteral("center");
+    case wdAlignParagraphRight:
+        return QStringLiteral("left");
+    case 3:
+        return QStringLiteral("both");
+    default:
+        return QStringLiteral("right");
+    }
+}
+
+class Writer {
+public:
+    explicit Writer(QByteArray* out) : x(out) { x.setAutoFormatting(false); }
+
+    void runProperties(const CharFormat& f, bool always = false)
+    {
+        if (!always && !f.bold && !f.outline && f.color == wdColorAutomatic)
+            return;
+        x.writeStartElement("w:rPr");
+        if (f.bold) {
+            x.writeEmptyElement("w:b");
+            x.writeEmptyElement("w:bCs");
+        }
+        if (f.outline)
+            x.writeEmptyElement("w:outline");
+        if (f.color != wdColorAutomatic) {
+            x.writeEmptyElement("w:color");
+            x.writeAttribute("w:val", colourHex(f.color));
+        }
+        x.writeEndElement();
+    }
+
+    // One run's text: tab and line break become their elements, characters XML cannot
+    // hold are dropped.
+    void runText(const QString& text, const CharFormat& f)
+    {
+        x.writeStartElement("w:r");
+        runProperties(f);
+        QString pending;
+        auto flush = [&] {
+            if (pending.isEmpty())
+                return;
+            x.writeStartElement("w:t");
+            x.writeAttribute("xml:space", "preserve");
+            x.writeCharacters(pending);
+            x.writeEndElement();
+            pending.clear();
+        };
+        const auto ucs = text.toUcs4();
+        for (char32_t c : ucs) {
+            if (c == 9) {
+                flush();
+                x.writeEmptyElement("w:tab");
+            } else if (c == 11) {
+                flush();
+                x.writeEmptyElement("w:br");
+            } else if (c >= 0x20 && xmlChar(c)) {
+                pending += QString::fromUcs4(&c, 1);
+            }
+        }
+        flush();
+        x.writeEndElement();
+    }
+
+    void paragraph(const Paragraph& p, const QString& framePr = {})
+    {
+        x.writeStartElement("w:p");
+        x.writeStartElement("w:pPr");
+        if (!framePr.isEmpty())
+            frame(framePr);
+        x.writeEmptyElement("w:bidi");
+        if (p.alignment >= 0) {
+            x.writeEmptyElement("w:jc");
+            x.writeAttribute("w:val", jcValue(p.alignment));
+        }
+        runProperties(p.mark);
+        x.writeEndElement(); // pPr
+        for (const auto& r : p.runs)
+            runText(r.text, r.format);
+        x.writeEndElement();
+    }
+
+    void frame(const QString& which)
+    {
+        x.writeEmptyElement("w:framePr");
+        if (which == "return") {
+            x.writeAttribute("w:w", "4536");
+            x.writeAttribute("w:hSpace", "180");
+            x.writeAttribute("w:wrap", "auto");
+            x.writeAttribute("w:hAnchor", "margin");
+            x.writeAttribute("w:xAlign", "right");
+            x.writeAttribute("w:vAnchor", "margin");
+            x.writeAttribute("w:y", "1");
+        } else {
+            x.writeAttribute("w:w", "5670");
+            x.writeAttribute("w:hSpace", "180");
+            x.writeAttribute("w:wrap", "auto");
+            x.writeAttribute("w:hAnchor", "page");
+            x.writeAttribute("w:xAlign", "center");
+            x.writeAttribute("w:vAnchor", "page");
+            x.writeAttribute("w:y", "2835");
+        }
+    }
+
+    static int estimateWidth(const CellData& c)
+    {
+        // Width of the longest line at the default 12 points, in twips, with the cell's
+        // margins: near enough for a column fitted to its contents.
+        int widest = 0;
+        for (const auto& p : c.paragraphs) {
+            int line = 0;
+            for (const auto& r : p.runs) {
+                for (const QChar ch : r.text) {
+                    if (ch.unicode() == 11) {
+                        widest = std::max(widest, line);
+                        line = 0;
+                        continue;
+                    }
+                    int w = ch.isSpace() || ch.isPunct() ? 70 : (ch.isUpper() ? 160 : 125);
+                    if (r.format.bold)
+                        w += w / 10;
+                    line += w;
+                }
+            }
+            widest = std::max(widest, line);
+        }
+        return widest + 2 * 108 + 60;
+    }
+
+    void table(const TableData& t, int textWidth)
+    {
+        std::vector<int> widths(size_t(t.columns), textWidth / std::max(1, t.columns));
+        for (int col : t.autofit) {
+            int w = 300;
+            for (const auto& r : t.rows)
+                if (col - 1 < int(r.cells.size()))
+                    w = std::max(w, estimateWidth(r.cells[size_t(col - 1)]));
+            widths[size_t(col - 1)] = std::min(w, textWidth);
+        }
+        int total = 0;
+        for (int w : widths)
+            total += w;
+
+        x.writeStartElement("w:tbl");
+        x.writeStartElement("w:tblPr");
+        x.writeEmptyElement("w:tblW");
+        x.writeAttribute("w:w", QString::number(total));
+        x.writeAttribute("w:type", "dxa");
+        if (t.borders) {
+            x.writeStartElement("w:tblBorders");
+            for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
+                x.writeEmptyElement(side);
+                x.writeAttribute("w:val", "single");
+                x.writeAttribute("w:sz", "4");
+                x.writeAttribute("w:space", "0");
+                x.writeAttribute("w:color", "auto");
+            }
+            x.writeEndElement();
+        }
+        x.writeEmptyElement("w:tblLayout");
+        x.writeAttribute("w:type", "fixed");
+        x.writeStartElement("w:tblCellMar");
+        for (const char* side : {"w:left", "w:right"}) {
+            x.writeEmptyElement(side);
+            x.writeAttribute("w:w", "108");
+            x.writeAttribute("w:type", "dxa");
+        }
+        x.writeEndElement();
+        x.writeEndElement(); // tblPr
+        x.writeStartElement("w:tblGrid");
+        for (int w : widths) {
+            x.writeEmptyElement("w:gridCol");
+            x.writeAttribute("w:w", QString::number(w));
+        }
+        x.writeEndElement();
+        for (const auto& r : t.rows) {
+            x.writeStartElement("w:tr");
+            for (size_t c = 0; c < r.cells.size(); ++c) {
+                x.writeStartElement("w:tc");
+                x.writeStartElement("w:tcPr");
+                x.writeEmptyElement("w:tcW");
+                x.writeAttribute("w:w", QString::number(c < widths.size() ? widths[c] : widths.back()));
+                x.writeAttribute("w:type", "dxa");
+                x.writeEndElement();
+                for (const auto& p : r.cells[c].paragraphs)
+                    paragraph(p);
+                x.writeEndElement();
+            }
+            x.writeEndElement();
+        }
+        x.writeEndElement();
+    }
+
+    void sectionProperties(int width, int height, bool landscape, int top, int side)
+    {
+        x.writeStartElement("w:sectPr");
+        x.writeEmptyElement("w:pgSz");
+        x.writeAttribute("w:w", QString::number(width));
+        x.writeAttribute("w:h", QString::number(height));
+        if (landscape)
+            x.writeAttribute("w:orient", "landscape");
+        x.writeEmptyElement("w:pgMar");
+        x.writeAttribute("w:top", QString::number(top));
+        x.writeAttribute("w:right", QString::number(side));
+        x.writeAttribute("w:bottom", QString::number(top));
+        x.writeAttribute("w:left", QString::number(side));
+        x.writeAttribute("w:header", "720");
+        x.writeAttribute("w:footer", "720");
+        x.writeAttribute("w:gutter", "0");
+        x.writeEmptyElement("w:bidi");
+        x.writeEndElement();
+    }
+
+    void envelope(const Envelope& e)
+    {
+        for (const auto& [text, which] : {std::pair{e.returnAddress, QStringLiteral("return")},
+                                          std::pair{e.address, QStringLiteral("address")}}) {
+            QString lines = text;
+            lines.replace(QChar(11), QChar(13));
+            for (const auto& line : splitParagraphs(lines)) {
+                Paragraph p;
+                if (!line.isEmpty())
+                    p.runs.push_back({line, CharFormat{}});
+                paragraph(p, which);
+            }
+        }
+        // The envelope's section ends with this paragraph.
+        x.writeStartElement("w:p");
+        x.writeStartElement("w:pPr");
+        x.writeEmptyElement("w:bidi");
+        sectionProperties(envelopeWidth, envelopeHeight, true, 720, 720);
+        x.writeEndElement();
+        x.writeEndElement();
+    }
+
+    void document(const DocumentData& d)
+    {
+        x.writeStartDocument("1.0", true);
+        x.writeStartElement("w:document");
+        x.writeNamespace(W, "w");
+        x.writeNamespace(R, "r");
+        x.writeStartElement("w:body");
+        if (d.envelope)
+            envelope(*d.envelope);
+        const bool landscape = d.orientation == wdOrientLandscape;
+        const int width = landscape ? pageLong : pageShort;
+        const int height = landscape ? pageShort : pageLong;
+        const int textWidth = width - 2 * marginSide;
+        for (const auto& b : d.blocks) {
+            if (b.isTable)
+                table(*d.tables[size_t(b.table)], textWidth);
+            else
+                paragraph(b.paragraph);
+        }
+        sectionProperties(width, height, landscape, marginTop, marginSide);
+        x.writeEndElement(); // body
+        x.writeEndElement(); // document
+        x.writeEndDocument();
+    }
+
+private:
+    QXmlStreamWriter x;
+};
+
+const char* const contentTypes =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Override PartName=\"/word/document.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+    "<Override PartName=\"/word/styles.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml\"/>"
+    "<Override PartName=\"/word/settings.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/>"
+    "<Override PartName=\"/word/fontTable.xml\" "
+    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml\"/>"
+    "</Types>";
+
+const char* const packageRels =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+    "Target=\"word/document.xml\"/>"
+    "</Relationships>";
+
+const char* const documentRels =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+    "Target=\"styles.xml\"/>"
+    "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings\" "
+    "Target=\"settings.xml\"/>"
+    "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/fontTable\" "
+    "Target=\"fontTable.xml\"/>"
+    "</Relationships>";
+
+// The defaults every paragraph and run takes: right to left, Hebrew, "David" (Culmus's
+// "David CLM" where the system lacks it), 12 points.
+const char* const styles =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+    "<w:docDefaults>"
+    "<w:rPrDefault><w:rPr>"
+    "<w:rFonts w:ascii=\"David\" w:hAnsi=\"David\" w:eastAsia=\"David\" w:cs=\"David\"/>"
+    "<w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/>"
+    "<w:lang w:val=\"he-IL\" w:eastAsia=\"en-US\" w:bidi=\"he-IL\"/>"
+    "</w:rPr></w:rPrDefault>"
+    "<w:pPrDefault><w:pPr><w:bidi/></w:pPr></w:pPrDefault>"
+    "</w:docDefaults>"
+    "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
+    "<w:name w:val=\"Normal\"/><w:qFormat/>"
+    "<w:pPr><w:bidi/></w:pPr>"
+    "</w:style>"
+    "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"DefaultParagraphFont\">"
+    "<w:name w:val=\"Default Paragraph Font\"/><w:uiPriority w:val=\"1\"/><w:semiHidden/>"
+    "</w:style>"
+    "<w:style w:type=\"table\" w:default=\"1\" w:styleId=\"TableNormal\">"
+    "<w:name w:val=\"Normal Table\"/><w:semiHidden/>"
+    "<w:tblPr><w:tblInd w:w=\"0\" w:type=\"dxa\"/>"
+    "<w:tblCellMar><w:top w:w=\"0\" w:type=\"dxa\"/><w:left w:w=\"108\" w:type=\"dxa\"/>"
+    "<w:bottom w:w=\"0\" w:type=\"dxa\"/><w:right w:w=\"108\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr>"
+    "</w:style>"
+    "</w:styles>";
+
+const char* const settings =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+    "<w:defaultTabStop w:val=\"720\"/>"
+    "<w:characterSpacingControl w:val=\"doNotCompress\"/>"
+    "<w:themeFontLang w:val=\"en-US\" w:bidi=\"he-IL\"/>"
+    "</w:settings>";
+
+const char* const fontTable =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<w:fonts xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+    "<w:font w:name=\"David\"><w:altName w:val=\"David CLM\"/><w:charset w:val=\"B1\"/>"
+    "<w:family w:val=\"swiss\"/><w:pitch w:val=\"variable\"/></w:font>"
+    "<w:font w:name=\"FrankRuehl\"><w:altName w:val=\"Frank Ruehl CLM\"/><w:charset w:val=\"B1\"/>"
+    "<w:family w:val=\"swiss\"/><w:pitch w:val=\"variable\"/></w:font>"
+    "</w:fonts>";
+
+} // namespace
+
+QByteArray documentXml(const DocumentData& d)
+{
+    QByteArray out;
+    Writer(&out).document(d);
+    return out;
+}
+
+QByteArray writeDocx(const DocumentData& d)
+{
+    return zipEntries({
+        {"[Content_Types].xml", contentTypes},
+        {"_rels/.rels", packageRels},
+        {"word/document.xml", documentXml(d)},
+        {"word/_rels/document.xml.rels", documentRels},
+        {"word/styles.xml", styles},
+        {"word/settings.xml", settings},
+        {"word/fontTable.xml", fontTable},
+    });
+}
+
+} // namespace word::detail

@@ -1,0 +1,587 @@
+#include "common/word/Model.h"
+
+#include <algorithm>
+
+namespace word::detail {
+
+long Paragraph::textLength() const
+{
+    long n = 0;
+    for (const auto& r : runs)
+        n += r.text.size();
+    return n;
+}
+
+QString Paragraph::text() const
+{
+    QString s;
+    for (const auto& r : runs)
+        s += r.text;
+    return s;
+}
+
+CharFormat Paragraph::formatAt(long offset) const
+{
+    long at = 0;
+    for (const auto& r : runs) {
+        if (offset < at + r.text.size())
+            return r.format;
+        at += r.text.size();
+    }
+    return mark;
+}
+
+long CellData::length() const
+{
+    long n = 0;
+    for (const auto& p : paragraphs)
+        n += p.length();
+    return n;
+}
+
+QString CellData::text() const
+{
+    QStringList parts;
+    for (const auto& p : paragraphs)
+        parts << p.text();
+    return parts.join(QChar(13));
+}
+
+void RowData::recount()
+{
+    length = 1;
+    for (const auto& c : cells)
+        length += c.length();
+}
+
+void TableData::recount()
+{
+    length = 0;
+    for (const auto& r : rows)
+        length += r.length;
+}
+
+std::vector<QString> splitParagraphs(const QString& text)
+{
+    std::vector<QString> parts(1);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QChar(13) || c == QChar(10)) {
+            if (c == QChar(13) && i + 1 < text.size() && text[i + 1] == QChar(10))
+                ++i;
+            parts.emplace_back();
+        } else if (c != QChar(7)) {
+            parts.back() += c;
+        }
+    }
+    return parts;
+}
+
+namespace {
+
+// Applies `apply` to the characters [from, to) of a paragraph's text, splitting runs.
+void applyToRuns(Paragraph& p, long from, long to, const std::function<void(CharFormat&)>& apply)
+{
+    if (from >= to)
+        return;
+    std::vector<Run> out;
+    long at = 0;
+    for (auto& r : p.runs) {
+        const long rs = at, re = at + r.text.size();
+        at = re;
+        const long a = std::max(rs, from), b = std::min(re, to);
+        if (a >= b) {
+            out.push_back(r);
+            continue;
+        }
+        if (a > rs)
+            out.push_back({r.text.mid(0, a - rs), r.format});
+        Run mid{r.text.mid(a - rs, b - a), r.format};
+        apply(mid.format);
+        out.push_back(mid);
+        if (b < re)
+            out.push_back({r.text.mid(b - rs), r.format});
+    }
+    // Merge neighbours of equal formatting.
+    std::vector<Run> merged;
+    for (auto& r : out) {
+        if (r.text.isEmpty())
+            continue;
+        if (!merged.empty() && merged.back().format == r.format)
+            merged.back().text += r.text;
+        else
+            merged.push_back(std::move(r));
+    }
+    p.runs = std::move(merged);
+}
+
+void insertIntoRuns(Paragraph& p, long offset, const QString& text, const CharFormat& f)
+{
+    if (text.isEmpty())
+        return;
+    long at = 0;
+    for (size_t i = 0; i < p.runs.size(); ++i) {
+        auto& r = p.runs[i];
+        if (offset <= at + r.text.size()) {
+            const long k = offset - at;
+            if (r.format == f) {
+                r.text.insert(k, text);
+            } else {
+                Run tail{r.text.mid(k), r.format};
+                r.text.truncate(k);
+                std::vector<Run> add{Run{text, f}};
+                if (!tail.text.isEmpty())
+                    add.push_back(tail);
+                p.runs.insert(p.runs.begin() + i + 1, add.begin(), add.end());
+                if (p.runs[i].text.isEmpty())
+                    p.runs.erase(p.runs.begin() + i);
+            }
+            return;
+        }
+        at += r.text.size();
+    }
+    if (!p.runs.empty() && p.runs.back().format == f)
+        p.runs.back().text += text;
+    else
+        p.runs.push_back({text, f});
+}
+
+// Splits paragraph `p` at `offset` and inserts the paragraph texts `parts` there; returns
+// the paragraphs that replace `p`.
+std::vector<Paragraph> spliceParagraph(const Paragraph& p, long offset, const std::vector<QString>& parts,
+                                       const CharFormat& f)
+{
+    if (parts.size() == 1) {
+        Paragraph q = p;
+        insertIntoRuns(q, offset, parts[0], f);
+        return {q};
+    }
+    // Head: the text before the offset, then the first part, ended by a new mark.
+    Paragraph head, tail;
+    {
+        Paragraph h;
+        h.alignment = p.alignment;
+        h.mark = f;
+        Paragraph t;
+        t.alignment = p.alignment;
+        t.mark = p.mark;
+        long at = 0;
+        for (const auto& r : p.runs) {
+            const long rs = at, re = at + r.text.size();
+            at = re;
+            if (re <= offset)
+                h.runs.push_back(r);
+            else if (rs >= offset)
+                t.runs.push_back(r);
+            else {
+                h.runs.push_back({r.text.left(offset - rs), r.format});
+                t.runs.push_back({r.text.mid(offset - rs), r.format});
+            }
+        }
+        head = h;
+        tail = t;
+    }
+    std::vector<Paragraph> out;
+    insertIntoRuns(head, head.textLength(), parts.front(), f);
+    out.push_back(head);
+    for (size_t i = 1; i + 1 < parts.size(); ++i) {
+        Paragraph m;
+        m.alignment = p.alignment;
+        m.mark = f;
+        if (!parts[i].isEmpty())
+            m.runs.push_back({parts[i], f});
+        out.push_back(m);
+    }
+    insertIntoRuns(tail, 0, parts.back(), f);
+    out.push_back(tail);
+    return out;
+}
+
+long partsLength(const std::vector<QString>& parts)
+{
+    long n = long(parts.size()) - 1;
+    for (const auto& s : parts)
+        n += s.size();
+    return n;
+}
+
+} // namespace
+
+DocumentData::DocumentData() { blocks.push_back(Block{}); }
+
+long DocumentData::length() const
+{
+    long n = 0;
+    for (const auto& b : blocks)
+        n += b.isTable ? tables[b.table]->length : b.paragraph.length();
+    return n;
+}
+
+std::shared_ptr<RangeData> DocumentData::makeRange(long start, long end)
+{
+    const long len = length();
+    start = std::clamp(start, 0L, len);
+    end = std::clamp(end, 0L, len);
+    if (end < start)
+        end = start;
+    auto r = std::make_shared<RangeData>();
+    r->doc = shared_from_this();
+    r->start = start;
+    r->end = end;
+    ranges.erase(std::remove_if(ranges.begin(), ranges.end(), [](const auto& w) { return w.expired(); }),
+                 ranges.end());
+    ranges.push_back(r);
+    return r;
+}
+
+void DocumentData::checkWritable() const
+{
+    if (readOnly)
+        throw Error("המסמך נפתח לקריאה בלבד");
+}
+
+TableData& DocumentData::table(int index)
+{
+    if (index < 0 || index >= int(tables.size()))
+        throw Error("הטבלה המבוקשת אינה קיימת במסמך");
+    return *tables[index];
+}
+
+CellData& DocumentData::cell(int t, int row, int column)
+{
+    auto& tb = table(t);
+    if (row < 0 || row >= int(tb.rows.size()) || column < 0 || column >= int(tb.rows[row].cells.size()))
+        throw Error("התא המבוקש אינו קיים בטבלה");
+    return tb.rows[row].cells[column];
+}
+
+long DocumentData::tableStart(int t) const
+{
+    long at = 0;
+    for (const auto& b : blocks) {
+        if (b.isTable && b.table == t)
+            return at;
+        at += b.isTable ? tables[b.table]->length : b.paragraph.length();
+    }
+    return at;
+}
+
+long DocumentData::cellStart(int t, int row, int column) const
+{
+    long at = tableStart(t);
+    const auto& tb = *tables[t];
+    for (int r = 0; r < row; ++r)
+        at += tb.rows[r].length;
+    for (int c = 0; c < column; ++c)
+        at += tb.rows[row].cells[c].length();
+    return at;
+}
+
+DocumentData::Place DocumentData::locate(long position)
+{
+    const long len = length();
+    position = std::clamp(position, 0L, len - 1);
+    Place pl;
+    long at = 0;
+    for (int i = 0; i < int(blocks.size()); ++i) {
+        auto& b = blocks[i];
+        if (!b.isTable) {
+            const long l = b.paragraph.length();
+            if (position < at + l) {
+                pl.block = i;
+                pl.paragraph = &b.paragraph;
+                pl.offset = position - at;
+                pl.paragraphStart = at;
+                return pl;
+            }
+            at += l;
+            continue;
+        }
+        auto& tb = *tables[b.table];
+        if (position >= at + tb.length) {
+            at += tb.length;
+            continue;
+        }
+        pl.block = i;
+        pl.table = b.table;
+        for (int r = 0; r < int(tb.rows.size()); ++r) {
+            auto& row = tb.rows[r];
+            if (position >= at + row.length) {
+                at += row.length;
+                continue;
+            }
+            pl.row = r;
+            for (int c = 0; c < int(row.cells.size()); ++c) {
+                auto& cell = row.cells[c];
+                for (int p = 0; p < int(cell.paragraphs.size()); ++p) {
+                    const long l = cell.paragraphs[p].length();
+                    if (position < at + l) {
+                        pl.cell = c;
+                        pl.cellParagraph = p;
+                        pl.paragraph = &cell.paragraphs[p];
+                        pl.offset = position - at;
+                        pl.paragraphStart = at;
+                        return pl;
+                    }
+                    at += l;
+                }
+            }
+            // The end-of-row mark: text put there goes at the end of the row's last cell.
+            auto& last = row.cells.back();
+            pl.rowMark = true;
+            pl.cell = int(row.cells.size()) - 1;
+            pl.cellParagraph = int(last.paragraphs.size()) - 1;
+            pl.paragraph = &last.paragraphs.back();
+            pl.offset = pl.paragraph->textLength();
+            pl.paragraphStart = position - pl.offset;
+            return pl;
+        }
+    }
+    return pl; // not reached: the story ends in a paragraph
+}
+
+void DocumentData::moveRangesForInsert(long at, long count, RangeData* self)
+{
+    for (auto& w : ranges) {
+        auto r = w.lock();
+        if (!r || r.get() == self)
+            continue;
+        const long s = r->start;
+        if (r->end > at || (r->end == at && s == at))
+            r->end += count;
+        if (s >= at)
+            r->start += count;
+    }
+}
+
+void DocumentData::moveRangesForReplace(long from, long to, long count)
+{
+    const long delta = count - (to - from);
+    auto map = [&](long x, bool isEnd) {
+        if (x <= from)
+            return x;
+        if (x >= to)
+            return x + delta;
+        return isEnd ? from + count : from;
+    };
+    for (auto& w : ranges) {
+        auto r = w.lock();
+        if (!r)
+            continue;
+        r->start = map(r->start, false);
+        r->end = std::max(r->start, map(r->end, true));
+    }
+}
+
+void DocumentData::insertText(long position, const QString& text, RangeData* self)
+{
+    checkWritable();
+    const auto parts = splitParagraphs(text);
+    const long count = partsLength(parts);
+    if (count == 0)
+        return;
+    Place pl = locate(position);
+    const long at = pl.paragraphStart + pl.offset;
+    const CharFormat f = pl.paragraph->formatAt(pl.offset);
+    auto replaced = spliceParagraph(*pl.paragraph, pl.offset, parts, f);
+    if (pl.table < 0) {
+        std::vector<Block> nb;
+        for (auto& p : replaced)
+            nb.push_back(Block{false, std::move(p), -1});
+        blocks.erase(blocks.begin() + pl.block);
+        blocks.insert(blocks.begin() + pl.block, nb.begin(), nb.end());
+    } else {
+        auto& tb = *tables[pl.table];
+        auto& cell = tb.rows[pl.row].cells[pl.cell];
+        cell.paragraphs.erase(cell.paragraphs.begin() + pl.cellParagraph);
+        cell.paragraphs.insert(cell.paragraphs.begin() + pl.cellParagraph, replaced.begin(), replaced.end());
+        tb.rows[pl.row].recount();
+        tb.recount();
+    }
+    moveRangesForInsert(at, count, self);
+    if (self) {
+        self->start = at;
+        self->end += count;
+        if (self->end < at + count)
+            self->end = at + count;
+    }
+}
+
+Table DocumentData::addTable(RangeData& range, int rows, int columns)
+{
+    checkWritable();
+    if (rows < 1 || columns < 1 || rows > 32767 || columns > 63)
+        throw Error("מספר השורות או העמודות של הטבלה אינו חוקי");
+    Place pl = locate(range.start);
+    if (pl.table >= 0)
+        throw Error("לא ניתן להוסיף טבלה בתוך טבלה");
+    if (pl.offset > 0) {
+        insertText(pl.paragraphStart + pl.offset, QString(QChar(13)), nullptr);
+        pl = locate(pl.paragraphStart + pl.offset + 1);
+    }
+    const long at = pl.paragraphStart;
+    const Paragraph& here = *pl.paragraph;
+    Paragraph cellParagraph;
+    cellParagraph.alignment = here.alignment;
+    cellParagraph.mark = here.formatAt(0);
+
+    auto t = std::make_unique<TableData>();
+    t->columns = columns;
+    t->rows.resize(rows);
+    for (auto& r : t->rows) {
+        r.cells.resize(columns);
+        for (auto& c : r.cells)
+            c.paragraphs.push_back(cellParagraph);
+        r.recount();
+    }
+    t->recount();
+    const long len = t->length;
+    tables.push_back(std::move(t));
+    const int index = int(tables.size()) - 1;
+    Block b;
+    b.isTable = true;
+    b.table = index;
+    blocks.insert(blocks.begin() + pl.block, b);
+    moveRangesForInsert(at, len, &range);
+    range.start = at;
+    range.end = at + len + 1;
+    return Table(shared_from_this(), index);
+}
+
+void DocumentData::setCellText(int t, int row, int column, const QString& text)
+{
+    checkWritable();
+    CellData& c = cell(t, row, column);
+    const long from = cellStart(t, row, column);
+    const long oldContent = c.length() - 1;
+    const auto parts = splitParagraphs(text);
+    const CharFormat f = c.paragraphs.front().formatAt(0);
+    const int alignment = c.paragraphs.front().alignment;
+    const CharFormat cellMark = c.paragraphs.back().mark;
+    std::vector<Paragraph> np;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        Paragraph p;
+        p.alignment = alignment;
+        p.mark = i + 1 == parts.size() ? cellMark : f;
+        if (!parts[i].isEmpty())
+            p.runs.push_back({parts[i], f});
+        np.push_back(std::move(p));
+    }
+    c.paragraphs = std::move(np);
+    auto& tb = *tables[t];
+    tb.rows[row].recount();
+    tb.recount();
+    moveRangesForReplace(from, from + oldContent, c.length() - 1);
+}
+
+std::vector<Paragraph*> DocumentData::allParagraphs()
+{
+    std::vector<Paragraph*> out;
+    for (auto& b : blocks) {
+        if (!b.isTable) {
+            out.push_back(&b.paragraph);
+            continue;
+        }
+        for (auto& r : tables[b.table]->rows)
+            for (auto& c : r.cells)
+                for (auto& p : c.paragraphs)
+                    out.push_back(&p);
+    }
+    return out;
+}
+
+std::vector<int> DocumentData::topTables() const
+{
+    std::vector<int> out;
+    for (const auto& b : blocks)
+        if (b.isTable)
+            out.push_back(b.table);
+    return out;
+}
+
+namespace {
+template <class F>
+void forEachParagraph(DocumentData& d, F f) // f(Paragraph&, long absoluteStart)
+{
+    long at = 0;
+    for (auto& b : d.blocks) {
+        if (!b.isTable) {
+            f(b.paragraph, at);
+            at += b.paragraph.length();
+            continue;
+        }
+        for (auto& r : d.tables[b.table]->rows) {
+            for (auto& c : r.cells)
+                for (auto& p : c.paragraphs) {
+                    f(p, at);
+                    at += p.length();
+                }
+            at += 1; // end-of-row mark
+        }
+    }
+}
+} // namespace
+
+void DocumentData::formatRange(long start, long end, const std::function<void(CharFormat&)>& apply)
+{
+    checkWritable();
+    if (start >= end)
+        return;
+    forEachParagraph(*this, [&](Paragraph& p, long at) {
+        const long tl = p.textLength();
+        if (at + tl < start || at >= end)
+            return;
+        applyToRuns(p, std::max(0L, start - at), std::min(tl, end - at), apply);
+        const long markAt = at + tl;
+        if (markAt >= start && markAt < end)
+            apply(p.mark);
+    });
+}
+
+void DocumentData::alignRange(long start, long end, int alignment)
+{
+    checkWritable();
+    forEachParagraph(*this, [&](Paragraph& p, long at) {
+        const long last = at + p.length() - 1; // its mark
+        const bool touched = start == end ? (start >= at && start <= last) : (at < end && last >= start);
+        if (touched)
+            p.alignment = alignment;
+    });
+}
+
+QString DocumentData::textOf(long start, long end) const
+{
+    QString out;
+    long at = 0;
+    auto para = [&](const Paragraph& p, const QString& markText) {
+        const QString t = p.text() + markText;
+        const long l = p.length();
+        const long a = std::max(start, at), b = std::min(end, at + l);
+        if (a < b) {
+            // The mark takes one position but may read as two characters.
+            const long textPart = std::min(b, at + l - 1) - a;
+            if (textPart > 0)
+                out += t.mid(a - at, textPart);
+            if (b == at + l)
+                out += markText;
+        }
+        at += l;
+    };
+    for (const auto& b : blocks) {
+        if (!b.isTable) {
+            para(b.paragraph, QString(QChar(13)));
+            continue;
+        }
+        for (const auto& r : tables[b.table]->rows) {
+            for (const auto& c : r.cells)
+                for (size_t i = 0; i < c.paragraphs.size(); ++i)
+                    para(c.paragraphs[i], i + 1 == c.paragraphs.size() ? QStringLiteral("\r\a") : QStringLiteral("\r"));
+            if (at >= start && at < end)
+                out += QStringLiteral("\r\a");
+            at += 1;
+        }
+    }
+    return out;
+}
+
+} // namespace word::detail

@@ -1,0 +1,135 @@
+#pragma once
+// The document model behind the object model of Word.h: a story of paragraph and table
+// blocks, with the live ranges that point into it.
+#include "common/word/Word.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace word::detail {
+
+struct CharFormat {
+    bool outline = false;
+    long color = wdColorAutomatic;
+    bool bold = false;
+    bool operator==(const CharFormat&) const = default;
+};
+
+struct Run {
+    QString text; // never holds a paragraph mark
+    CharFormat format;
+};
+
+struct Paragraph {
+    std::vector<Run> runs;
+    CharFormat mark;     // the paragraph mark's own formatting
+    int alignment = -1;  // -1: the style's (the start of a right-to-left paragraph)
+    long textLength() const;
+    long length() const { return textLength() + 1; }
+    QString text() const;
+    CharFormat formatAt(long offset) const; // offset == textLength(): the mark's
+};
+
+struct CellData {
+    std::vector<Paragraph> paragraphs; // at least one; the last one's mark is the cell mark
+    bool continued = false;            // a vertically merged cell's continuation (read only)
+    long length() const;
+    QString text() const; // paragraphs joined by CR, without the end mark
+};
+
+struct RowData {
+    std::vector<CellData> cells;
+    long length = 0; // cached: the cells and the end-of-row mark
+    void recount();
+};
+
+struct TableData {
+    std::vector<RowData> rows;
+    int columns = 0;
+    bool borders = false;
+    std::set<int> autofit; // 1-based columns fitted to their contents
+    long length = 0;       // cached: all rows
+    void recount();
+};
+
+struct Block {
+    bool isTable = false;
+    Paragraph paragraph; // when !isTable
+    int table = -1;      // index into DocumentData::tables when isTable
+};
+
+struct Envelope {
+    QString address;
+    QString returnAddress;
+};
+
+struct RangeData {
+    std::shared_ptr<DocumentData> doc;
+    long start = 0;
+    long end = 0;
+    // A cell's range: which cell (table index, 0-based row and column).
+    int cellTable = -1, cellRow = -1, cellColumn = -1;
+    bool isCell() const { return cellTable >= 0; }
+};
+
+struct DocumentData : std::enable_shared_from_this<DocumentData> {
+    std::vector<Block> blocks; // always ends in a paragraph
+    std::vector<std::unique_ptr<TableData>> tables;
+    std::vector<std::weak_ptr<RangeData>> ranges;
+    int orientation = wdOrientPortrait;
+    std::unique_ptr<Envelope> envelope;
+    bool readOnly = false; // opened for reading
+    QString fullName;
+    bool shown = false;
+
+    DocumentData();
+    long length() const;
+    std::shared_ptr<RangeData> makeRange(long start, long end);
+
+    // Where a position lies. For a paragraph: its block (or table cell) and the offset.
+    struct Place {
+        int block = -1;
+        Paragraph* paragraph = nullptr;
+        long offset = 0;         // within the paragraph
+        long paragraphStart = 0; // absolute
+        int table = -1, row = -1, cell = -1, cellParagraph = -1;
+        bool rowMark = false;
+    };
+    Place locate(long position);
+
+    void insertText(long position, const QString& text, RangeData* self);
+    Table addTable(RangeData& range, int rows, int columns);
+    void setCellText(int table, int row, int column, const QString& text);
+    long cellStart(int table, int row, int column) const;
+    long tableStart(int table) const;
+    CellData& cell(int table, int row, int column);
+    TableData& table(int index);
+
+    void formatRange(long start, long end, const std::function<void(CharFormat&)>& apply);
+    void alignRange(long start, long end, int alignment);
+    QString textOf(long start, long end) const;
+    // Every paragraph in story order, cells included.
+    std::vector<Paragraph*> allParagraphs();
+    // Top-level tables in story order (indexes into tables).
+    std::vector<int> topTables() const;
+
+    void moveRangesForInsert(long at, long count, RangeData* self);
+    void moveRangesForReplace(long from, long to, long count);
+    void checkWritable() const;
+};
+
+// Texts as the model keeps them: CR (and LF, and CR LF) split paragraphs, character 7 is
+// dropped.
+std::vector<QString> splitParagraphs(const QString& text);
+
+QByteArray writeDocx(const DocumentData& doc);
+QByteArray documentXml(const DocumentData& doc);
+std::shared_ptr<DocumentData> readDocx(const QByteArray& bytes);
+std::shared_ptr<DocumentData> openDocument(const QString& path);
+
+} // namespace word::detail

@@ -1,0 +1,112 @@
+#include "common/word/WordReport.h"
+
+namespace word {
+
+namespace {
+const QChar CR(13);
+}
+
+WordReport::WordReport(const QString& title, bool landscape) : m_app(title)
+{
+    m_app.setVisible(true);
+    m_doc = m_app.Documents().Add();
+    m_doc.Activate();
+    if (landscape)
+        m_doc.PageSetup().setOrientation(wdOrientLandscape);
+    m_range = m_doc.Range(0, 0);
+    m_doc.Paragraphs(1).setAlignment(wdAlignParagraphCenter);
+    m_range.InsertBefore(title + CR + CR);
+    m_range.Font().setOutline(true);
+}
+
+WordReport::~WordReport() = default;
+
+Range WordReport::next(Place place)
+{
+    m_range = m_doc.Range(place == Place::AtEnd ? m_range.End() : m_range.End() - 1);
+    return m_range;
+}
+
+void WordReport::heading(const QString& text)
+{
+    next();
+    m_range.Font().setColor(wdColorBlue);
+    m_range.Font().setOutline(true);
+    m_range.ParagraphFormat().setAlignment(wdAlignParagraphRight);
+    m_range.InsertBefore(CR + text + CR + CR);
+}
+
+ReportTable WordReport::table(int rows, int columns, Place place, bool centred)
+{
+    next(place);
+    Table t = m_doc.Tables().Add(m_range, rows, columns);
+    t.Borders().setEnable(true);
+    if (centred)
+        m_range.ParagraphFormat().setAlignment(wdAlignParagraphCenter);
+    m_range.Font().setOutline(false);
+    return ReportTable(t, rows, columns);
+}
+
+void WordReport::closing(const QString& text)
+{
+    next();
+    m_range.InsertBefore(text);
+    m_range.Font().setColor(wdColorDarkRed);
+}
+
+void ReportTable::header(const QStringList& titles)
+{
+    for (int c = 1; c <= m_columns; ++c) {
+        Range r = m_table.Cell(1, c).Range();
+        r.setText(c <= titles.size() ? titles[c - 1] : QString());
+        r.Font().setColor(wdColorRed);
+    }
+}
+
+void ReportTable::body(int row, const std::function<QString(int col)>& cell, bool bold)
+{
+    for (int c = 1; c <= m_columns; ++c) {
+        Range r = m_table.Cell(row, c).Range();
+        r.setText(cell ? cell(c) : QString());
+        r.Font().setColor(wdColorBlack);
+        if (bold)
+            r.Font().setBold(true);
+    }
+}
+
+void ReportTable::summary(int row, const std::function<QString(int col)>& summary)
+{
+    m_table.Cell(row, 1).Range().setText(QStringLiteral("סיכום"));
+    for (int c = 2; c <= m_columns; ++c)
+        m_table.Cell(row, c).Range().setText(summary ? summary(c) : QString());
+}
+
+void ReportTable::set(int row, int column, const QString& text) { m_table.Cell(row, column).Range().setText(text); }
+void ReportTable::set(int row, int column, double number) { m_table.Cell(row, column).Range().setText(number); }
+void ReportTable::setColor(int row, int column, long colour) { m_table.Cell(row, column).Range().Font().setColor(colour); }
+void ReportTable::setBold(int row, int column) { m_table.Cell(row, column).Range().Font().setBold(true); }
+void ReportTable::fit(int column) { m_table.Columns(column).AutoFit(); }
+
+void addBlock(WordReport& report, const ReportBlock& block)
+{
+    if (!block.heading.isEmpty())
+        report.heading(block.heading);
+    const int columns = int(block.columns.size());
+    const int rows = block.rows + 1 + (block.summary ? 1 : 0);
+    ReportTable t = report.table(rows, columns, block.place, block.centred);
+    t.header(block.columns);
+    for (int r = 1; r <= block.rows; ++r) {
+        for (int c = 1; c <= columns; ++c) {
+            Range cell = t.table().Cell(r + 1, c).Range();
+            cell.setText(block.cell ? block.cell(r, c) : QString());
+            cell.Font().setColor(wdColorBlack);
+            if (block.bold && block.bold(r, c))
+                cell.Font().setBold(true);
+        }
+    }
+    if (block.summary)
+        t.summary(rows, block.summary);
+    t.fitLast();
+}
+
+} // namespace word

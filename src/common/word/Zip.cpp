@@ -1,0 +1,97 @@
+#include "common/word/Zip.h"
+
+#include "common/word/Word.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace word::detail {
+
+QByteArray zipEntries(const std::vector<std::pair<QString, QByteArray>>& entries)
+{
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &err);
+    if (!buffer)
+        throw Error("לא ניתן ליצור את קובץ המסמך");
+    zip_source_keep(buffer);
+    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &err);
+    if (!archive) {
+        zip_source_free(buffer);
+        throw Error("לא ניתן ליצור את קובץ המסמך");
+    }
+    for (const auto& [name, data] : entries) {
+        // libzip copies nothing until it closes, so each entry gets a buffer it owns.
+        void* copy = std::malloc(size_t(std::max<qsizetype>(data.size(), 1)));
+        std::memcpy(copy, data.constData(), size_t(data.size()));
+        zip_source_t* src = zip_source_buffer(archive, copy, zip_uint64_t(data.size()), 1);
+        if (!src || zip_file_add(archive, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+            if (src)
+                zip_source_free(src);
+            else
+                std::free(copy);
+            zip_discard(archive);
+            zip_source_free(buffer);
+            throw Error("לא ניתן ליצור את קובץ המסמך");
+        }
+    }
+    if (zip_close(archive) < 0) {
+        zip_discard(archive);
+        zip_source_free(buffer);
+        throw Error("לא ניתן ליצור את קובץ המסמך");
+    }
+    QByteArray out;
+    if (zip_source_open(buffer) == 0) {
+        char chunk[65536];
+        zip_int64_t n;
+        while ((n = zip_source_read(buffer, chunk, sizeof chunk)) > 0)
+            out.append(chunk, qsizetype(n));
+        zip_source_close(buffer);
+    }
+    zip_source_free(buffer);
+    if (out.isEmpty())
+        throw Error("לא ניתן ליצור את קובץ המסמך");
+    return out;
+}
+
+std::optional<QByteArray> unzipEntry(const QByteArray& bytes, const QString& name)
+{
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &err);
+    if (!src)
+        return std::nullopt;
+    zip_t* archive = zip_open_from_source(src, ZIP_RDONLY, &err);
+    if (!archive) {
+        zip_source_free(src);
+        return std::nullopt;
+    }
+    std::optional<QByteArray> result;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(archive, name.toUtf8().constData(), 0, &st) == 0) {
+        if (zip_file_t* f = zip_fopen(archive, name.toUtf8().constData(), 0)) {
+            QByteArray data;
+            char chunk[65536];
+            zip_int64_t n;
+            bool ok = true;
+            while ((n = zip_fread(f, chunk, sizeof chunk)) > 0)
+                data.append(chunk, qsizetype(n));
+            if (n < 0)
+                ok = false;
+            zip_fclose(f);
+            if (ok)
+                result = data;
+        }
+    }
+    zip_discard(archive); // also frees the source
+    return result;
+}
+
+bool looksLikeZip(const QByteArray& bytes) { return bytes.startsWith("PK\x03\x04"); }
+
+} // namespace word::detail

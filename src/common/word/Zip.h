@@ -1,0 +1,18 @@
+#pragma once
+// The zip container of .docx files, through libzip, in memory.
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace word::detail {
+
+// A zip archive of the given entries, in their order.
+QByteArray zipEntries(const std::vector<std::pair<QString, QByteArray>>& entries);
+// One entry of a zip archive; no value when the archive or the entry is not there.
+std::optional<QByteArray> unzipEntry(const QByteArray& archive, const QString& name);
+bool looksLikeZip(const QByteArray& bytes);
+
+} // namespace word::detail
