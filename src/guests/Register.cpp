@@ -1,5 +1,9 @@
 #include "guests/Register.h"
 
+#include "guests/frmAdd.h"
 #include "shell/Screens.h"
 
-void registerGuestsScreens() {}
+void registerGuestsScreens()
+{
+    shell::registerScreen("frmAdd", [] { return new frmAdd; });
+}

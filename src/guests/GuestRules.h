@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace db {
+class Recordset;
+}
+
+// The rules a guest's fields must pass before they are written. The guests screen and the
+// import screen run them with the same messages, titled with their own captions.
+namespace GuestRules {
+
+// The texts of a guest's boxes that the checks look at.
+struct Fields {
+    QString name;
+    QString first;
+    QString second;
+    QString number;    // maximum invited
+    QString estimated;
+    QString final;
+    QString notknown;
+};
+
+// A head count is refused when it reads 0 but is neither "0" nor empty ("00", " 0", letters).
+bool headCountRefused(const QString& text);
+// The value written for a head count: null when the box is empty, else its numeric value.
+QVariant headCountValue(const QString& text);
+
+// The checks of an add, in their order; the message of the first that fails.
+std::optional<QString> entryCheck(const Fields& f);
+// The checks of a write of the fields into an existing row.
+std::optional<QString> writeCheck(const Fields& f);
+
+// Whether a guest already bears the name. Moves the cursor: onto that guest on a hit, past
+// the last row otherwise. The name is compared as a value.
+bool nameTaken(db::Recordset& rs, const QString& name);
+
+inline QString duplicateNameText() { return QStringLiteral("השם הזה כבר רשום"); }
+
+} // namespace GuestRules

@@ -1,0 +1,648 @@
+#include "guests/frmAdd.h"
+
+#include "common/Numbers.h"
+#include "common/db/Recordset.h"
+#include "common/ui/DataGrid.h"
+#include "common/ui/Modal.h"
+#include "common/ui/Prompt.h"
+#include "common/ui/RejectQuoteKey.h"
+#include "guests/GroupNavigator.h"
+#include "guests/Groups.h"
+#include "guests/frmFind.h"
+#include "guests/frmTransfer.h"
+#include "guests/frmTypes.h"
+#include "shell/AdBanner.h"
+#include "shell/Screens.h"
+#include "shell/frmVazaroz.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr int twips(int t) { return t / 15; }
+
+template <typename W>
+W* place(W* w, int x, int y, int width, int height)
+{
+    w->setGeometry(twips(x), twips(y), twips(width), twips(height));
+    return w;
+}
+
+QString numberText(const QVariant& v) { return v.isNull() ? QString() : common::plainNumber(v.toDouble()); }
+
+db::Recordset& sharedCursor() { return *frmVazaroz::instance()->rs; }
+
+} // namespace
+
+frmAdd::frmAdd(QWidget* parent) : ui::WorkScreen(parent)
+{
+    setWindowTitle(QStringLiteral("טופס עידכון פרטי האורחים"));
+    setLayoutDirection(Qt::RightToLeft);
+    resize(twips(15240), twips(11115));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(255, 128, 128));
+    setPalette(pal);
+    QFont boxFont(QStringLiteral("MS Sans Serif"));
+    boxFont.setPointSizeF(9.75);
+
+    auto label = [&](const QString& text, int x, int y, int w = 2000) {
+        auto* l = new QLabel(text, this);
+        place(l, x, y, w, 315);
+        return l;
+    };
+    auto edit = [&](const char* name, int maxLength, int x, int y, int w) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setMaxLength(maxLength);
+        e->setAlignment(Qt::AlignRight);
+        e->setFont(boxFont);
+        place(e, x, y, w, 315);
+        return e;
+    };
+    auto combo = [&](const char* name, int x, int y, int w) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(name);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setFont(boxFont);
+        place(c, x, y, w, 360);
+        return c;
+    };
+    auto button = [&](const char* name, const QString& text, int x, int y, int w = 1695, int h = 375) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        place(b, x, y, w, h);
+        return b;
+    };
+
+    // The fields, one column at the right.
+    txtIndex = edit("txtIndex", 32767, 11160, 600, 1455);
+    txtIndex->setEnabled(false);
+    label(QStringLiteral(":אינדקס קבוצה"), 12720, 600);
+    cmdTypes = button("cmdTypes", QStringLiteral("רשימת הקבוצות"), 9120, 600, 1900);
+    txtName = edit("txtName", 255, 10680, 1170, 1935);
+    label(QStringLiteral(":שם *"), 12720, 1170);
+    cmdName = button("cmdName", QStringLiteral("עדכן שם"), 9120, 1170, 1455);
+    txtFirst = combo("txtFirst", 10680, 1590, 1935);
+    label(QStringLiteral(":קבוצה ראשית *"), 12720, 1590);
+    txtSecond = combo("txtSecond", 10680, 2010, 1935);
+    label(QStringLiteral(":קבוצה משנית *"), 12720, 2010);
+    cmdTransfer = button("cmdTransfer", QStringLiteral("העבר קבוצה"), 9120, 1800, 1455);
+    txtAddress = edit("txtAddress", 255, 9120, 2430, 3495);
+    label(QStringLiteral(":כתובת"), 12720, 2430);
+    txtCity = edit("txtCity", 255, 9120, 2850, 3495);
+    label(QStringLiteral(":עיר"), 12720, 2850);
+    txtZip = edit("txtZip", 5, 10680, 3270, 1935);
+    txtZip->setFont(QFont());
+    label(QStringLiteral(":מיקוד"), 12720, 3270);
+    chkSent = new QCheckBox(QStringLiteral(": נשלחה הזמנה"), this);
+    chkSent->setObjectName("chkSent");
+    place(chkSent, 9120, 3270, 1500, 315);
+    txtPhone = edit("txtPhone", 50, 10680, 3690, 1935);
+    label(QStringLiteral(":טלפון"), 12720, 3690);
+    txtPhone2 = edit("txtPhone2", 50, 10680, 4110, 1935);
+    label(QStringLiteral(":טלפון נייד"), 12720, 4110);
+    cmdEnvelopes = button("cmdEnvelopes", QStringLiteral("יצירת מעטפה"), 9120, 3900, 1455);
+    txtNumber = combo("txtNumber", 10680, 4530, 1935);
+    label(QStringLiteral(":מספר מוזמנים *"), 12720, 4350);
+    label(QStringLiteral(": מקסימלי"), 12720, 4620);
+    txtEstimated = combo("txtEstimated", 10680, 4950, 1935);
+    label(QStringLiteral(": משוער"), 12720, 4950);
+    txtFinal = combo("txtFinal", 10680, 5370, 1935);
+    label(QStringLiteral(": סופי"), 12720, 5370);
+    txtNotKnown = combo("txtNotKnown", 10680, 5790, 1935);
+    label(QStringLiteral(": לא ידוע"), 12720, 5790);
+    label(QStringLiteral("שדות חובה *"), 9120, 6090)->setObjectName("Label10");
+
+    // The write buttons, two columns at the lower right.
+    cmdAdd = button("Add", QStringLiteral("הוסף חדש"), 10920, 6480);
+    cmdFind = button("cmdFind", QStringLiteral("חיפוש מקורב לפי שם"), 9120, 6480);
+    cmdUpdate = button("cmdUpdate", QStringLiteral("עדכן"), 10920, 6900);
+    cmdDelete = button("cmdDelete", QStringLiteral("מחק"), 9120, 6900);
+    cmdUpdateAndMove = button("cmdUpdateAndMove", QStringLiteral("עדכן ועבור לבא"), 10920, 7320);
+    cmdClear = button("cmdClear", QStringLiteral("נקה טופס"), 9120, 7320);
+
+    // The grid of one group, its caption and sum line, and the group buttons.
+    DataGrid1 = new ui::DataGrid(this);
+    DataGrid1->setObjectName("DataGrid1");
+    Adodc1 = new ui::DataControl(this);
+    Adodc1->setObjectName("Adodc1");
+    Adodc1->setColumns({{"Name", QStringLiteral("שם"), {}},
+                        {"Number", QStringLiteral("מוזמנים"), {}},
+                        {"Estimated", QStringLiteral("משוער"), {}},
+                        {"Final", QStringLiteral("סופי"), {}},
+                        {"Notknown", QStringLiteral("לא ידוע"), {}}});
+    Adodc1->setRecordSource("Select * from Guests where Name = ?", {QStringLiteral("none")});
+    DataGrid1->setDataControl(Adodc1);
+    place(DataGrid1, 240, 720, 8535, 6015);
+    lblCaption = new QLabel(this);
+    lblCaption->setObjectName("lblCaption");
+    lblCaption->setAlignment(Qt::AlignCenter);
+    place(lblCaption, 240, 420, 8535, 300);
+    connect(Adodc1, &ui::DataControl::refreshed, this, [this] { lblCaption->setText(Adodc1->caption()); });
+    label(QStringLiteral(": סיכום קבוצה"), 7200, 6840, 1500);
+    lblSum = new QLabel(this);
+    lblSum->setObjectName("lblSum");
+    lblSum->setFont(boxFont);
+    lblSum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    place(lblSum, 240, 6840, 6900, 315);
+    cmdMoveFirst = button("cmdMoveFirst", QStringLiteral("הקבוצה הראשונה"), 240, 7680, 1935);
+    cmdMovePrev = button("cmdMovePrev", QStringLiteral("הקבוצה הקודמת"), 2640, 7680, 1935);
+    cmdMoveNext = button("cmdMoveNext", QStringLiteral("הקבוצה הבאה"), 4920, 7680, 1935);
+    cmdMoveLast = button("cmdMoveLast", QStringLiteral("הקבוצה האחרונה"), 7200, 7680, 1575);
+
+    // The top row: help, the overall line, return.
+    cmdHelp = button("cmdHelp", QStringLiteral("עזרה"), 240, 60, 1695);
+    cmdReturn = button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), 12600, 60, 2400);
+    for (QPushButton* b : {cmdHelp, cmdReturn}) {
+        QFont f = boxFont;
+        f.setBold(true);
+        b->setFont(f);
+        b->setStyleSheet("background-color: rgb(140, 184, 210);");
+    }
+    label(QStringLiteral(": סיכום כללי"), 10920, 120, 1500);
+    lblNumber = new QLabel(this);
+    lblNumber->setObjectName("lblNumber");
+    lblNumber->setFont(boxFont);
+    lblNumber->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    place(lblNumber, 2400, 120, 8400, 315);
+
+    banner = new AdBanner(this);
+    place(banner, 240, 8280, 14760, 2400);
+
+    m_navigator = new GroupNavigator(*this);
+
+    for (QWidget* box : std::initializer_list<QWidget*>{txtName, txtFirst, txtSecond})
+        ui::RejectQuoteKey::install(box, this);
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmAdd::Add_Click);
+    connect(cmdName, &QPushButton::clicked, this, &frmAdd::cmdName_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmAdd::cmdUpdate_Click);
+    connect(cmdUpdateAndMove, &QPushButton::clicked, this, &frmAdd::cmdUpdateAndMove_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmAdd::cmdDelete_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &frmAdd::cmdClear_Click);
+    connect(cmdEnvelopes, &QPushButton::clicked, this, &frmAdd::cmdEnvelopes_Click);
+    connect(cmdFind, &QPushButton::clicked, this, &frmAdd::cmdFind_Click);
+    connect(cmdTransfer, &QPushButton::clicked, this, &frmAdd::cmdTransfer_Click);
+    connect(cmdTypes, &QPushButton::clicked, this, &frmAdd::cmdTypes_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmAdd::cmdHelp_Click);
+    connect(cmdReturn, &QPushButton::clicked, this, &frmAdd::cmdReturn_Click);
+    connect(txtFirst, &QComboBox::activated, this, &frmAdd::txtFirst_Click);
+    connect(txtSecond, &QComboBox::activated, this, &frmAdd::txtSecond_Click);
+
+    setWriteButtonsEnabled(false);
+}
+
+frmAdd::~frmAdd()
+{
+    if (m_transfer)
+        delete m_transfer.data();
+}
+
+void frmAdd::warn(const QString& text) { ui::Prompt::warning(this, text, caption()); }
+
+GuestRules::Fields frmAdd::fields() const
+{
+    return {txtName->text(),          txtFirst->currentText(), txtSecond->currentText(),
+            txtNumber->currentText(), txtEstimated->currentText(), txtFinal->currentText(),
+            txtNotKnown->currentText()};
+}
+
+void frmAdd::setWriteButtonsEnabled(bool on)
+{
+    for (QPushButton* b : {cmdUpdate, cmdName, cmdUpdateAndMove, cmdDelete, cmdTransfer})
+        b->setEnabled(on);
+}
+
+void frmAdd::setNavigationEnabled(bool on)
+{
+    for (QPushButton* b : {cmdMoveFirst, cmdMovePrev, cmdMoveNext, cmdMoveLast, cmdFind})
+        b->setEnabled(on);
+}
+
+void frmAdd::setGridCaption(const QString& text)
+{
+    DataGrid1->setCaption(text);
+    Adodc1->setCaption(text);
+    lblCaption->setText(text);
+}
+
+void frmAdd::Form_Load()
+{
+    const QStringList oneToSix = {"1", "2", "3", "4", "5", "6"};
+    const QStringList zeroToSix = {"0", "1", "2", "3", "4", "5", "6"};
+    txtNumber->addItems(oneToSix);
+    for (QComboBox* c : {txtEstimated, txtFinal, txtNotKnown})
+        c->addItems(zeroToSix);
+    for (QComboBox* c : {txtNumber, txtEstimated, txtFinal, txtNotKnown}) {
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
+    try {
+        UpdateComboBox();
+        UpdateNumbers();
+        Adodc1->Refresh();
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+    flag = true;
+    banner->start();
+}
+
+void frmAdd::Form_Unload()
+{
+    if (m_transfer)
+        m_transfer->close();
+}
+
+void frmAdd::UpdateComboBox()
+{
+    Groups::UpdateComboBox(txtFirst);
+}
+
+QString frmAdd::sumLine(bool zero, const QString& where, const QVariantList& params)
+{
+    auto cn = frmVazaroz::instance()->cn;
+    auto sum = [&](const char* column) {
+        if (zero)
+            return QString::number(0);
+        const double v = cn->ScalarNumber(QStringLiteral("select sum(%1) from Guests").arg(column) + where, params);
+        return QString::number(common::roundHalfEven(v));
+    };
+    return QStringLiteral("מספר המוזמנים: ") + sum("Number") + QStringLiteral("     משוער: ") + sum("Estimated")
+           + QStringLiteral("     סופי: ") + sum("Final") + QStringLiteral("    לא ידוע: ") + sum("Notknown");
+}
+
+void frmAdd::UpdateTable()
+{
+    db::Recordset& rs = sharedCursor();
+    if (rs.EOF_() || rs.BOF())
+        lblSum->setText(sumLine(true, QString(), {}));
+    else
+        lblSum->setText(sumLine(false, QStringLiteral(" where \"Index\" = ?"), {rs.number("Index")}));
+}
+
+void frmAdd::UpdateNumbers() { lblNumber->setText(sumLine(false, QString(), {})); }
+
+void frmAdd::UpdateForm()
+{
+    UpdateTable();
+    db::Recordset& rs = sharedCursor();
+    if (rs.EOF_()) {
+        warn(QStringLiteral("הטבלה ריקה"));
+        return;
+    }
+    m_shownName = rs.text("Name");
+    txtName->setText(m_shownName);
+    txtFirst->setEditText(rs.text("First"));
+    txtSecond->setEditText(rs.text("Second"));
+    txtAddress->setText(rs.text("Address"));
+    txtCity->setText(rs.text("City"));
+    txtZip->setText(rs.text("Zip"));
+    chkSent->setChecked(rs.flag("Sent"));
+    txtPhone->setText(rs.text("Phone"));
+    txtPhone2->setText(rs.text("Cell Phone"));
+    txtNumber->setEditText(numberText(rs.field("Number")));
+    txtEstimated->setEditText(numberText(rs.field("Estimated")));
+    txtFinal->setEditText(numberText(rs.field("Final")));
+    txtNotKnown->setEditText(numberText(rs.field("Notknown")));
+    GroupNavigator::setIndexText(*this, numberText(rs.field("Index")));
+    setWriteButtonsEnabled(true);
+    txtIndex->setEnabled(false);
+}
+
+void frmAdd::cmdClear_Click()
+{
+    for (QLineEdit* e : {txtName, txtAddress, txtCity, txtZip, txtPhone, txtPhone2})
+        e->clear();
+    for (QComboBox* c : {txtFirst, txtSecond, txtNumber, txtEstimated, txtFinal, txtNotKnown}) {
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
+    txtIndex->clear();
+    m_shownName.clear();
+    setWriteButtonsEnabled(false);
+    txtIndex->setEnabled(true);
+    Adodc1->setRecordSource("Select * from Guests where Name = ?", {QStringLiteral("none")});
+    setGridCaption(QString());
+    lblSum->clear();
+    try {
+        Adodc1->Refresh();
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+    txtFirst->setEnabled(true);
+    txtSecond->setEnabled(true);
+    DataGrid1->setEnabled(true);
+    setNavigationEnabled(true);
+    txtSecond->clear();
+    if (flag)
+        txtName->setFocus();
+    else
+        flag = true;
+}
+
+void frmAdd::clearKeepingFocus()
+{
+    flag = false;
+    cmdClear_Click();
+}
+
+bool frmAdd::findShownGuest()
+{
+    if (m_shownName.isEmpty())
+        return false;
+    db::Recordset& rs = sharedCursor();
+    if (rs.RecordCount() == 0)
+        return false;
+    rs.MoveFirst();
+    return rs.Find("Name", m_shownName);
+}
+
+frmAdd::WriteResult frmAdd::Update()
+{
+    const bool adding = m_adding;
+    m_adding = false;
+    auto dropPending = [&] {
+        if (adding && frmVazaroz::instance()->rs)
+            frmVazaroz::instance()->rs->CancelUpdate();
+    };
+    const GuestRules::Fields f = fields();
+    if (auto refusal = GuestRules::writeCheck(f)) {
+        dropPending();
+        bSetName = false;
+        warn(*refusal);
+        return WriteResult::Refused;
+    }
+    try {
+        db::Recordset* rs = &sharedCursor();
+        QString storedName;
+        if (!adding) {
+            // Write the guest the screen shows, wherever the shared cursor stands now.
+            if (!findShownGuest()) {
+                bSetName = false;
+                warn(QStringLiteral("השם הזה לא רשום"));
+                return WriteResult::Failed;
+            }
+            storedName = rs->text("Name");
+        }
+        const QString name = bSetName ? f.name : storedName;
+        if (bSetName)
+            rs->setField("Name", f.name);
+        rs->setField("First", f.first);
+        rs->setField("Second", f.second);
+        rs->setField("Index", common::numericValue(txtIndex->text()));
+        rs->setField("Address", txtAddress->text());
+        rs->setField("City", txtCity->text());
+        rs->setField("Zip", txtZip->text());
+        rs->setField("Sent", chkSent->isChecked());
+        rs->setField("Phone", txtPhone->text());
+        rs->setField("Cell Phone", txtPhone2->text());
+        rs->setField("Number", GuestRules::headCountValue(f.number));
+        rs->setField("Estimated", GuestRules::headCountValue(f.estimated));
+        rs->setField("Final", GuestRules::headCountValue(f.final));
+        rs->setField("Notknown", GuestRules::headCountValue(f.notknown));
+        rs->Update();
+        m_shownName = name;
+
+        frmVazaroz::instance()->UpdateNumbers();
+        UpdateNumbers();
+        UpdateTable();
+
+        Adodc1->setRecordSource("Select * from Guests where first = ? and second = ? order by Name", {f.first, f.second});
+        Adodc1->Refresh();
+        for (int r = 0; r < Adodc1->rowCount(); ++r) {
+            if (Adodc1->value(r, "Name").toString() == name) {
+                DataGrid1->setRow(r + 1);
+                break;
+            }
+        }
+
+        ReopenDatabase();
+        rs = &sharedCursor();
+        rs->MoveFirst();
+        rs->Find("Name", name);
+        if (!bSetName)
+            txtName->setText(storedName);
+        bSetName = false;
+        return WriteResult::Written;
+    } catch (const db::Error& e) {
+        dropPending();
+        bSetName = false;
+        warn(e.description());
+        return WriteResult::Failed;
+    }
+}
+
+void frmAdd::Add_Click()
+{
+    const GuestRules::Fields f = fields();
+    if (auto refusal = GuestRules::entryCheck(f)) {
+        warn(*refusal);
+        return;
+    }
+    if (!Groups::EnsureGroup({this, caption(), txtFirst, txtSecond, txtIndex, [this] { UpdateComboBox(); }}))
+        return;
+    try {
+        db::Recordset& rs = sharedCursor();
+        if (GuestRules::nameTaken(rs, f.name)) {
+            warn(GuestRules::duplicateNameText());
+            return;
+        }
+        rs.AddNew();
+        rs.setField("Table", 0);
+        rs.setField("Table2", 0);
+    } catch (const db::Error& e) {
+        if (frmVazaroz::instance()->rs)
+            frmVazaroz::instance()->rs->CancelUpdate();
+        warn(e.description());
+        return;
+    }
+    m_adding = true;
+    bSetName = true;
+    if (Update() != WriteResult::Written)
+        return;
+    try {
+        db::Recordset& rs = sharedCursor();
+        setGridCaption(rs.text("first") + " : " + rs.text("second"));
+        UpdateForm();
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+    setNavigationEnabled(true);
+    txtName->setFocus();
+}
+
+void frmAdd::cmdName_Click()
+{
+    if (txtName->text().isEmpty()) {
+        warn(QStringLiteral("חובה להכניס שם"));
+        return;
+    }
+    try {
+        db::Recordset& rs = sharedCursor();
+        if (GuestRules::nameTaken(rs, txtName->text())) {
+            warn(GuestRules::duplicateNameText());
+            return;
+        }
+        if (!findShownGuest()) {
+            warn(QStringLiteral("השם הזה לא רשום"));
+            return;
+        }
+    } catch (const db::Error& e) {
+        warn(e.description());
+        return;
+    }
+    bSetName = true;
+    if (Update() == WriteResult::Failed)
+        return;
+    try {
+        db::Recordset& rs = sharedCursor();
+        setGridCaption(rs.text("first") + " : " + rs.text("second"));
+        UpdateForm();
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+}
+
+void frmAdd::cmdUpdate_Click()
+{
+    bSetName = false;
+    Update();
+}
+
+void frmAdd::cmdUpdateAndMove_Click()
+{
+    long row = DataGrid1->Row();
+    const long rows = Adodc1->rowCount();
+    bSetName = false;
+    const WriteResult result = Update();
+    if (result == WriteResult::Failed)
+        return;
+    try {
+        db::Recordset& rs = sharedCursor();
+        // A refused write still moves on from the guest the screen shows.
+        if (result == WriteResult::Refused)
+            findShownGuest();
+        if (!rs.EOF_())
+            rs.MoveNext();
+        if (rs.EOF_())
+            rs.MoveLast();
+        UpdateForm();
+        if (row == rows)
+            row = 0;
+        Adodc1->Refresh();
+        DataGrid1->setRow(row + 1);
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+}
+
+void frmAdd::cmdDelete_Click()
+{
+    try {
+        db::Recordset& rs = sharedCursor();
+        if (!findShownGuest()) {
+            warn(QStringLiteral("הטבלה ריקה"));
+            return;
+        }
+        const QString name = rs.text("Name");
+        if (ui::Prompt::askYesNo(this, QStringLiteral("?אתה בטוח שאתה רוצה למחוק את ") + name, caption())) {
+            const int index = guests::asInteger(common::numericValue(txtIndex->text()));
+            rs.Delete();
+            rs.MoveFirst();
+            if (!rs.Find("Index", double(index)) && rs.RecordCount() > 0)
+                rs.MoveFirst();
+            cmdClear_Click();
+            UpdateForm();
+        }
+        frmVazaroz::instance()->UpdateNumbers();
+        UpdateNumbers();
+        Adodc1->Refresh();
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+}
+
+void frmAdd::cmdEnvelopes_Click()
+{
+}
+
+void frmAdd::cmdFind_Click()
+{
+    frmFind dialog(*this, this);
+    ui::execModal(&dialog);
+}
+
+void frmAdd::cmdTransfer_Click()
+{
+    if (!m_transfer)
+        m_transfer = new frmTransfer(*this);
+    m_transfer->show();
+    m_transfer->raise();
+}
+
+void frmAdd::cmdTypes_Click()
+{
+    frmTypes dialog(*this, this);
+    ui::execModal(&dialog);
+}
+
+void frmAdd::cmdHelp_Click() { shell::runDialog("frmHelpAdd", this); }
+
+void frmAdd::cmdReturn_Click() { shell::ReturnToMainScreen(this); }
+
+void frmAdd::txtSecond_Click()
+{
+    if (!Groups::EnsureGroup({this, caption(), txtFirst, txtSecond, txtIndex, [this] { UpdateComboBox(); }}))
+        return;
+    try {
+        db::Recordset& rs = sharedCursor();
+        if (!rs.EOF_()) {
+            rs.MoveFirst();
+            rs.Find("Index", common::numericValue(txtIndex->text()));
+            UpdateTable();
+            if (rs.EOF_())
+                rs.MoveFirst();
+        }
+        const QString primary = txtFirst->currentText();
+        const QString secondary = txtSecond->currentText();
+        Adodc1->setRecordSource("Select * from Guests where First = ? and Second = ? order by Name", {primary, secondary});
+        setGridCaption(primary + " : " + secondary);
+        guests::refreshGrid(Adodc1, DataGrid1);
+        DataGrid1->setEnabled(true);
+        setNavigationEnabled(true);
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+}
+
+void frmAdd::txtFirst_Click()
+{
+    try {
+        const QString primary = txtFirst->currentText();
+        txtSecond->clear();
+        db::Recordset rs2;
+        rs2.Open("Select * from Types ", frmVazaroz::instance()->cn);
+        rs2.FilterEquals("first", primary);
+        for (; !rs2.EOF_(); rs2.MoveNext())
+            txtSecond->addItem(rs2.text("second"));
+        rs2.Close();
+        txtSecond->setCurrentIndex(-1);
+        txtSecond->setEditText(QString());
+
+        Adodc1->setRecordSource("Select * from Guests where First = ? order by Name", {primary});
+        setGridCaption(primary);
+        guests::refreshGrid(Adodc1, DataGrid1);
+        lblSum->setText(sumLine(false, QStringLiteral(" where First = ?"), {primary}));
+        DataGrid1->setEnabled(false);
+        setNavigationEnabled(false);
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+}

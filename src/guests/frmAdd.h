@@ -1,0 +1,127 @@
+#pragma once
+#include "common/ui/WorkScreen.h"
+#include "guests/GuestRules.h"
+#include "guests/ServedScreen.h"
+
+#include <QPointer>
+
+class AdBanner;
+class GroupNavigator;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class frmTransfer;
+
+namespace ui {
+class DataControl;
+class DataGrid;
+} // namespace ui
+
+// The guests screen: adds, renames, updates, moves and deletes guest families, walks them
+// group by group, sums their head counts and addresses an envelope for one of them. The
+// guest it shows is the shared guests cursor's current row.
+class frmAdd : public ui::WorkScreen, public ServedScreen {
+    Q_OBJECT
+public:
+    explicit frmAdd(QWidget* parent = nullptr);
+    ~frmAdd() override;
+
+    // What a write of the boxes came to.
+    enum class WriteResult { Written, Refused, Failed };
+
+    // Checks the boxes and writes them into the shown guest's row (or the new row of an
+    // add), refreshes the sums and the grid, reopens the database and finds the guest again.
+    WriteResult Update();
+    void cmdClear_Click() override;
+    void Form_Load() override;
+    void Form_Unload() override;
+    void UpdateComboBox() override;
+    void UpdateForm() override;
+    void UpdateTable();
+    void UpdateNumbers();
+
+    // The name of the guest the screen shows, as stored; empty when it shows none.
+    QString shownName() const { return m_shownName; }
+
+    // The handlers.
+    void Add_Click();
+    void cmdName_Click();
+    void cmdUpdate_Click();
+    void cmdUpdateAndMove_Click();
+    void cmdDelete_Click();
+    void cmdEnvelopes_Click();
+    void cmdFind_Click();
+    void cmdTransfer_Click();
+    void cmdTypes_Click();
+    void cmdHelp_Click();
+    void cmdReturn_Click();
+    void txtFirst_Click();
+    void txtSecond_Click();
+
+    // ServedScreen
+    QWidget* servedWidget() override { return this; }
+    QString servedCaption() const override { return caption(); }
+    void clearKeepingFocus() override;
+    QLineEdit* indexBox() override { return txtIndex; }
+    QComboBox* primaryGroupList() override { return txtFirst; }
+    QComboBox* secondaryGroupList() override { return txtSecond; }
+    ui::DataControl* dataControl() override { return Adodc1; }
+    ui::DataGrid* dataGrid() override { return DataGrid1; }
+
+    bool flag = true;
+
+    QLineEdit* txtName;
+    QComboBox* txtFirst;
+    QComboBox* txtSecond;
+    QLineEdit* txtIndex;
+    QLineEdit* txtAddress;
+    QLineEdit* txtCity;
+    QLineEdit* txtZip;
+    QCheckBox* chkSent;
+    QLineEdit* txtPhone;
+    QLineEdit* txtPhone2;
+    QComboBox* txtNumber;
+    QComboBox* txtEstimated;
+    QComboBox* txtFinal;
+    QComboBox* txtNotKnown;
+    QPushButton* cmdName;
+    QPushButton* cmdTransfer;
+    QPushButton* cmdTypes;
+    QPushButton* cmdEnvelopes;
+    QPushButton* cmdAdd; // object name "Add"
+    QPushButton* cmdFind;
+    QPushButton* cmdUpdate;
+    QPushButton* cmdDelete;
+    QPushButton* cmdUpdateAndMove;
+    QPushButton* cmdClear;
+    QPushButton* cmdMoveFirst;
+    QPushButton* cmdMovePrev;
+    QPushButton* cmdMoveNext;
+    QPushButton* cmdMoveLast;
+    QPushButton* cmdHelp;
+    QPushButton* cmdReturn;
+    QLabel* lblNumber;
+    QLabel* lblSum;
+    QLabel* lblCaption;
+    ui::DataControl* Adodc1;
+    ui::DataGrid* DataGrid1;
+    AdBanner* banner;
+
+private:
+    GuestRules::Fields fields() const;
+    void warn(const QString& text);
+    QString sumLine(bool zero, const QString& where, const QVariantList& params);
+    void setGridCaption(const QString& caption);
+    void setWriteButtonsEnabled(bool on);
+    void setNavigationEnabled(bool on);
+    // Puts the shared cursor back on the shown guest; false when it is no longer there.
+    bool findShownGuest();
+
+    GroupNavigator* m_navigator = nullptr;
+    QPointer<frmTransfer> m_transfer;
+    QString m_shownName;
+    bool bSetName = false;
+    bool m_adding = false;
+};

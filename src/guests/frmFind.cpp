@@ -1,0 +1,155 @@
+#include "guests/frmFind.h"
+
+#include "common/db/Recordset.h"
+#include "common/ui/DataGrid.h"
+#include "common/ui/Prompt.h"
+#include "common/ui/RejectQuoteKey.h"
+#include "guests/GroupNavigator.h"
+#include "guests/ServedScreen.h"
+#include "shell/frmVazaroz.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+NameSearchDialog::NameSearchDialog(ServedScreen& screen, QWidget* parent) : QDialog(parent), m_screen(screen)
+{
+    setWindowTitle(QStringLiteral("חיפוש שם"));
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint & ~Qt::WindowContextHelpButtonHint);
+    setFixedSize(360, 130);
+    auto* label = new QLabel(QStringLiteral(": חפש את"), this);
+    label->setGeometry(270, 20, 80, 24);
+    txtFind = new QLineEdit(this);
+    txtFind->setObjectName("txtFind");
+    txtFind->setAlignment(Qt::AlignRight);
+    txtFind->setGeometry(20, 20, 240, 24);
+    cmdFind = new QPushButton(QStringLiteral("חפש מההתחלה"), this);
+    cmdFind->setObjectName("cmdFind");
+    cmdFind->setGeometry(190, 70, 150, 32);
+    cmdNext = new QPushButton(QStringLiteral("חפש את הבא"), this);
+    cmdNext->setObjectName("cmdNext");
+    cmdNext->setGeometry(20, 70, 150, 32);
+    ui::RejectQuoteKey::install(txtFind, this);
+    connect(cmdFind, &QPushButton::clicked, this, &NameSearchDialog::cmdFind_Click);
+    connect(cmdNext, &QPushButton::clicked, this, &NameSearchDialog::cmdNext_Click);
+
+    // Load: a fresh, unfiltered cursor of the guests in group order.
+    try {
+        rsFind = std::make_unique<db::Recordset>();
+        rsFind->Open("Select * From Guests order by \"Index\", Name", frmVazaroz::instance()->cn, db::adOpenKeyset,
+                     db::adLockOptimistic);
+    } catch (const db::Error& e) {
+        rsFind.reset();
+        warn(e.description());
+    }
+}
+
+NameSearchDialog::~NameSearchDialog() { unload(); }
+
+void NameSearchDialog::unload()
+{
+    if (rsFind)
+        rsFind->Close();
+    rsFind.reset();
+}
+
+void NameSearchDialog::done(int result)
+{
+    unload();
+    QDialog::done(result);
+}
+
+void NameSearchDialog::warn(const QString& text) { ui::Prompt::warning(this, text, windowTitle()); }
+
+void NameSearchDialog::cmdFind_Click()
+{
+    try {
+        db::Recordset& rs = *frmVazaroz::instance()->rs;
+        if (rs.EOF_()) {
+            warn(QStringLiteral("הטבלה ריקה"));
+            return;
+        }
+        if (txtFind->text().isEmpty()) {
+            warn(QStringLiteral("הכנס שם לחיפוש"));
+            return;
+        }
+        if (!rsFind)
+            throw db::Error(QStringLiteral("The recordset is closed"));
+        // The text is matched as plain characters.
+        rsFind->FilterContains("Name", txtFind->text());
+        m_screen.clearKeepingFocus();
+        frmVazaroz::instance()->rs->MoveFirst();
+        if (rsFind->EOF_()) {
+            warn(QStringLiteral("השם הזה לא רשום"));
+            return;
+        }
+        sLastFind = txtFind->text();
+        position();
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+}
+
+void NameSearchDialog::cmdNext_Click()
+{
+    try {
+        if (txtFind->text().isEmpty()) {
+            warn(QStringLiteral("הכנס שם לחיפוש"));
+            return;
+        }
+        if (txtFind->text() != sLastFind) {
+            warn(QStringLiteral("חפש מההתחלה"));
+            return;
+        }
+        if (frmVazaroz::instance()->rs->EOF_()) {
+            warn(QStringLiteral("הטבלה ריקה"));
+            return;
+        }
+        if (!rsFind)
+            throw db::Error(QStringLiteral("The recordset is closed"));
+        if (rsFind->EOF_()) {
+            warn(QStringLiteral("השם לא נמצא"));
+            return;
+        }
+        rsFind->MoveNext();
+        frmVazaroz::instance()->rs->MoveFirst();
+        m_screen.clearKeepingFocus();
+        if (rsFind->EOF_()) {
+            warn(QStringLiteral("נגמר קטע החיפוש - השם הזה לא נמצא"));
+            return;
+        }
+        position();
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+}
+
+void NameSearchDialog::position()
+{
+    db::Recordset& rs = *frmVazaroz::instance()->rs;
+    m_screen.UpdateForm();
+    ui::DataGrid* grid = m_screen.dataGrid();
+    guests::refreshGrid(m_screen.dataControl(), grid);
+    long r = grid->Row();
+    const QVariant index = rsFind->field("Index");
+    const QString name = rsFind->text("Name");
+    rs.Find("Index", index);
+    while (!rs.EOF_() && rs.text("Name") != name) {
+        ++r;
+        rs.MoveNext();
+    }
+    if (rs.EOF_()) {
+        // The two cursors no longer hold the same rows; show nothing rather than walk on.
+        rs.MoveFirst();
+        warn(QStringLiteral("השם לא נמצא"));
+        return;
+    }
+    m_screen.UpdateForm();
+    guests::refreshGrid(m_screen.dataControl(), grid);
+    grid->setRow(r);
+}
+
+frmFind::frmFind(ServedScreen& screen, QWidget* parent) : NameSearchDialog(screen, parent) { setObjectName("frmFind"); }
+
+frmFind2::frmFind2(ServedScreen& screen, QWidget* parent) : NameSearchDialog(screen, parent) { setObjectName("frmFind2"); }

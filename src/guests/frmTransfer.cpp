@@ -1,0 +1,122 @@
+#include "guests/frmTransfer.h"
+
+#include "common/Numbers.h"
+#include "common/db/Recordset.h"
+#include "common/ui/DataGrid.h"
+#include "common/ui/Prompt.h"
+#include "guests/GroupNavigator.h"
+#include "guests/GroupPicker.h"
+#include "guests/frmAdd.h"
+#include "shell/frmVazaroz.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+frmTransfer::frmTransfer(frmAdd& screen) : QDialog(&screen, Qt::Dialog), m_screen(screen)
+{
+    setObjectName("frmTransfer");
+    setWindowTitle(QStringLiteral("עבור לקבוצה"));
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint & ~Qt::WindowContextHelpButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setFixedSize(340, 150);
+    auto* heading = new QLabel(QStringLiteral("בחר קבוצה אליה יעבור האורח"), this);
+    heading->setGeometry(20, 10, 300, 24);
+    heading->setAlignment(Qt::AlignCenter);
+    auto* l1 = new QLabel(QStringLiteral(":סוג ראשי"), this);
+    l1->setGeometry(250, 50, 80, 24);
+    txtFirst = new QComboBox(this);
+    txtFirst->setObjectName("txtFirst");
+    txtFirst->setGeometry(20, 50, 220, 26);
+    auto* l2 = new QLabel(QStringLiteral(":סוג משני"), this);
+    l2->setGeometry(250, 95, 80, 24);
+    txtSecond = new QComboBox(this);
+    txtSecond->setObjectName("txtSecond");
+    txtSecond->setGeometry(20, 95, 220, 26);
+    connect(txtFirst, &QComboBox::activated, this, &frmTransfer::txtFirst_Click);
+    connect(txtSecond, &QComboBox::activated, this, &frmTransfer::txtSecond_Click);
+    Form_Load();
+}
+
+void frmTransfer::warn(const QString& text) { ui::Prompt::warning(this, text, windowTitle()); }
+
+void frmTransfer::Form_Load()
+{
+    try {
+        GroupPicker::FillPrimaryGroups(txtFirst, txtSecond);
+        txtFirst->setCurrentIndex(-1);
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+}
+
+void frmTransfer::txtFirst_Click()
+{
+    try {
+        GroupPicker::FillSecondaryGroups(txtFirst->currentText(), txtSecond);
+        txtSecond->setCurrentIndex(-1);
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+}
+
+void frmTransfer::txtSecond_Click()
+{
+    const QString F = txtFirst->currentText();
+    const QString S = txtSecond->currentText();
+    try {
+        if (m_screen.shownName().isEmpty()) {
+            warn(QStringLiteral("לא מוצג אורח להעברה"));
+            return;
+        }
+        QVariant index;
+        {
+            db::Recordset rsTypes;
+            rsTypes.Open("Select * from Types where first = ? and second = ?", frmVazaroz::instance()->cn,
+                         db::adOpenForwardOnly, db::adLockReadOnly, {F, S});
+            if (!rsTypes.EOF_())
+                index = rsTypes.field("Index");
+            rsTypes.Close();
+        }
+        // A pair renamed or deleted meanwhile: never write names without their index.
+        if (index.isNull()) {
+            warn(QStringLiteral("הקבוצה לא קיימת"));
+            return;
+        }
+        GroupNavigator::setIndexText(m_screen, common::plainNumber(index.toDouble()));
+        m_screen.txtIndex->setEnabled(false);
+        m_screen.txtFirst->setEditText(F);
+        m_screen.txtSecond->setEditText(S);
+        if (m_screen.Update() != frmAdd::WriteResult::Written)
+            return;
+
+        ui::DataControl* control = m_screen.Adodc1;
+        control->setRecordSource("Select * from Guests where First = ? and Second = ? order by Name", {F, S});
+        m_screen.DataGrid1->setCaption(F + " : " + S);
+        control->setCaption(F + " : " + S);
+        control->Refresh();
+        m_screen.UpdateTable();
+        ReopenDatabase();
+
+        db::Recordset& rs = *frmVazaroz::instance()->rs;
+        guests::refreshGrid(control, m_screen.DataGrid1);
+        long r = m_screen.DataGrid1->Row();
+        rs.Find("Index", common::numericValue(m_screen.txtIndex->text()));
+        while (!rs.EOF_() && rs.text("Name") != m_screen.txtName->text()) {
+            ++r;
+            rs.MoveNext();
+        }
+        if (rs.EOF_()) {
+            rs.MoveFirst();
+            rs.Find("Name", m_screen.shownName());
+        } else {
+            m_screen.DataGrid1->setRow(r);
+        }
+        Form_Load();
+        hide();
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+}

@@ -1,0 +1,489 @@
+#include "guests/frmTypes.h"
+
+#include "common/Numbers.h"
+#include "common/db/Recordset.h"
+#include "common/ui/DataGrid.h"
+#include "common/ui/Prompt.h"
+#include "common/ui/RejectQuoteKey.h"
+#include "guests/Groups.h"
+#include "guests/ServedScreen.h"
+#include "shell/frmVazaroz.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+namespace {
+
+constexpr int twips(int t) { return t / 15; }
+
+template <typename W>
+W* place(W* w, int x, int y, int width, int height)
+{
+    w->setGeometry(twips(x), twips(y), twips(width), twips(height));
+    return w;
+}
+
+const char* const kTypesInOrder = "Select * from Types order by \"Index\"";
+
+QString markGroupText() { return QStringLiteral("סמן את הקבוצה אותה ברצונך לעדכן"); }
+
+} // namespace
+
+GroupsEditor::GroupsEditor(ServedScreen& screen, QWidget* parent, int gridWidthTwips) : QDialog(parent), m_screen(screen)
+{
+    setWindowTitle(QStringLiteral("קבוצות האורחים"));
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint & ~Qt::WindowContextHelpButtonHint);
+    setFixedSize(twips(8445), twips(7680));
+
+    auto button = [&](const char* name, const QString& text, int x, int y, int w, int h) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        place(b, x, y, w, h);
+        return b;
+    };
+    auto label = [&](const QString& text, int x, int y) {
+        auto* l = new QLabel(text, this);
+        place(l, x, y, 1300, 315);
+    };
+
+    DataGrid1 = new ui::DataGrid(this);
+    DataGrid1->setObjectName("DataGrid1");
+    Adodc1 = new ui::DataControl(this);
+    Adodc1->setObjectName("Adodc1");
+    Adodc1->setColumns({{"Index", QStringLiteral("אינדקס"), {}},
+                        {"first", QStringLiteral("קבוצה ראשית"), {}},
+                        {"second", QStringLiteral("קבוצה משנית"), {}}});
+    Adodc1->setCaption(QStringLiteral("קבוצות האורחים"));
+    Adodc1->setRecordSource(kTypesInOrder);
+    DataGrid1->setDataControl(Adodc1);
+    place(DataGrid1, 480, 120, gridWidthTwips, 5295);
+    auto* adodcBar = new QLabel(Adodc1->caption(), this);
+    adodcBar->setAlignment(Qt::AlignCenter);
+    place(adodcBar, 480, 5640, 3735, 330);
+
+    opGroups = new QRadioButton(QStringLiteral("עדכן את שמות הקבוצות"), this);
+    opGroups->setObjectName("opGroups");
+    opGroups->setAutoExclusive(false);
+    place(opGroups, 4440, 5520, 2295, 375);
+    opIndex = new QRadioButton(QStringLiteral("עדכן אינדקס"), this);
+    opIndex->setObjectName("opIndex");
+    opIndex->setAutoExclusive(false);
+    place(opIndex, 6720, 5520, 1455, 375);
+
+    txtIndex = new QComboBox(this);
+    txtIndex->setObjectName("txtIndex");
+    txtIndex->setEditable(true);
+    txtIndex->setInsertPolicy(QComboBox::NoInsert);
+    place(txtIndex, 6120, 6120, 975, 315);
+    label(QStringLiteral("אינדקס :"), 7080, 6120);
+    txtFirst = new QLineEdit(this);
+    txtFirst->setObjectName("txtFirst");
+    place(txtFirst, 4440, 6600, 2655, 375);
+    label(QStringLiteral("קבוצה ראשית :"), 6960, 6600);
+    txtSecond = new QLineEdit(this);
+    txtSecond->setObjectName("txtSecond");
+    place(txtSecond, 4440, 7080, 2655, 375);
+    label(QStringLiteral("קבוצה משנית :"), 6960, 7080);
+
+    cmdUpdate = button("cmdUpdate", QStringLiteral("עדכן "), 4440, 6120, 1575, 375);
+    cmdUpdateIndex = button("cmdUpdateIndex", QStringLiteral("עדכן"), 4440, 6120, 1575, 375);
+    cmdUpdate->hide();
+    cmdUpdateIndex->hide();
+    cmdClear = button("cmdClear", QStringLiteral("נקה טופס"), 480, 6120, 1695, 615);
+    cmdAdd = button("cmdAdd", QStringLiteral("הוסף קבוצה"), 2520, 6120, 1695, 615);
+    cmdClose = button("cmdClose", QStringLiteral("סגור"), 480, 6840, 1695, 615);
+    cmdDelete = button("cmdDelete", QStringLiteral("מחק קבוצה"), 2520, 6840, 1695, 615);
+
+    for (QWidget* box : std::initializer_list<QWidget*>{txtIndex, txtFirst, txtSecond})
+        ui::RejectQuoteKey::install(box, this);
+
+    connect(cmdAdd, &QPushButton::clicked, this, &GroupsEditor::cmdAdd_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &GroupsEditor::cmdDelete_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &GroupsEditor::cmdUpdate_Click);
+    connect(cmdUpdateIndex, &QPushButton::clicked, this, &GroupsEditor::cmdUpdateIndex_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &GroupsEditor::cmdClear_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &GroupsEditor::cmdClose_Click);
+    connect(opGroups, &QRadioButton::clicked, this, &GroupsEditor::opGroups_Click);
+    connect(opIndex, &QRadioButton::clicked, this, &GroupsEditor::opIndex_Click);
+    connect(DataGrid1, &ui::DataGrid::picked, this, &GroupsEditor::DataGrid1_Pick);
+
+    try {
+        loadSteps();
+        Adodc1->Refresh();
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+    txtIndex->setEditText(QString());
+}
+
+GroupsEditor::~GroupsEditor() { unloadSteps(); }
+
+void GroupsEditor::done(int result)
+{
+    unloadSteps();
+    QDialog::done(result);
+}
+
+void GroupsEditor::warn(const QString& text) { ui::Prompt::warning(this, text, windowTitle()); }
+
+void GroupsEditor::loadSteps()
+{
+    unloadSteps();
+    rsTypes = std::make_unique<db::Recordset>();
+    rsTypes->Open(kTypesInOrder, frmVazaroz::instance()->cn, db::adOpenKeyset, db::adLockOptimistic);
+    UpdateIndex();
+}
+
+void GroupsEditor::unloadSteps()
+{
+    if (rsTypes)
+        rsTypes->Close();
+    rsTypes.reset();
+}
+
+void GroupsEditor::reopenTypes(double index)
+{
+    loadSteps();
+    rsTypes->Find("Index", index);
+}
+
+void GroupsEditor::UpdateIndex()
+{
+    const QString kept = txtIndex->currentText();
+    txtIndex->clear();
+    for (int i : Groups::freeIndexList(Groups::storedIndexes()))
+        txtIndex->addItem(QString::number(i));
+    txtIndex->setCurrentIndex(-1);
+    txtIndex->setEditText(kept);
+}
+
+void GroupsEditor::UpdateAdodc()
+{
+    Adodc1->setRecordSource(kTypesInOrder);
+    Adodc1->Refresh();
+    const double v = indexValue();
+    for (int r = 0; r < Adodc1->rowCount(); ++r) {
+        if (Adodc1->value(r, "Index").toDouble() == v) {
+            DataGrid1->setRow(r + 1);
+            break;
+        }
+    }
+    m_screen.UpdateComboBox();
+}
+
+double GroupsEditor::indexValue() const { return common::numericValue(txtIndex->currentText()); }
+
+bool GroupsEditor::indexRuleFails()
+{
+    const double v = indexValue();
+    // A fractional index would never match a whole group number again.
+    if (v < 1 || v > Groups::kMaxGroups || v != std::floor(v)) {
+        warn(QStringLiteral(".אינדקס קבוצה לא חוקי, האינדקס חייב להיות מספר בין 1 ל-28"));
+        return true;
+    }
+    return false;
+}
+
+bool GroupsEditor::CheckIndexFree()
+{
+    const double n =
+        frmVazaroz::instance()->cn->ScalarNumber("Select count(*) from Types where \"Index\" = ?", {indexValue()});
+    if (n == 0)
+        return true;
+    warn(QStringLiteral("האינדקס הזה כבר קיים"));
+    return false;
+}
+
+bool GroupsEditor::pairExists()
+{
+    return frmVazaroz::instance()->cn->ScalarNumber("Select count(*) from Types where first = ? and second = ?",
+                                                    {txtFirst->text(), txtSecond->text()})
+           > 0;
+}
+
+bool GroupsEditor::CheckGroupNew()
+{
+    const bool exists = pairExists();
+    const double count = frmVazaroz::instance()->cn->ScalarNumber("select count(\"Index\") from Types");
+    if (exists) {
+        warn(QStringLiteral("הקבוצה כבר קיימת"));
+        return false;
+    }
+    if (count <= Groups::kMaxGroups - 1)
+        return true;
+    warn(Groups::limitText());
+    return false;
+}
+
+void GroupsEditor::ShowGroup()
+{
+    txtIndex->setEditText(common::plainNumber(rsTypes->number("Index")));
+    txtFirst->setText(rsTypes->text("first"));
+    txtSecond->setText(rsTypes->text("second"));
+}
+
+void GroupsEditor::DataGrid1_Pick()
+{
+    try {
+        if (DataGrid1->Row() == 0 || !rsTypes)
+            return;
+        const QString index = DataGrid1->Text(QStringLiteral("אינדקס"));
+        rsTypes->MoveFirst();
+        if (rsTypes->Find("Index", common::numericValue(index)))
+            ShowGroup();
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+}
+
+bool GroupsEditor::writeTogether(const std::function<void()>& write)
+{
+    auto cn = frmVazaroz::instance()->cn;
+    try {
+        cn->Execute("BEGIN IMMEDIATE");
+    } catch (const db::Error& e) {
+        warn(e.description());
+        return false;
+    }
+    try {
+        write();
+        cn->Execute("COMMIT");
+        return true;
+    } catch (const db::Error& e) {
+        try {
+            cn->Execute("ROLLBACK");
+        } catch (const db::Error&) {
+        }
+        warn(e.description());
+        return false;
+    }
+}
+
+void GroupsEditor::cmdAdd_Click()
+{
+    try {
+        if (txtIndex->currentText().isEmpty()) {
+            warn(QStringLiteral(".יש להכניס אינדקס קבוצה"));
+            return;
+        }
+        if (indexRuleFails())
+            return;
+        if (txtFirst->text().isEmpty()) {
+            warn(QStringLiteral(".יש להגדיר קבוצה ראשית"));
+            return;
+        }
+        if (txtSecond->text().isEmpty()) {
+            warn(QStringLiteral(".יש להגדיר קבוצה משנית"));
+            return;
+        }
+        if (!CheckIndexFree() || !CheckGroupNew())
+            return;
+        const double v = indexValue();
+        rsTypes->AddNew();
+        rsTypes->setField("first", txtFirst->text());
+        rsTypes->setField("second", txtSecond->text());
+        rsTypes->setField("Index", v);
+        rsTypes->Update();
+        reopenTypes(v);
+        UpdateAdodc();
+    } catch (const db::Error& e) {
+        if (rsTypes)
+            rsTypes->CancelUpdate();
+        warn(e.description());
+    }
+}
+
+void GroupsEditor::cmdDelete_Click()
+{
+    try {
+        if (txtIndex->currentText().isEmpty()) {
+            warn(QStringLiteral(".יש להכניס אינדקס קבוצה"));
+            return;
+        }
+        if (txtFirst->text().isEmpty()) {
+            warn(QStringLiteral(".יש להגדיר קבוצה ראשית"));
+            return;
+        }
+        if (txtSecond->text().isEmpty()) {
+            warn(QStringLiteral(".יש להגדיר קבוצה משנית"));
+            return;
+        }
+        auto cn = frmVazaroz::instance()->cn;
+        const double v = indexValue();
+        if (cn->ScalarNumber("Select count(*) from Guests where \"Index\" = ?", {v}) > 0) {
+            warn(QStringLiteral("הקבוצה לא ריקה"));
+            return;
+        }
+        // The group removed is the one the three boxes name, the one just checked.
+        rsTypes->MoveFirst();
+        const bool found = rsTypes->Find("Index", v) && rsTypes->text("first") == txtFirst->text()
+                           && rsTypes->text("second") == txtSecond->text();
+        if (!found) {
+            warn(QStringLiteral("הקבוצה לא קיימת"));
+            return;
+        }
+        rsTypes->Delete();
+        reopenTypes(v);
+        UpdateAdodc();
+        cmdClear_Click();
+        m_screen.clearKeepingFocus();
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+}
+
+void GroupsEditor::cmdUpdate_Click()
+{
+    try {
+        if (txtIndex->currentText().isEmpty()) {
+            warn(QStringLiteral(".סמן את הקבוצה אותה ברצונך לעדכן"));
+            return;
+        }
+        if (txtFirst->text().isEmpty()) {
+            warn(QStringLiteral(".יש להגדיר קבוצה ראשית"));
+            return;
+        }
+        if (txtSecond->text().isEmpty()) {
+            warn(QStringLiteral(".יש להגדיר קבוצה משנית"));
+            return;
+        }
+        if (pairExists()) {
+            warn(QStringLiteral("הקבוצה כבר קיימת"));
+            return;
+        }
+        const double v = indexValue();
+        rsTypes->MoveFirst();
+        if (!rsTypes->Find("Index", v)) {
+            warn(QStringLiteral("הקבוצה לא קיימת"));
+            return;
+        }
+        const QString first = txtFirst->text();
+        const QString second = txtSecond->text();
+        const bool written = writeTogether([&] {
+            rsTypes->setField("first", first);
+            rsTypes->setField("second", second);
+            rsTypes->Update();
+            frmVazaroz::instance()->cn->Execute("UPDATE Guests SET First = ?, Second = ? WHERE \"Index\" = ?",
+                                                {first, second, v});
+        });
+        if (!written)
+            return;
+        reopenTypes(v);
+        UpdateAdodc();
+        m_screen.clearKeepingFocus();
+        unloadSteps();
+        ReopenDatabase();
+        loadSteps();
+        cmdClear_Click();
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+}
+
+void GroupsEditor::cmdUpdateIndex_Click()
+{
+    try {
+        if (txtIndex->currentText().isEmpty()) {
+            warn(QStringLiteral(".יש להכניס אינדקס קבוצה"));
+            return;
+        }
+        if (indexRuleFails())
+            return;
+        if (txtFirst->text().isEmpty() || txtSecond->text().isEmpty()) {
+            warn(QStringLiteral(".סמן את הקבוצה אותה ברצונך לעדכן"));
+            return;
+        }
+        if (!CheckIndexFree())
+            return;
+        const double v = indexValue();
+        const QString first = txtFirst->text();
+        const QString second = txtSecond->text();
+        rsTypes->MoveFirst();
+        bool found = false;
+        for (; !rsTypes->EOF_(); rsTypes->MoveNext()) {
+            if (rsTypes->text("first") == first && rsTypes->text("second") == second) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            warn(QStringLiteral("הקבוצה לא קיימת"));
+            return;
+        }
+        const bool written = writeTogether([&] {
+            rsTypes->setField("Index", v);
+            rsTypes->Update();
+            frmVazaroz::instance()->cn->Execute("UPDATE Guests SET \"Index\" = ? WHERE First = ? AND Second = ?",
+                                                {v, first, second});
+        });
+        if (!written)
+            return;
+        reopenTypes(v);
+        UpdateAdodc();
+        m_screen.clearKeepingFocus();
+        unloadSteps();
+        ReopenDatabase();
+        loadSteps();
+        cmdClear_Click();
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+}
+
+void GroupsEditor::cmdClear_Click()
+{
+    txtIndex->setEditText(QString());
+    txtFirst->clear();
+    txtSecond->clear();
+    opGroups->setChecked(false);
+    opIndex->setChecked(false);
+    cmdUpdate->hide();
+    cmdUpdateIndex->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{txtIndex, txtFirst, txtSecond})
+        w->setEnabled(true);
+}
+
+void GroupsEditor::cmdClose_Click() { reject(); }
+
+void GroupsEditor::opGroups_Click()
+{
+    opGroups->setChecked(true);
+    opIndex->setChecked(false);
+    cmdUpdateIndex->hide();
+    cmdUpdate->show();
+    txtFirst->setEnabled(true);
+    txtSecond->setEnabled(true);
+    txtIndex->setEnabled(false);
+    txtIndex->setEditText(QString());
+    warn(markGroupText());
+}
+
+void GroupsEditor::opIndex_Click()
+{
+    opIndex->setChecked(true);
+    opGroups->setChecked(false);
+    cmdUpdateIndex->show();
+    cmdUpdate->hide();
+    txtFirst->setEnabled(false);
+    txtSecond->setEnabled(false);
+    txtFirst->clear();
+    txtSecond->clear();
+    txtIndex->setEnabled(true);
+    warn(markGroupText());
+}
+
+frmTypes::frmTypes(ServedScreen& screen, QWidget* parent) : GroupsEditor(screen, parent, 7695)
+{
+    setObjectName("frmTypes");
+}
+
+frmTypes3::frmTypes3(ServedScreen& screen, QWidget* parent) : GroupsEditor(screen, parent, 7815)
+{
+    setObjectName("frmTypes3");
+}

@@ -1,0 +1,89 @@
+#pragma once
+#include <QDialog>
+
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class ServedScreen;
+
+namespace db {
+class Recordset;
+}
+namespace ui {
+class DataControl;
+class DataGrid;
+} // namespace ui
+
+// The groups editor: lists the guest groups, adds groups, gives a group new names or a new
+// index (its guests' copies follow), and deletes groups no guest uses. Modal; it calls its
+// served screen back after each change.
+class GroupsEditor : public QDialog {
+    Q_OBJECT
+public:
+    GroupsEditor(ServedScreen& screen, QWidget* parent, int gridWidthTwips);
+    ~GroupsEditor() override;
+
+    void UpdateIndex();
+    void UpdateAdodc();
+
+    void cmdAdd_Click();
+    void cmdDelete_Click();
+    void cmdUpdate_Click();      // new names
+    void cmdUpdateIndex_Click(); // new index
+    void cmdClear_Click();
+    void cmdClose_Click();
+    void opGroups_Click();
+    void opIndex_Click();
+    void DataGrid1_Pick();
+
+    ui::DataGrid* DataGrid1;
+    ui::DataControl* Adodc1;
+    QRadioButton* opGroups;
+    QRadioButton* opIndex;
+    QComboBox* txtIndex;
+    QLineEdit* txtFirst;
+    QLineEdit* txtSecond;
+    QPushButton* cmdUpdate;
+    QPushButton* cmdUpdateIndex;
+    QPushButton* cmdClear;
+    QPushButton* cmdAdd;
+    QPushButton* cmdClose;
+    QPushButton* cmdDelete;
+
+protected:
+    void done(int result) override;
+
+private:
+    void loadSteps();
+    void unloadSteps();
+    void reopenTypes(double index);
+    void ShowGroup();
+    bool CheckIndexFree();
+    bool CheckGroupNew();
+    bool indexRuleFails();
+    double indexValue() const;
+    bool pairExists();
+    void warn(const QString& text);
+    // Runs a change of a group row and its guests' copies as one transaction.
+    bool writeTogether(const std::function<void()>& write);
+
+    ServedScreen& m_screen;
+    std::unique_ptr<db::Recordset> rsTypes;
+};
+
+// The groups editor of the guests screen.
+class frmTypes : public GroupsEditor {
+    Q_OBJECT
+public:
+    frmTypes(ServedScreen& screen, QWidget* parent);
+};
+
+// The groups editor of the gifts screen.
+class frmTypes3 : public GroupsEditor {
+    Q_OBJECT
+public:
+    frmTypes3(ServedScreen& screen, QWidget* parent);
+};
