@@ -1,0 +1,234 @@
+#include "seating/SeatingStore.h"
+
+#include "common/Numbers.h"
+
+#include <cmath>
+#include <vector>
+
+namespace seating {
+namespace {
+const QString kAttendingWhere = QString::fromLatin1(kAttending);
+
+NumberText readWhole(const QString& text, int low, int* value)
+{
+    if (text.isEmpty())
+        return NumberText::Empty;
+    const double v = common::numericValue(text);
+    if (v != std::floor(v) || v < low || v > kMaxTableNumber)
+        return NumberText::Invalid;
+    *value = int(v);
+    return NumberText::Valid;
+}
+} // namespace
+
+int wholeValue(const QVariant& value)
+{
+    if (value.isNull())
+        return 0;
+    const double v = value.typeId() == QMetaType::QString ? common::numericValue(value.toString()) : value.toDouble();
+    if (!std::isfinite(v))
+        return 0;
+    return int(common::roundHalfEven(v));
+}
+
+int peopleCount(const QVariant& final, const QVariant& notknown) { return wholeValue(final) + wholeValue(notknown); }
+
+QString entryText(const QString& name, int people) { return name + " , " + QString::number(people); }
+
+NumberText readTableNumber(const QString& text, int* value) { return readWhole(text, 1, value); }
+NumberText readHallNumber(const QString& text, int* value)
+{
+    const NumberText state = readWhole(text, 0, value);
+    // A text that reads as 0 is a hall number only when it is "0" itself.
+    if (state == NumberText::Valid && *value == 0 && text != "0")
+        return NumberText::Invalid;
+    return state;
+}
+
+Transaction::Transaction(db::Connection& cn) : m_cn(cn) { m_cn.Execute("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_cn.Execute("ROLLBACK");
+    } catch (const db::Error&) {
+        // The statement that failed may have ended the transaction already.
+    }
+}
+
+void Transaction::commit()
+{
+    m_cn.Execute("COMMIT");
+    m_done = true;
+}
+
+int scalarWhole(db::Connection& cn, const QString& sql, const QVariantList& params)
+{
+    return wholeValue(cn.Scalar(sql, params));
+}
+
+bool anyAttending(db::Connection& cn)
+{
+    return !cn.Scalar("SELECT 1 FROM Guests WHERE " + kAttendingWhere + " LIMIT 1").isNull();
+}
+
+void unseatNotAttending(db::Connection& cn)
+{
+    Transaction t(cn);
+    cn.Execute("UPDATE Guests SET \"Table\" = 0, Table2 = 0 WHERE (\"Table\" > 0 OR Table2 > 0) "
+               "AND NOT (coalesce(Final, 0) > 0 OR coalesce(Notknown, 0) > 0)");
+    t.commit();
+}
+
+void clearArrangement(db::Connection& cn)
+{
+    Transaction t(cn);
+    cn.Execute("UPDATE Guests SET \"Table\" = 0, Table2 = 0 WHERE " + kAttendingWhere);
+    t.commit();
+}
+
+QList<int> offeredHallNumbers(db::Connection& cn)
+{
+    QList<int> out;
+    const QVariant highest = cn.Scalar("SELECT max(\"Table\") FROM Guests");
+    if (highest.isNull() || highest.toDouble() == 0)
+        return out;
+    const auto tables = cn.Rows("SELECT DISTINCT \"Table\" FROM Guests WHERE " + kAttendingWhere);
+    const auto halls = cn.Rows("SELECT DISTINCT Table2 FROM Guests WHERE " + kAttendingWhere);
+    if (halls.empty())
+        return out;
+    QSet<double> taken;
+    for (const auto& row : halls) {
+        if (!row.value(0).isNull())
+            taken.insert(row.value(0).toDouble());
+    }
+    const long long k = (long long)tables.size() - (long long)halls.size() + 1;
+    int candidate = 1;
+    for (long long i = 0; i < k; ++i) {
+        while (taken.contains(double(candidate)))
+            ++candidate;
+        out << candidate++;
+    }
+    return out;
+}
+
+std::optional<int> nextFreeTable(db::Connection& cn)
+{
+    if (!anyAttending(cn))
+        return std::nullopt;
+    const auto rows = cn.Rows("SELECT DISTINCT \"Table\" FROM Guests WHERE " + kAttendingWhere
+                              + " AND \"Table\" >= 1 ORDER BY \"Table\"");
+    int free = 1;
+    for (const auto& row : rows) {
+        const double t = row.value(0).toDouble();
+        if (t > free)
+            break;
+        if (t == free)
+            ++free;
+    }
+    return free;
+}
+
+bool hallNumberTaken(db::Connection& cn, int hall, int table)
+{
+    return !cn.Scalar("SELECT 1 FROM Guests WHERE " + kAttendingWhere
+                          + " AND Table2 = ? AND coalesce(\"Table\", 0) <> ? LIMIT 1",
+                      {hall, table})
+                .isNull();
+}
+
+SaveOutcome saveTable(db::Connection& cn, int table, std::optional<int> hall, const QStringList& names,
+                      const QSet<QString>& shown)
+{
+    if (hall && hallNumberTaken(cn, *hall, table))
+        return {SaveOutcome::HallTaken, {}};
+    const int hallValue = hall.value_or(0);
+    const QSet<QString> inPanel(names.begin(), names.end());
+
+    Transaction t(cn);
+    const auto seated = cn.Rows("SELECT rowid, Name FROM Guests WHERE " + kAttendingWhere + " AND \"Table\" = ?", {table});
+    for (const auto& row : seated) {
+        const QString name = row.value(1).toString();
+        if (inPanel.contains(name))
+            continue;
+        if (shown.contains(name)) // taken out of the panel
+            cn.Execute("UPDATE Guests SET \"Table\" = 0, Table2 = 0 WHERE rowid = ?", {row.value(0)});
+        else // seated here meanwhile, not shown: it stays, with the table's hall number
+            cn.Execute("UPDATE Guests SET Table2 = ? WHERE rowid = ?", {hallValue, row.value(0)});
+    }
+    for (const QString& name : names) {
+        const int changed = cn.Execute("UPDATE Guests SET \"Table\" = ?, Table2 = ? WHERE Name = ? AND " + kAttendingWhere,
+                                       {table, hallValue, name});
+        if (changed == 0)
+            return {SaveOutcome::NameMissing, name}; // rolled back
+    }
+    t.commit();
+    return {};
+}
+
+bool moveGuest(db::Connection& cn, const QString& name, int table)
+{
+    Transaction t(cn);
+    const QVariant hall =
+        cn.Scalar("SELECT Table2 FROM Guests WHERE \"Table\" = ? AND Table2 IS NOT NULL ORDER BY rowid LIMIT 1", {table});
+    const int changed = cn.Execute("UPDATE Guests SET \"Table\" = ?, Table2 = ? WHERE Name = ? AND " + kAttendingWhere,
+                                   {table, wholeValue(hall), name});
+    if (changed == 0)
+        return false;
+    t.commit();
+    return true;
+}
+
+int arrangeSeating(db::Connection& cn)
+{
+    struct Family {
+        qint64 rowid;
+        int people;
+    };
+    const auto rows = cn.Rows("SELECT rowid, \"Index\", Final, Notknown FROM Guests WHERE " + kAttendingWhere
+                              + " ORDER BY \"Index\", Final DESC");
+    if (rows.empty())
+        return 0;
+    const QVariant highest = cn.Scalar("SELECT max(\"Index\") FROM Guests");
+    const double g = highest.isNull() ? 0 : highest.toDouble();
+    const int groups = g >= 1 ? int(std::floor(g)) : 0;
+
+    // Families by group index 1..G; any other index makes one more group after them.
+    std::vector<std::vector<Family>> byGroup(size_t(groups) + 2);
+    for (const auto& row : rows) {
+        const QVariant idx = row.value(1);
+        const double v = idx.isNull() ? 0 : idx.toDouble();
+        const bool valid = !idx.isNull() && v == std::floor(v) && v >= 1 && v <= groups;
+        byGroup[valid ? size_t(v) : size_t(groups) + 1].push_back(
+            {row.value(0).toLongLong(), peopleCount(row.value(2), row.value(3))});
+    }
+    size_t last = size_t(groups) + 1;
+    while (byGroup[last].empty())
+        --last; // rows exist, so some group is filled
+
+    Transaction t(cn);
+    int table = 0, people = 0, families = 0, seated = 0;
+    for (size_t i = 1; i <= last; ++i) {
+        ++table; // every group index opens a table, with or without guests
+        people = 0;
+        families = 0;
+        for (const Family& f : byGroup[i]) {
+            if (people + f.people <= kTableLimit && families < kTableLimit) {
+                people += f.people;
+                ++families;
+            } else {
+                ++table;
+                people = f.people;
+                families = 1;
+            }
+            cn.Execute("UPDATE Guests SET \"Table\" = ?, Table2 = 0 WHERE rowid = ?", {table, f.rowid});
+            ++seated;
+        }
+    }
+    t.commit();
+    return seated;
+}
+
+} // namespace seating
