@@ -62,16 +62,27 @@ protected:
     }
     void click(const QString& button) { click(screen, button); }
 
+    // Key presses as a keyboard gives them; letters outside ASCII come with their text.
+    static void keys(QWidget* w, const QString& text)
+    {
+        for (QChar ch : text) {
+            if (ch.unicode() < 128)
+                QTest::keyClick(w, char(ch.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+
     // Types into a line edit or a typable list, replacing what it held.
     static void type(QWidget* parent, const QString& box, const QString& text)
     {
         QWidget* w = child(parent, box);
         if (auto* c = qobject_cast<QComboBox*>(w)) {
             c->lineEdit()->clear();
-            QTest::keyClicks(c->lineEdit(), text);
+            keys(c->lineEdit(), text);
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             e->clear();
-            QTest::keyClicks(e, text);
+            keys(e, text);
         }
     }
     void type(const QString& box, const QString& text) { type(screen, box, text); }
