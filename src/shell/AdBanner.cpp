@@ -2,6 +2,7 @@
 
 #include "common/os/DataFolder.h"
 #include "common/os/Desktop.h"
+#include "shell/Items.h"
 #include "shell/frmVazaroz.h"
 
 #include <QCursor>
@@ -78,16 +79,14 @@ void AdBanner::Timer1_Timer()
 
 void AdBanner::UpdateLink()
 {
+    // A missing, unreadable or empty file leaves the link of the banner shown before.
     QFile f(os::DataFolder::file(QStringLiteral("Ad%1.txt").arg(iFileIndex)));
     if (!f.open(QIODevice::ReadOnly))
         return;
-    const QString text = QString::fromUtf8(f.readAll());
-    if (text.trimmed().isEmpty())
+    const QByteArray bytes = f.readAll();
+    if (bytes.isEmpty())
         return;
-    QString item = text.section(QRegularExpression("[,\r\n]"), 0, 0).trimmed();
-    if (item.size() >= 2 && item.startsWith('"') && item.endsWith('"'))
-        item = item.mid(1, item.size() - 2);
-    sLink = item;
+    sLink = shell::readItems(shell::decodeText(bytes), 1).value(0);
 }
 
 static bool hasLink(const QString& link)
@@ -101,14 +100,32 @@ void AdBanner::Ad1_Click()
         os::Desktop::openWebAddress(sLink); // only http and https addresses are opened
 }
 
+// The link cursor from a .cur file, with the hot spot the file gives.
+static QCursor linkCursor(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QCursor(Qt::PointingHandCursor);
+    const QByteArray bytes = f.readAll();
+    QPixmap picture;
+    if (!picture.loadFromData(bytes, "CUR") && !picture.loadFromData(bytes))
+        return QCursor(Qt::PointingHandCursor);
+    int x = 0, y = 0;
+    if (bytes.size() >= 22 && bytes[2] == 2) { // a cursor file: the first entry's hot spot
+        x = quint8(bytes[10]) | quint8(bytes[11]) << 8;
+        y = quint8(bytes[12]) | quint8(bytes[13]) << 8;
+    }
+    return QCursor(picture, std::min(x, picture.width() - 1), std::min(y, picture.height() - 1));
+}
+
 void AdBanner::Ad1_MouseMove()
 {
     if (!hasLink(sLink)) {
         Ad1->unsetCursor();
         return;
     }
-    QPixmap cur(os::DataFolder::file("harrow.cur"));
-    Ad1->setCursor(cur.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(cur, 0, 0));
+    // Read again at every move, as the pictures and links are.
+    Ad1->setCursor(linkCursor(os::DataFolder::file("harrow.cur")));
 }
 
 bool AdBanner::eventFilter(QObject* watched, QEvent* event)

@@ -5,8 +5,31 @@
 #include "common/os/DataFolder.h"
 #include "shell/HelpScreens.h"
 
+#include "common/Numbers.h"
+#include "common/os/Clock.h"
+#include "common/os/Desktop.h"
+#include "common/net/Download.h"
+#include "common/ui/FrameWindow.h"
+#include "common/ui/Prompt.h"
+#include "shell/AdBanner.h"
+#include "shell/Items.h"
+#include "shell/Screens.h"
+#include "shell/frmDetails.h"
+
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+
+#include <limits>
 
 namespace {
 frmVazaroz* g_main = nullptr;
@@ -23,6 +46,7 @@ frmVazaroz::frmVazaroz(QWidget* parent) : QWidget(parent)
     setObjectName("frmVazaroz");
     g_main = this;
     shell::registerHelpScreens();
+    buildScreen();
 }
 
 frmVazaroz::~frmVazaroz()
@@ -105,9 +129,19 @@ void frmVazaroz::Form_Load()
     dRate = 0;
 }
 
-void frmVazaroz::UpdateNumbers() {}
-
-void frmVazaroz::Form_Activate() {}
+void frmVazaroz::UpdateNumbers()
+{
+    if (!cn)
+        return;
+    auto total = [this](const QString& sql) {
+        const QVariant v = cn->Scalar(sql);
+        return v.isNull() ? QStringLiteral("0") : common::plainNumber(v.toDouble());
+    };
+    txtNumber->setText(total("select sum(Number) from Guests"));
+    txtArrived->setText(total("select sum(Arrived) from Guests"));
+    txtGifts->setText(total("select sum(\"Sum\") from Guests"));
+    txtExpenses->setText(total("select sum(Price) from Expenses where Chosen <> 0"));
+}
 
 void frmVazaroz::closeShared()
 {

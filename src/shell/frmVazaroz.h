@@ -8,6 +8,20 @@
 #include <functional>
 #include <memory>
 
+class AdBanner;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class frmDetails;
+namespace net {
+class Download;
+struct Answer;
+} // namespace net
+
 // The main screen. It owns the program's one shared connection and guests cursor for the
 // whole run, and opens them again whenever another screen asks for a reopen.
 class frmVazaroz : public QWidget {
@@ -24,13 +38,22 @@ public:
     // The dollar rate given since the database was last opened; 0 = not given.
     double dRate = 0;
 
-    // The banner settings from the start-up download: number of banners, period in ms,
-    // and whether the pictures have all been fetched.
+    // The couple's details from config.txt; empty until a non-empty file has been read.
+    QString sBride, sGroom, sDate, sPicture, sAddress;
+
+    // The start-up download: start page, base address of the banner files, number of
+    // banners, local files of the running requests.
+    QString sOpenPage, sFileServer;
     int lNumOfFiles = 0;
-    int iPeriod = 5000;
+    QString sFileName, sFileName2;
+    // All banner files are fetched; the main screen's banner rotates only then.
     bool bPicturesLoaded = false;
     // Set when the main screen is made, cleared when the download chain completes.
     bool bFirst = true;
+    // The banner number being fetched; N + 1 when the chain has completed.
+    int iFileIndex = 0;
+    // The banner period in milliseconds (0: no rotation).
+    int iPeriod = 5000;
 
     // Writes the data source into the registry store; false as soon as a key cannot be made.
     bool createAccessDSN(const QString& szDriverName, const QString& szWantedDSN, const QString& dbvalue);
@@ -43,8 +66,51 @@ public:
     // The main screen's four totals.
     void UpdateNumbers();
     // Runs each time the main screen becomes active (start, return from a work screen,
-    // after the details, a restore or a diskette import).
+    // after the details, a restore or a diskette import): the agreement, the couple's
+    // details, and the download chain while it has not completed. A failing step shows
+    // its warning and the later steps still run; a call while it runs is ignored.
     void Form_Activate();
+    // Shows the details: frame caption, title line, countdown, picture. Throws ShellError.
+    void UpdateForm(const QString& sBride, const QString& sGroom, const QString& sDate, const QString& sPicture);
+
+    // The download chain: params.txt, then each banner's picture, then each link file.
+    void DownloadParams();
+    void ReadParams();
+    void DownloadNextPicture();
+    void DownloadNextLink();
+    bool chainRunning() const { return m_chainRunning; }
+    // The address of params.txt: VAZAROZ_PARAMS_URL, else the local banner server.
+    static QString paramsAddress();
+
+    // The caption of the frame window, the title of the main screen's messages.
+    QString frameCaption() const;
+    // The couple's details dialog (made at its first showing; null before).
+    frmDetails* details() const { return m_details; }
+    void showDetails();
+
+    // Handlers of the buttons.
+    void cmdHelp_Click();
+    void cmdHebrew_Click();
+    void Command4_Click();
+    void Check1_Click();
+    void cmdDetails_Click();
+    void cmdUpgrade_Click();
+    void cmdUpgradePrev_Click();
+
+    QLabel* lblTitle;
+    QLabel* lblDays;
+    QLabel* Picture1;
+    QCheckBox* Check1;
+    QFrame* frDetails;
+    QLineEdit* txtNumber;
+    QLineEdit* txtArrived;
+    QLineEdit* txtGifts;
+    QLineEdit* txtExpenses;
+    QGroupBox* Cover;
+    QProgressBar* Prog1;
+    AdBanner* banner;
+    net::Download* Inet1;
+    net::Download* Inet2;
 
     // The database path: the data folder's Vazaroz.mdb.
     static QString databasePath();
@@ -60,6 +126,31 @@ public:
 
 protected:
     void closeShared();
+
+private:
+    void buildScreen();
+    void setFrameCaption(const QString& caption);
+    void setCovered(bool covered);
+    void warn(const QString& description);
+    void Inet1_Done(const net::Answer& answer);
+    void Inet2_Done(const net::Answer& answer);
+    void askForGif();
+    void stopChain();
+    void completeChain();
+    void step();
+    void activationSteps();
+
+    bool m_activating = false;
+    bool m_chainRunning = false;
+    bool m_gifAsked = false;
+    QString m_caption;
+    QList<QWidget*> m_covered;
+    frmDetails* m_details = nullptr;
+};
+
+// An error of the main screen's own steps, with its description.
+struct ShellError {
+    QString description;
 };
 
 // The close, copy and reopen step that screens run when they must see fresh data through

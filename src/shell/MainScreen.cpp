@@ -1,0 +1,701 @@
+// The main screen's face: its controls, the activation, the couple's details, the start-up
+// download chain and the button handlers. The database side is in frmVazaroz.cpp.
+#include "common/db/Error.h"
+#include "common/net/Download.h"
+#include "common/os/Clock.h"
+#include "common/os/DataFolder.h"
+#include "common/os/Desktop.h"
+#include "common/ui/FrameWindow.h"
+#include "common/ui/Prompt.h"
+#include "shell/AdBanner.h"
+#include "shell/Items.h"
+#include "shell/Screens.h"
+#include "shell/frmDetails.h"
+#include "shell/frmVazaroz.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+
+#include <limits>
+
+namespace {
+constexpr int tw(int twips) { return twips / 15; }
+
+const QColor kBack(153, 197, 244);
+const QColor kSalmon(243, 154, 156);
+const QColor kOrange(192, 64, 0);
+
+const char* kAgreement =
+    "END-USER LICENSE AGREEMENT FOR Velunor\r\r"
+    "This software is protected by copyright laws and international copyright treaties, as well as "
+    "other intellectual property laws and treaties.\r\r"
+    "NO WARRANTY. To the maximum extent permitted by applicable law, the software is provided \"as is\", "
+    "without warranty of any kind, either express or implied. You use the software at your own risk.\r\r"
+    "NO LIABILITY FOR DAMAGES. To the maximum extent permitted by applicable law, in no event shall the "
+    "supplier of the software be liable for any special, incidental, indirect or consequential damages "
+    "whatsoever, whatever their cause, arising out of the use of or inability to use the software.\r\r"
+    "Do you accept all the terms of this agreement?";
+
+QFont fontOf(const QStringList& families, double points, bool bold = false)
+{
+    QFont f;
+    f.setFamilies(families);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+QFont david(double points) { return fontOf({"David", "David CLM"}, points); }
+QFont frankRuehl(double points) { return fontOf({"FrankRuehl", "Frank Ruehl CLM"}, points); }
+QFont sansBold() { return fontOf({"MS Sans Serif", "DejaVu Sans"}, 9.75, true); }
+
+void colour(QWidget* w, QPalette::ColorRole role, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(role, c);
+    w->setPalette(p);
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int l, int t, int w, int h)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(tw(l), tw(t), tw(w), tw(h));
+    return b;
+}
+
+QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int l, int t, int w, int h)
+{
+    auto* f = new QGroupBox(caption, parent);
+    f->setObjectName(name);
+    f->setGeometry(tw(l), tw(t), tw(w), tw(h));
+    f->setFont(david(15.75));
+    return f;
+}
+
+// The picture shown until the couple choose their own: two rings.
+QPixmap builtInPicture()
+{
+    QPixmap pm(313, 209);
+    pm.fill(QColor(250, 240, 230));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(212, 175, 55), 10));
+    p.drawEllipse(QPointF(128, 104), 52, 52);
+    p.drawEllipse(QPointF(185, 104), 52, 52);
+    p.setPen(QPen(QColor(255, 255, 255), 3));
+    p.drawEllipse(QPointF(128, 104), 47, 47);
+    p.drawEllipse(QPointF(185, 104), 47, 47);
+    return pm;
+}
+
+QString programFolderFile(const QString& name) { return os::DataFolder::path() + "/" + name; }
+
+// Creates a file when it is missing and returns its bytes.
+QByteArray readOrCreate(const QString& path)
+{
+    QFile f(path);
+    if (!f.exists()) {
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+            throw ShellError{QStringLiteral("Path/File access error: %1 (%2)").arg(path, f.errorString())};
+        f.close();
+    }
+    if (!f.open(QIODevice::ReadOnly))
+        throw ShellError{QStringLiteral("Path/File access error: %1 (%2)").arg(path, f.errorString())};
+    return f.readAll();
+}
+
+void writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw ShellError{QStringLiteral("Path/File access error: %1 (%2)").arg(path, f.errorString())};
+}
+
+// A whole number read from an item, within the range of its variable.
+qint64 wholeNumber(const QString& item, qint64 low, qint64 high)
+{
+    bool ok = false;
+    const QString t = item.trimmed();
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok) {
+        // A number that does not fit in 64 bits is still a number that does not fit.
+        bool isNumber = false;
+        t.toDouble(&isNumber);
+        throw ShellError{isNumber ? QStringLiteral("Overflow") : QStringLiteral("Type mismatch")};
+    }
+    if (v < low || v > high)
+        throw ShellError{QStringLiteral("Overflow")};
+    return v;
+}
+} // namespace
+
+void frmVazaroz::buildScreen()
+{
+    setLayoutDirection(Qt::RightToLeft);
+    setAutoFillBackground(true);
+    colour(this, QPalette::Window, kBack);
+    setMinimumSize(tw(15360) - 24, tw(11520) - 72);
+
+    auto* cmdHelp = button(this, "cmdHelp", "עזרה", 120, 0, 1335, 495);
+    cmdHelp->setFont(sansBold());
+    auto* cmdHebrew = button(this, "cmdHebrew", "If You Can't see Hebrew", 1680, 0, 2415, 495);
+    auto* Command4 = button(this, "Command4", "יציאה מהתוכנה", 14040, 0, 1095, 615);
+    Command4->setFont(sansBold());
+    for (QPushButton* b : {cmdHelp, cmdHebrew, Command4}) {
+        colour(b, QPalette::Button, kSalmon);
+        b->setAutoFillBackground(true);
+    }
+
+    auto* Label7 = new QLabel(" Velunor - התוכנה שתארגן לכם את החתונה    גרסה 3.01", this);
+    Label7->setObjectName("Label7");
+    Label7->setGeometry(tw(5160), tw(240), tw(8655), tw(375));
+    Label7->setFont(david(18));
+    Label7->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    lblTitle = new QLabel("החתונה ", this);
+    lblTitle->setObjectName("lblTitle");
+    lblTitle->setGeometry(tw(2280), tw(600), tw(10695), tw(855));
+    lblTitle->setFont(frankRuehl(48));
+    lblTitle->setAlignment(Qt::AlignCenter);
+    colour(lblTitle, QPalette::WindowText, kOrange);
+
+    lblDays = new QLabel("נותרו עוד ", this);
+    lblDays->setObjectName("lblDays");
+    lblDays->setGeometry(tw(2040), tw(1560), tw(11175), tw(735));
+    lblDays->setFont(frankRuehl(44.25));
+    lblDays->setAlignment(Qt::AlignCenter);
+    colour(lblDays, QPalette::WindowText, kOrange);
+
+    auto* Frame3 = frame(this, "Frame3", "ניהול הנתונים", 1800, 2520, 2295, 2175);
+    auto* Frame2 = frame(this, "Frame2", "הכנות לחתונה", 4200, 2520, 2295, 2175);
+    auto* Frame4 = frame(this, "Frame4", "הצגת הנתונים", 6600, 2520, 2295, 2175);
+    auto* Frame1 = frame(this, "Frame1", "ארגון וסידור האורחים", 9000, 2520, 4335, 2175);
+
+    struct Opens {
+        QGroupBox* frame;
+        const char* name;
+        const char* caption;
+        int left, top;
+        const char* screen;
+        bool dialog;
+    };
+    const Opens opens[] = {
+        {Frame1, "Command2", "עידכון אורחים", 2280, 360, "frmAdd", false},
+        {Frame1, "cmdCopy", "יבוא טבלאות", 2280, 1200, "frmCopy", false},
+        {Frame1, "cmdTable2", "סידור שולחנות", 240, 360, "frmTables2", false},
+        {Frame1, "cmdGifts", "עידכון מתנות", 240, 1200, "frmGifts", false},
+        {Frame2, "cmdExpenses", "הוצאות", 240, 360, "frmExpenses", false},
+        {Frame2, "cmdMeetings", "פגישות", 240, 1200, "frmMeetings", false},
+        {Frame3, "cmdExport", "יבוא/יצוא נתונים", 240, 360, "frmExport", true},
+        {Frame3, "cmdBackup", "גיבוי/שיחזור נתונים", 240, 1200, "frmBackup", true},
+        {Frame4, "cmdList", "רשימות האורחים", 240, 360, "frmList", false},
+        {Frame4, "Command1", "יצירת דו\"חות", 240, 1200, "frmSelect", false},
+    };
+    for (const Opens& o : opens) {
+        auto* b = button(o.frame, o.name, o.caption, o.left, o.top, 1815, 735);
+        b->setFont(QFont());
+        const QString screen = o.screen;
+        if (o.dialog)
+            connect(b, &QPushButton::clicked, this, [this, screen] { shell::runDialog(screen, this); });
+        else
+            connect(b, &QPushButton::clicked, this, [this, screen] { shell::openScreen(screen, this); });
+    }
+
+    Check1 = new QCheckBox("הצג סיכום נתונים", this);
+    Check1->setObjectName("Check1");
+    Check1->setGeometry(tw(3840), tw(4920), tw(1695), tw(375));
+    Check1->setFont(david(9.75));
+    Check1->setChecked(true);
+
+    frDetails = new QFrame(this);
+    frDetails->setObjectName("frDetails");
+    frDetails->setGeometry(tw(1800), tw(5280), tw(3855), tw(3015));
+    frDetails->setFrameShape(QFrame::Box);
+    auto* header = new QLabel(" :סיכום נתונים", frDetails);
+    header->setObjectName("lblSummary");
+    header->setFont(david(14.25));
+    header->setGeometry(8, 6, 241, 26);
+    header->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* line = new QFrame(frDetails);
+    line->setFrameShape(QFrame::HLine);
+    line->setGeometry(8, 34, 241, 4);
+    struct Row {
+        const char* caption;
+        QLineEdit** box;
+        const char* name;
+        bool shekels;
+    };
+    const Row rows[] = {
+        {": מספר המוזמנים", &txtNumber, "txtNumber", false},
+        {" : מספר האורחים שהגיעו", &txtArrived, "txtArrived", false},
+        {": סה\"כ מתנות", &txtGifts, "txtGifts", true},
+        {": סה\"כ הוצאות", &txtExpenses, "txtExpenses", true},
+    };
+    int top = 46;
+    for (const Row& r : rows) {
+        auto* label = new QLabel(r.caption, frDetails);
+        label->setFont(david(12));
+        label->setGeometry(112, top, 137, 30);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* box = new QLineEdit(frDetails);
+        box->setObjectName(r.name);
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        box->setGeometry(34, top + 3, 74, 24);
+        box->setText("0");
+        *r.box = box;
+        if (r.shekels) {
+            auto* unit = new QLabel("ש\"ח", frDetails);
+            unit->setGeometry(6, top, 26, 30);
+        }
+        top += 37;
+    }
+
+    Picture1 = new QLabel(this);
+    Picture1->setObjectName("Picture1");
+    Picture1->setGeometry(tw(6120), tw(5160), tw(4695), tw(3135));
+    Picture1->setScaledContents(true);
+    Picture1->setPixmap(builtInPicture());
+
+    auto* cmdDetails = button(this, "cmdDetails", "עידכון פרטים", 11280, 5880, 1815, 735);
+
+    auto* Frame5 = frame(this, "Frame5", "שדרוג התוכנה", 11160, 6840, 2055, 1335);
+    Frame5->setFont(QFont());
+    auto* cmdUpgradePrev = button(Frame5, "cmdUpgradePrev", "שדרוג מגרסה קודמת", 120, 300, 1815, 450);
+    auto* cmdUpgrade = button(Frame5, "cmdUpgrade", "שדרוג לגרסה הבאה", 120, 810, 1815, 450);
+
+    banner = new AdBanner(this, true);
+    banner->move(tw(360), tw(8520));
+
+    Cover = new QGroupBox(this);
+    Cover->setObjectName("Cover");
+    Cover->setGeometry(tw(1560), tw(2520), tw(12015), tw(6735));
+    Cover->setAutoFillBackground(true);
+    colour(Cover, QPalette::Window, kBack);
+    auto* coverTitle = new QLabel("Velunor - גרסה 3.01", Cover);
+    coverTitle->setFont(frankRuehl(36));
+    coverTitle->setAlignment(Qt::AlignCenter);
+    coverTitle->setGeometry(0, 40, Cover->width(), 70);
+    colour(coverTitle, QPalette::WindowText, kOrange);
+    auto* wait = new QLabel("המתן לטעינת התוכנה", Cover);
+    wait->setObjectName("lblWait");
+    wait->setFont(david(20));
+    wait->setAlignment(Qt::AlignCenter);
+    wait->setGeometry(0, 120, Cover->width(), 40);
+    auto* coverPicture = new QLabel(Cover);
+    coverPicture->setPixmap(builtInPicture().scaled(180, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    coverPicture->setAlignment(Qt::AlignCenter);
+    coverPicture->setGeometry(0, 170, Cover->width(), 130);
+    Prog1 = new QProgressBar(Cover);
+    Prog1->setObjectName("Prog1");
+    Prog1->setGeometry(100, 330, Cover->width() - 200, 28);
+    Prog1->setRange(0, 100);
+    Prog1->setValue(0);
+    Prog1->setTextVisible(false);
+    Cover->raise();
+
+    m_covered = {Frame1, Frame2, Frame3, Frame4, Frame5, Check1, frDetails, Picture1, cmdDetails};
+    setCovered(true);
+
+    Inet1 = new net::Download(this);
+    Inet1->setObjectName("Inet1");
+    Inet2 = new net::Download(this);
+    Inet2->setObjectName("Inet2");
+    connect(Inet1, &net::Download::finished, this, &frmVazaroz::Inet1_Done);
+    connect(Inet2, &net::Download::finished, this, &frmVazaroz::Inet2_Done);
+
+    connect(cmdHelp, &QPushButton::clicked, this, &frmVazaroz::cmdHelp_Click);
+    connect(cmdHebrew, &QPushButton::clicked, this, &frmVazaroz::cmdHebrew_Click);
+    connect(Command4, &QPushButton::clicked, this, &frmVazaroz::Command4_Click);
+    connect(Check1, &QCheckBox::clicked, this, &frmVazaroz::Check1_Click);
+    connect(cmdDetails, &QPushButton::clicked, this, &frmVazaroz::cmdDetails_Click);
+    connect(cmdUpgrade, &QPushButton::clicked, this, &frmVazaroz::cmdUpgrade_Click);
+    connect(cmdUpgradePrev, &QPushButton::clicked, this, &frmVazaroz::cmdUpgradePrev_Click);
+}
+
+void frmVazaroz::setCovered(bool covered)
+{
+    Cover->setVisible(covered);
+    if (covered)
+        Cover->raise();
+    // What the cover hides cannot be reached from the keyboard either.
+    for (QWidget* w : m_covered)
+        w->setEnabled(!covered);
+}
+
+QString frmVazaroz::frameCaption() const
+{
+    if (auto* frame = ui::FrameWindow::instance())
+        return frame->windowTitle();
+    return m_caption;
+}
+
+void frmVazaroz::setFrameCaption(const QString& caption)
+{
+    m_caption = caption;
+    if (auto* frame = ui::FrameWindow::instance())
+        frame->setWindowTitle(caption);
+}
+
+void frmVazaroz::warn(const QString& description) { ui::Prompt::warning(this, description, frameCaption()); }
+
+// ---- Activation ----
+
+void frmVazaroz::Form_Activate()
+{
+    if (m_activating)
+        return;
+    m_activating = true;
+    activationSteps();
+    m_activating = false;
+}
+
+void frmVazaroz::activationSteps()
+{
+    // 1. The end-user agreement, until it has been accepted once.
+    try {
+        const QString agree = programFolderFile("agree.txt");
+        if (readOrCreate(agree).isEmpty()) {
+            if (ui::Prompt::askYesNo(this, QString::fromUtf8(kAgreement), frameCaption())) {
+                writeWhole(agree, "agree");
+            } else {
+                bool cancel = false;
+                Form_Unload(cancel);
+                return; // the program ends
+            }
+        }
+    } catch (const ShellError& e) {
+        warn(e.description);
+    }
+
+    // 2. The couple's details.
+    try {
+        const QByteArray bytes = readOrCreate(os::DataFolder::file("config.txt"));
+        if (!bytes.isEmpty()) {
+            const QStringList items = shell::readItems(shell::decodeText(bytes), 5);
+            QString* into[] = {&sBride, &sGroom, &sDate, &sPicture, &sAddress};
+            for (int i = 0; i < items.size(); ++i)
+                *into[i] = items[i];
+            if (items.size() < 5)
+                throw ShellError{QStringLiteral("Input past end of file")};
+            UpdateForm(sBride, sGroom, sDate, sPicture);
+        }
+    } catch (const ShellError& e) {
+        warn(e.description);
+    }
+
+    // 3. The download chain, while it has not completed.
+    try {
+        DownloadParams();
+    } catch (const ShellError& e) {
+        warn(e.description);
+    }
+}
+
+void frmVazaroz::UpdateForm(const QString& bride, const QString& groom, const QString& date, const QString& picture)
+{
+    setFrameCaption("Velunor - החתונה של " + bride + " ו" + groom);
+    lblTitle->setText("החתונה של " + bride + " ו" + groom);
+    const QDate wedding = shell::readDate(date);
+    if (!wedding.isValid())
+        throw ShellError{QStringLiteral("Type mismatch")};
+    const qint64 days = os::Clock::today().daysTo(wedding);
+    if (days < std::numeric_limits<qint16>::min() || days > std::numeric_limits<qint16>::max())
+        throw ShellError{QStringLiteral("Overflow")};
+    if (days <= 0)
+        lblDays->setText("היום הגדול הגיע!   מזל טוב!!!");
+    else
+        lblDays->setText("נותרו עוד " + QString::number(days) + " ימים ליום הגדול");
+    if (!picture.isEmpty()) {
+        QPixmap pm;
+        if (!pm.load(picture))
+            throw ShellError{QStringLiteral("Invalid picture: %1").arg(picture)};
+        Picture1->setPixmap(pm);
+    }
+}
+
+// ---- The download chain ----
+
+QString frmVazaroz::paramsAddress()
+{
+    const QString set = qEnvironmentVariable("VAZAROZ_PARAMS_URL");
+    return set.isEmpty() ? QStringLiteral("http://127.0.0.1:47801/params.txt") : set;
+}
+
+namespace {
+net::Download::Options pictureOptions() { return {true, -1, 20000}; }
+} // namespace
+
+void frmVazaroz::DownloadParams()
+{
+    if (!bFirst || m_chainRunning)
+        return;
+    m_chainRunning = true;
+    bPicturesLoaded = false;
+    sFileName = programFolderFile("params.txt");
+    if (!Inet1->Execute(QUrl(paramsAddress()), sFileName, pictureOptions()))
+        QMetaObject::invokeMethod(this, [this] { Inet1_Done(net::Answer{net::Answer::Failed, 0, {}}); },
+                                  Qt::QueuedConnection);
+}
+
+void frmVazaroz::step()
+{
+    Prog1->setValue(std::min(Prog1->value() + 1, Prog1->maximum()));
+}
+
+void frmVazaroz::Inet1_Done(const net::Answer& answer)
+{
+    const bool params = sFileName == programFolderFile("params.txt");
+    if (params) {
+        if (answer.outcome != net::Answer::Saved) {
+            // The offline stop: the program ends without the backup copy.
+            m_chainRunning = false;
+            ui::Prompt::message(this, "יש להתחבר לאינטרנט לצורך הפעלת התוכנה", "Velunor");
+            endProgram();
+            return;
+        }
+        step();
+        ReadParams();
+        iFileIndex = 1;
+        DownloadNextPicture();
+        return;
+    }
+    switch (answer.outcome) {
+    case net::Answer::Saved: {
+        // Exactly one picture of this number stays: the one just saved.
+        const QString saved = QFileInfo(sFileName).fileName();
+        for (const QString& other : {QStringLiteral("ad%1.gif"), QStringLiteral("ad%1.jpg")}) {
+            const QString name = other.arg(iFileIndex);
+            if (name.compare(saved, Qt::CaseInsensitive) == 0)
+                continue;
+            const QString path = os::DataFolder::file(name);
+            if (QFile::exists(path) && !QFile::remove(path)) {
+                askForGif();
+                return;
+            }
+        }
+        step();
+        iFileIndex += 1;
+        DownloadNextPicture();
+        return;
+    }
+    case net::Answer::NotOk:
+    case net::Answer::BadLength:
+    case net::Answer::WriteFailed:
+    case net::Answer::TooLong:
+        askForGif();
+        return;
+    case net::Answer::Failed:
+        stopChain();
+        return;
+    }
+}
+
+void frmVazaroz::askForGif()
+{
+    if (sFileName.endsWith(".gif", Qt::CaseInsensitive)) {
+        stopChain(); // the .gif of a number is asked for once
+        return;
+    }
+    sFileName = programFolderFile(QStringLiteral("ad%1.gif").arg(iFileIndex));
+    if (!Inet1->Execute(QUrl(sFileServer + QStringLiteral("/ad%1.gif").arg(iFileIndex)), sFileName, pictureOptions()))
+        stopChain();
+}
+
+void frmVazaroz::stopChain()
+{
+    // No message; the cover stays and the next activation starts again from params.txt.
+    m_chainRunning = false;
+}
+
+void frmVazaroz::ReadParams()
+{
+    try {
+        const QByteArray bytes = readOrCreate(programFolderFile("params.txt"));
+        if (!bytes.isEmpty()) {
+            const QStringList items = shell::readItems(shell::decodeText(bytes), 4);
+            if (items.size() < 1)
+                throw ShellError{QStringLiteral("Input past end of file")};
+            sOpenPage = items[0];
+            if (items.size() < 2)
+                throw ShellError{QStringLiteral("Input past end of file")};
+            sFileServer = items[1];
+            while (sFileServer.endsWith('/'))
+                sFileServer.chop(1);
+            if (items.size() < 3)
+                throw ShellError{QStringLiteral("Input past end of file")};
+            const qint64 n = wholeNumber(items[2], std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+            // Banner numbers are 16-bit and N + 1 must fit.
+            lNumOfFiles = static_cast<int>(std::clamp<qint64>(n, 0, 32766));
+            if (items.size() < 4)
+                throw ShellError{QStringLiteral("Input past end of file")};
+            iPeriod = static_cast<int>(
+                wholeNumber(items[3], std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
+        }
+        if (!sOpenPage.isEmpty())
+            os::Desktop::openWebAddress(sOpenPage); // only http and https are opened
+        Prog1->setMaximum(2 * lNumOfFiles + 2);
+        if (iPeriod < 0)
+            throw ShellError{QStringLiteral("Invalid property value")};
+        banner->setPeriod(iPeriod);
+    } catch (const ShellError& e) {
+        warn(e.description);
+    }
+}
+
+void frmVazaroz::DownloadNextPicture()
+{
+    if (iFileIndex > lNumOfFiles) {
+        iFileIndex = 1;
+        DownloadNextLink();
+        return;
+    }
+    sFileName = programFolderFile(QStringLiteral("ad%1.jpg").arg(iFileIndex));
+    if (!Inet1->Execute(QUrl(sFileServer + QStringLiteral("/ad%1.jpg").arg(iFileIndex)), sFileName, pictureOptions()))
+        stopChain();
+}
+
+void frmVazaroz::DownloadNextLink()
+{
+    if (iFileIndex > lNumOfFiles) {
+        completeChain();
+        return;
+    }
+    sFileName2 = programFolderFile(QStringLiteral("ad%1.txt").arg(iFileIndex));
+    // A first piece longer than 400 two-byte characters is not a link.
+    if (!Inet2->Execute(QUrl(sFileServer + QStringLiteral("/ad%1.txt").arg(iFileIndex)), sFileName2, {false, 802, 20000}))
+        stopChain();
+}
+
+void frmVazaroz::Inet2_Done(const net::Answer& answer)
+{
+    switch (answer.outcome) {
+    case net::Answer::Saved:
+        break;
+    case net::Answer::NotOk:
+    case net::Answer::TooLong:
+    case net::Answer::BadLength:
+        try {
+            writeWhole(sFileName2, "empty"); // no link for this banner
+        } catch (const ShellError&) {
+            stopChain();
+            return;
+        }
+        break;
+    case net::Answer::Failed:
+    case net::Answer::WriteFailed:
+        stopChain();
+        return;
+    }
+    iFileIndex += 1;
+    step();
+    DownloadNextLink();
+}
+
+void frmVazaroz::completeChain()
+{
+    m_chainRunning = false;
+    bPicturesLoaded = true;
+    bFirst = false;
+    setCovered(false);
+    banner->iFileIndex = lNumOfFiles + 1;
+    QFile config(os::DataFolder::file("config.txt"));
+    if (!config.open(QIODevice::ReadOnly) || config.size() == 0)
+        showDetails();
+}
+
+// ---- Handlers ----
+
+void frmVazaroz::Check1_Click() { frDetails->setVisible(Check1->isChecked()); }
+
+void frmVazaroz::cmdHelp_Click()
+{
+    ui::Prompt::information(this,
+                            ".לקבלת עזרה נוספת לחץ על מקש זה בכל אחד מהמסכים\r"
+                            ".התוכנה מותאמת לרזולוצית מסך 768*1024\r"
+                            ".הנתונים נשמרים אוטומטית בבסיס הנתונים\r"
+                            ".כמו כן בסיס הנתונים מגובה בזמן היציאה מהתוכנית",
+                            frameCaption());
+}
+
+void frmVazaroz::cmdHebrew_Click()
+{
+    ui::Prompt::message(this,
+                        "Go to Start->Settings->Control Panel->Regional Setting and Change the default language to "
+                        "Hebrew (On WindowsXp go to Advanced then change to Hebrew).",
+                        "Velunor");
+}
+
+void frmVazaroz::Command4_Click()
+{
+    // Ends at once: the database is not closed first and the backup slot is not written.
+    endProgram();
+}
+
+void frmVazaroz::cmdDetails_Click() { showDetails(); }
+
+void frmVazaroz::showDetails()
+{
+    if (!m_details) {
+        m_details = new frmDetails(this);
+        connect(m_details, &QObject::destroyed, this, [this] { m_details = nullptr; });
+        m_details->Form_Load();
+    }
+    m_details->show();
+    m_details->raise();
+    m_details->activateWindow();
+}
+
+void frmVazaroz::cmdUpgrade_Click()
+{
+    try {
+        const QString error = ReopenDatabase(ReopenCopy::ToBackup);
+        if (!error.isEmpty()) {
+            warn(error);
+            return;
+        }
+        ui::Prompt::information(this,
+                                "בסיס הנתונים הנוכחי גובה. לאחר הורדת הגירסה העדכנית של התוכנה והתקנתה באותה ספריה "
+                                "בה מותקנת הגרסה הנוכחית, יש ללחוץ על הכפתור שדרוג מגרסה קודמת לצורך החזרת בסיס "
+                                "הנתונים מהגרסה הנוכחית של התוכנה",
+                                frameCaption());
+    } catch (const db::Error& e) {
+        warn(e.description());
+        try {
+            Form_Load();
+        } catch (const db::Error& again) {
+            warn(again.description());
+        }
+    }
+}
+
+void frmVazaroz::cmdUpgradePrev_Click()
+{
+    // The confirmation is titled with the main screen's own caption, which is empty.
+    if (!ui::Prompt::askYesNo(this, "?אתה בטוח שאתה רוצה ליבא את הנתונים מגרסה קודמת", windowTitle()))
+        return;
+    try {
+        const QString error = ReopenDatabase(ReopenCopy::FromBackup);
+        if (!error.isEmpty()) {
+            warn(error);
+            return;
+        }
+        ui::Prompt::message(this, "בסיס הנתונים מהגרסה הקודמת הועתק לתוכנה", frameCaption());
+    } catch (const db::Error& e) {
+        warn(e.description());
+        try {
+            Form_Load();
+        } catch (const db::Error& again) {
+            warn(again.description());
+        }
+    }
+}

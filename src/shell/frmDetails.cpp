@@ -1,0 +1,155 @@
+#include "shell/frmDetails.h"
+
+#include "common/os/Clock.h"
+#include "common/os/DataFolder.h"
+#include "common/ui/Prompt.h"
+#include "common/ui/RejectQuoteKey.h"
+#include "shell/Items.h"
+#include "shell/frmSelectPicture.h"
+#include "shell/frmVazaroz.h"
+
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+
+namespace {
+constexpr int tw(int twips) { return twips / 15; }
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h)
+{
+    auto* lb = new QLabel(text, parent);
+    lb->setObjectName(name);
+    lb->setGeometry(tw(l), tw(t), tw(w), tw(h));
+    lb->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return lb;
+}
+
+QLineEdit* box(QWidget* parent, const char* name, int l, int t, int w, int h)
+{
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(name);
+    b->setGeometry(tw(l), tw(t), tw(w), tw(h));
+    b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return b;
+}
+
+// The dialog's own decorative picture: a heart.
+QPixmap heart()
+{
+    QPixmap pm(153, 145);
+    pm.fill(QColor(255, 236, 236));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.moveTo(76, 128);
+    path.cubicTo(10, 80, 10, 20, 52, 22);
+    path.cubicTo(66, 22, 74, 34, 76, 44);
+    path.cubicTo(78, 34, 86, 22, 100, 22);
+    path.cubicTo(142, 20, 142, 80, 76, 128);
+    p.fillPath(path, QColor(200, 30, 60));
+    return pm;
+}
+} // namespace
+
+frmDetails::frmDetails(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("frmDetails");
+    setWindowTitle(caption());
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(false);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setLayoutDirection(Qt::RightToLeft);
+    setFixedSize(tw(7455), tw(4710));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(255, 128, 128));
+    setPalette(pal);
+
+    label(this, "Label5", "באפשרותך לעדכן את הפרטים הבאים:", 3960, 120, 3015, 375);
+    label(this, "Label1", ": שם הכלה", 5760, 480, 1815, 375);
+    txtBride = box(this, "txtBride", 3240, 480, 2415, 375);
+    label(this, "Label2", ": שם החתן", 5760, 1080, 1815, 375);
+    txtGroom = box(this, "txtGroom", 3240, 1080, 2415, 375);
+    label(this, "Label3", ": כתובת", 5760, 1680, 1815, 375);
+    txtAddress = box(this, "txtAddress", 3240, 1680, 2415, 375);
+    label(this, "Label4", ": תאריך החתונה", 5760, 2280, 1695, 375);
+    Calendar1 = new QDateEdit(this);
+    Calendar1->setObjectName("Calendar1");
+    Calendar1->setGeometry(tw(3240), tw(2280), tw(2415), tw(375));
+    Calendar1->setCalendarPopup(true);
+    Calendar1->setDisplayFormat("d/M/yyyy");
+    Picture1 = new QLabel(this);
+    Picture1->setObjectName("Picture1");
+    Picture1->setGeometry(tw(480), tw(480), tw(2295), tw(2175));
+    Picture1->setScaledContents(true);
+    Picture1->setPixmap(heart());
+    auto* l6 = label(this, "Label6", "אם יש ברשותך תמונה שאתה רוצה שתופיע במסך הפתיחה של התוכנה בחר אותה:", 240, 3000,
+                     6735, 375);
+    l6->setWordWrap(true);
+    txtPicture = box(this, "txtPicture", 120, 3480, 4335, 375);
+    auto* cmdPicture = new QPushButton("בחר תמונה", this);
+    cmdPicture->setObjectName("cmdPicture");
+    cmdPicture->setGeometry(tw(4560), tw(3480), tw(1455), tw(375));
+    auto* cmdAccept = new QPushButton("אישור", this);
+    cmdAccept->setObjectName("cmdAccept");
+    cmdAccept->setGeometry(tw(1440), tw(4080), tw(3015), tw(495));
+
+    // The name boxes refuse the apostrophe key only.
+    ui::RejectQuoteKey::install(txtBride, this, ui::RejectQuoteKey::Apostrophe);
+    ui::RejectQuoteKey::install(txtGroom, this, ui::RejectQuoteKey::Apostrophe);
+
+    connect(cmdAccept, &QPushButton::clicked, this, &frmDetails::cmdAccept_Click);
+    connect(cmdPicture, &QPushButton::clicked, this, &frmDetails::cmdPicture_Click);
+
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmDetails::Form_Load() { Calendar1->setDate(os::Clock::today()); }
+
+QByteArray frmDetails::configLine(const QString& bride, const QString& groom, const QDate& date,
+                                  const QString& picture, const QString& address)
+{
+    const QStringList items = {shell::writeItem(bride), shell::writeItem(groom), shell::dateText(date),
+                               shell::writeItem(picture), shell::writeItem(address)};
+    return (items.join(',') + "\r\n").toUtf8();
+}
+
+void frmDetails::cmdAccept_Click()
+{
+    const QDate date = Calendar1->date();
+    const QString path = os::DataFolder::file("config.txt");
+    QSaveFile file(path);
+    const QByteArray line = configLine(txtBride->text(), txtGroom->text(), date, txtPicture->text(), txtAddress->text());
+    if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.commit()) {
+        ui::Prompt::warning(this, QStringLiteral("Path/File access error: %1 (%2)").arg(path, file.errorString()),
+                            caption());
+        return;
+    }
+    if (frmVazaroz* main = frmVazaroz::instance())
+        main->Form_Activate();
+    hide();
+}
+
+void frmDetails::cmdPicture_Click()
+{
+    if (!m_picker) {
+        m_picker = new frmSelectPicture(this, this);
+        m_picker->Form_Load();
+    }
+    m_picker->show();
+    m_picker->raise();
+}
+
+void frmDetails::closeEvent(QCloseEvent* event)
+{
+    // The close box writes nothing and unloads the dialog.
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,154 @@
+#include "shell/frmSelectPicture.h"
+
+#include "common/os/DataFolder.h"
+#include "common/ui/Prompt.h"
+#include "shell/frmDetails.h"
+#include "shell/frmVazaroz.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTreeView>
+
+namespace {
+constexpr int tw(int twips) { return twips / 15; }
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h)
+{
+    auto* lb = new QLabel(text, parent);
+    lb->setObjectName(name);
+    lb->setGeometry(tw(l), tw(t), tw(w), tw(h));
+    return lb;
+}
+
+QString withSeparator(const QString& folder) { return folder.endsWith('/') ? folder : folder + '/'; }
+} // namespace
+
+frmSelectPicture::frmSelectPicture(frmDetails* details, QWidget* parent)
+    : QDialog(parent), m_details(details), m_dirs(new QFileSystemModel(this))
+{
+    setObjectName("frmSelectPicture");
+    setWindowTitle(caption());
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(false);
+    setLayoutDirection(Qt::RightToLeft);
+    setFixedSize(tw(5985), tw(6600));
+
+    auto* l5 = label(this, "Label5", caption(), 120, 0, 5655, 375);
+    l5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont f = l5->font();
+    f.setFamilies({"MS Sans Serif", "DejaVu Sans"});
+    f.setPointSizeF(9.75);
+    l5->setFont(f);
+    label(this, "Label1", "Drive:", 120, 360, 3135, 255);
+    Drive1 = new QComboBox(this);
+    Drive1->setObjectName("Drive1");
+    Drive1->setGeometry(tw(120), tw(600), tw(3135), tw(315));
+    QStringList roots{"/"};
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
+        if (!roots.contains(v.rootPath()))
+            roots << v.rootPath();
+    }
+    Drive1->addItems(roots);
+    label(this, "Label2", "Dir:", 120, 1200, 3135, 255);
+    Dir1 = new QTreeView(this);
+    Dir1->setObjectName("Dir1");
+    Dir1->setGeometry(tw(120), tw(1440), tw(3135), tw(3465));
+    m_dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    Dir1->setModel(m_dirs);
+    for (int c = 1; c < m_dirs->columnCount(); ++c)
+        Dir1->hideColumn(c);
+    Dir1->header()->hide();
+    label(this, "Label3", "File:", 3600, 1200, 2175, 255);
+    File1 = new QListWidget(this);
+    File1->setObjectName("File1");
+    File1->setGeometry(tw(3600), tw(1440), tw(2175), tw(3405));
+    label(this, "Label6", ": שם קובץ התמונה", 4320, 5040, 1575, 255);
+    txtFile = new QLineEdit(this);
+    txtFile->setObjectName("txtFile");
+    txtFile->setGeometry(tw(120), tw(5400), tw(5655), tw(405));
+    auto* cmdSelect = new QPushButton("בחר", this);
+    cmdSelect->setObjectName("cmdSelect");
+    cmdSelect->setGeometry(tw(120), tw(6000), tw(1695), tw(495));
+
+    connect(Drive1, &QComboBox::activated, this, [this](int i) { Drive1_Change(Drive1->itemText(i)); });
+    connect(Dir1, &QTreeView::clicked, this, [this](const QModelIndex& i) { Dir1_Change(m_dirs->filePath(i)); });
+    connect(File1, &QListWidget::itemClicked, this, &frmSelectPicture::File1_Click);
+    connect(File1, &QListWidget::itemDoubleClicked, this, &frmSelectPicture::File1_DblClick);
+    connect(cmdSelect, &QPushButton::clicked, this, &frmSelectPicture::cmdSelect_Click);
+}
+
+void frmSelectPicture::Form_Load()
+{
+    const QString folder = os::DataFolder::path();
+    m_drive = QStorageInfo(folder).rootPath();
+    const int i = Drive1->findText(m_drive);
+    if (i >= 0)
+        Drive1->setCurrentIndex(i);
+    Dir1_Change(folder);
+}
+
+bool frmSelectPicture::Drive1_Change(const QString& root)
+{
+    const QFileInfo info(root);
+    if (!info.isDir() || !info.isReadable() || !QDir(root).isReadable()) {
+        ui::Prompt::warning(this, "כונן לא חוקי", caption());
+        const int i = Drive1->findText(m_drive);
+        if (i >= 0)
+            Drive1->setCurrentIndex(i);
+        return false;
+    }
+    m_drive = root;
+    Dir1_Change(root);
+    txtFile->setText(m_folder);
+    return true;
+}
+
+void frmSelectPicture::Dir1_Change(const QString& folder)
+{
+    m_folder = QDir::cleanPath(folder);
+    m_dirs->setRootPath(m_drive.isEmpty() ? QStringLiteral("/") : m_drive);
+    Dir1->setRootIndex(m_dirs->index(m_drive.isEmpty() ? QStringLiteral("/") : m_drive));
+    Dir1->setCurrentIndex(m_dirs->index(m_folder));
+    File1->clear();
+    File1->addItems(QDir(m_folder).entryList({"*.jpg", "*.gif", "*.bmp", "*.tif"}, QDir::Files, QDir::Name | QDir::IgnoreCase));
+    txtFile->setText(withSeparator(m_folder));
+}
+
+void frmSelectPicture::File1_Click()
+{
+    if (QListWidgetItem* item = File1->currentItem())
+        txtFile->setText(withSeparator(m_folder) + item->text());
+}
+
+void frmSelectPicture::File1_DblClick()
+{
+    File1_Click();
+    cmdSelect_Click();
+}
+
+void frmSelectPicture::cmdSelect_Click()
+{
+    if (!File1->currentItem() || !File1->currentItem()->isSelected()) {
+        ui::Prompt::warning(this, "קובץ לא חוקי", caption());
+        return;
+    }
+    const QString path = txtFile->text();
+    m_details->txtPicture->setText(path);
+    QPixmap pm;
+    if (!pm.load(path)) {
+        ui::Prompt::warning(this, QStringLiteral("Invalid picture: %1").arg(path), caption());
+        return;
+    }
+    if (frmVazaroz* main = frmVazaroz::instance())
+        main->Picture1->setPixmap(pm);
+    hide();
+}
