@@ -2,6 +2,7 @@
 
 #include "common/Numbers.h"
 #include "common/ui/Prompt.h"
+#include "seating/SeatingPrint.h"
 #include "seating/SeatingStore.h"
 #include "shell/AdBanner.h"
 #include "shell/Screens.h"
@@ -135,6 +136,7 @@ void frmTables2::buildControls()
     connect(cmdDelete, &QPushButton::clicked, this, &frmTables2::cmdDelete_Click);
     connect(cmdOrder, &QPushButton::clicked, this, &frmTables2::cmdOrder_Click);
     connect(cmdShow, &QPushButton::clicked, this, &frmTables2::cmdShow_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmTables2::cmdPrint_Click);
     connect(cmdInstructions, &QPushButton::clicked, this, &frmTables2::cmdInstructions_Click);
     connect(cmdMoveLast, &QPushButton::clicked, this, &frmTables2::cmdMoveLast_Click);
     connect(cmdMoveNext, &QPushButton::clicked, this, &frmTables2::cmdMoveNext_Click);
@@ -662,6 +664,8 @@ void frmTables2::cmdShow_Click()
     shell::unloadScreen(this);
     shell::openScreen("frmTables");
 }
+
+void frmTables2::cmdPrint_Click() { PrintSeatingPlan(this); }
 
 void frmTables2::cmdHelp_Click()
 {
