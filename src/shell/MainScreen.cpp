@@ -24,6 +24,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include <limits>
 
@@ -64,9 +66,27 @@ void colour(QWidget* w, QPalette::ColorRole role, const QColor& c)
     w->setPalette(p);
 }
 
+// A button whose caption wraps onto a second line when it is too long for one.
+class WrapButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        p.drawControl(QStyle::CE_PushButton, option);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.drawText(rect().adjusted(3, 2, -3, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
+    }
+};
+
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int l, int t, int w, int h)
 {
-    auto* b = new QPushButton(caption, parent);
+    auto* b = new WrapButton(caption, parent);
     b->setObjectName(name);
     b->setGeometry(tw(l), tw(t), tw(w), tw(h));
     return b;
@@ -202,7 +222,7 @@ void frmVazaroz::buildScreen()
     };
     for (const Opens& o : opens) {
         auto* b = button(o.frame, o.name, o.caption, o.left, o.top, 1815, 735);
-        b->setFont(QFont());
+        b->setFont(fontOf({"MS Sans Serif", "DejaVu Sans"}, 8.25));
         const QString screen = o.screen;
         if (o.dialog)
             connect(b, &QPushButton::clicked, this, [this, screen] { shell::runDialog(screen, this); });
@@ -244,13 +264,13 @@ void frmVazaroz::buildScreen()
     for (const Row& r : rows) {
         auto* label = new QLabel(r.caption, frDetails);
         label->setFont(david(12));
-        label->setGeometry(112, top, 137, 30);
+        label->setGeometry(92, top, 157, 30);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* box = new QLineEdit(frDetails);
         box->setObjectName(r.name);
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        box->setGeometry(34, top + 3, 74, 24);
+        box->setGeometry(34, top + 3, 56, 24);
         box->setText("0");
         *r.box = box;
         if (r.shekels) {
@@ -267,9 +287,10 @@ void frmVazaroz::buildScreen()
     Picture1->setPixmap(builtInPicture());
 
     auto* cmdDetails = button(this, "cmdDetails", "עידכון פרטים", 11280, 5880, 1815, 735);
+    cmdDetails->setFont(fontOf({"MS Sans Serif", "DejaVu Sans"}, 8.25));
 
     auto* Frame5 = frame(this, "Frame5", "שדרוג התוכנה", 11160, 6840, 2055, 1335);
-    Frame5->setFont(QFont());
+    Frame5->setFont(fontOf({"MS Sans Serif", "DejaVu Sans"}, 8.25));
     auto* cmdUpgradePrev = button(Frame5, "cmdUpgradePrev", "שדרוג מגרסה קודמת", 120, 300, 1815, 450);
     auto* cmdUpgrade = button(Frame5, "cmdUpgrade", "שדרוג לגרסה הבאה", 120, 810, 1815, 450);
 
