@@ -1,0 +1,143 @@
+// The seating side under load, with the prompt answered by script and the desktop opener
+// replaced, so no box waits and no viewer starts:
+// - Arrange/N: the automatic first arrangement of N attending families in 28 groups,
+//   from the Yes to the commit;
+// - ArrangeClick/N: the whole click (the same, then the backup copy, the reopen and the
+//   reload of the screen);
+// - Pick: one family picked by hand at 500 families (the save, the reload of the pickers
+//   and the panel);
+// - Print, PrintFarTable: the seating print of the arranged 500 families, and again with
+//   one table renumbered to 30000.
+#include "common/db/Connection.h"
+#include "common/db/Registry.h"
+#include "common/os/DataFolder.h"
+#include "common/os/Desktop.h"
+#include "common/ui/Prompt.h"
+#include "seating/SeatingPrint.h"
+#include "seating/SeatingStore.h"
+#include "seating/frmTables2.h"
+#include "shell/frmVazaroz.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+struct Plan {
+    QTemporaryDir home, config, docs;
+    std::unique_ptr<frmVazaroz> main;
+    std::unique_ptr<frmTables2> screen;
+    ui::Prompt::Script prompt;
+
+    explicit Plan(int families)
+    {
+        qputenv("VAZAROZ_HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        qputenv("VAZAROZ_DOCUMENTS", docs.path().toLocal8Bit());
+        db::RegistryStore::instance().reload();
+        os::DataFolder::prepare();
+        os::Desktop::setOpener([](const QUrl&) { return true; });
+        {
+            db::Connection cn;
+            cn.OpenFile(home.path() + "/Vazaroz.mdb");
+            cn.Execute("BEGIN");
+            for (int g = 1; g <= 28; ++g)
+                cn.Execute("INSERT INTO Types (\"Index\", first, second) VALUES (?, ?, ?)",
+                           {g, QString("ראשית %1").arg(g), QStringLiteral("משנית")});
+            for (int i = 0; i < families; ++i) {
+                const int g = 1 + i % 28;
+                cn.Execute("INSERT INTO Guests (Name, First, Second, \"Index\", Number, Final, Notknown, \"Table\", Table2) "
+                           "VALUES (?, ?, ?, ?, 5, ?, ?, 0, 0)",
+                           {QString("משפחה %1").arg(i, 6, 10, QChar('0')), QString("ראשית %1").arg(g),
+                            QStringLiteral("משנית"), g, 1 + i % 5, i % 3 == 0 ? QVariant(1) : QVariant()});
+            }
+            cn.Execute("COMMIT");
+        }
+        main = std::make_unique<frmVazaroz>();
+        main->Form_Load();
+        screen = std::make_unique<frmTables2>();
+        screen->Form_Load();
+    }
+    db::Connection& cn() { return *main->cn; }
+    void drain() { prompt.take(); }
+};
+
+void Arrange(benchmark::State& state)
+{
+    Plan plan(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(seating::arrangeSeating(plan.cn()));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void ArrangeClick(benchmark::State& state)
+{
+    Plan plan(int(state.range(0)));
+    for (auto _ : state) {
+        plan.prompt.answer(ui::Answer::Yes);
+        plan.screen->cmdOrder_Click();
+        plan.drain();
+    }
+}
+
+void Pick(benchmark::State& state)
+{
+    Plan plan(500);
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A fresh table for each pick, and the first family of the first picker that has one.
+        plan.screen->cmdFree_Click();
+        QComboBox* picker = nullptr;
+        for (QComboBox* c : plan.screen->Combo1) {
+            if (c->count() > 0) {
+                picker = c;
+                break;
+            }
+        }
+        if (!picker) {
+            state.SkipWithError("everyone is seated");
+            break;
+        }
+        const int k = int(std::find(plan.screen->Combo1.begin(), plan.screen->Combo1.end(), picker)
+                          - plan.screen->Combo1.begin());
+        state.ResumeTiming();
+        plan.screen->Combo1_Click(k, 0);
+    }
+    plan.drain();
+}
+
+void Print(benchmark::State& state)
+{
+    Plan plan(500);
+    seating::arrangeSeating(plan.cn());
+    if (state.range(0) != 0)
+        plan.cn().Execute("UPDATE Guests SET \"Table\" = 30000 WHERE \"Table\" = 3");
+    for (auto _ : state)
+        PrintSeatingPlan(plan.screen.get());
+    plan.drain();
+}
+
+} // namespace
+
+BENCHMARK(Arrange)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArrangeClick)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Pick)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(Print)->ArgName("far")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
