@@ -90,8 +90,12 @@ public:
             x.writeEndElement();
             pending.clear();
         };
-        const auto ucs = text.toUcs4();
-        for (char32_t c : ucs) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t c = text[i].unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                c = QChar::surrogateToUcs4(text[i], text[++i]);
+            else if (QChar::isSurrogate(c))
+                continue; // half a pair: nothing XML can hold
             if (c == 9) {
                 flush();
                 x.writeEmptyElement("w:tab");
@@ -187,6 +191,10 @@ public:
 
         x.writeStartElement("w:tbl");
         x.writeStartElement("w:tblPr");
+        // Column 1 at the left, said outright: LibreOffice would otherwise lay a table out
+        // right to left after its paragraphs.
+        x.writeEmptyElement("w:bidiVisual");
+        x.writeAttribute("w:val", "0");
         x.writeEmptyElement("w:tblW");
         x.writeAttribute("w:w", QString::number(total));
         x.writeAttribute("w:type", "dxa");

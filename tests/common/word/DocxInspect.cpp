@@ -152,8 +152,10 @@ Table readTable(QXmlStreamReader& x, std::vector<Section>* sections)
             while (x.readNextStartElement()) {
                 if (x.qualifiedName() == u"w:tblBorders")
                     t.borders = true;
-                if (x.qualifiedName() == u"w:bidiVisual")
-                    t.bidiVisual = true;
+                if (x.qualifiedName() == u"w:bidiVisual") {
+                    const QString v = attr(x, "w:val");
+                    t.bidiVisual = v.isEmpty() || v == "1" || v == "true" || v == "on";
+                }
                 x.skipCurrentElement();
             }
         } else if (n == u"w:tblGrid") {

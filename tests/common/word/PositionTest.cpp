@@ -1,0 +1,187 @@
+// The position rules of the object model: the same operations in the same order give the
+// same story, whatever the report.
+#include "support/AppTest.h"
+
+#include "common/word/Word.h"
+
+namespace {
+
+const QString CR = QString(QChar(13));
+const QString EndOfCell = QStringLiteral("\r\a");
+
+class PositionTest : public AppTest {
+protected:
+    word::Application app{"test"};
+    word::Document doc = app.Documents().Add();
+};
+
+TEST_F(PositionTest, NewDocumentIsOneParagraphMark)
+{
+    EXPECT_EQ(doc.Content().End(), 1);
+    EXPECT_EQ(doc.Content().Text(), CR);
+    EXPECT_EQ(doc.ParagraphsCount(), 1);
+    const auto r = doc.Range(0, 0);
+    EXPECT_EQ(r.Start(), 0);
+    EXPECT_EQ(r.End(), 0);
+}
+
+TEST_F(PositionTest, InsertBeforeGrowsTheRangeAndEachCrIsOneCharacter)
+{
+    auto r = doc.Range(0, 0);
+    r.InsertBefore("כותרת" + CR + CR);
+    EXPECT_EQ(r.Start(), 0);
+    EXPECT_EQ(r.End(), 7);
+    EXPECT_EQ(r.Text(), "כותרת" + CR + CR);
+    EXPECT_EQ(doc.Content().End(), 8);
+    EXPECT_EQ(doc.ParagraphsCount(), 3);
+
+    // Start only: from there to the end of the story.
+    auto next = doc.Range(r.End() - 1);
+    EXPECT_EQ(next.Start(), 6);
+    EXPECT_EQ(next.End(), 8);
+    next.InsertBefore(CR + "כהן" + CR + CR);
+    EXPECT_EQ(next.End(), 14);
+    EXPECT_EQ(doc.Content().Text(), "כותרת" + CR + CR + "כהן" + CR + CR + CR + CR);
+    // The insertion went in before the title range's last CR, inside it: the range grows.
+    EXPECT_EQ(r.End(), 13);
+    // A range that ends where text goes in does not take the text.
+    auto before = doc.Range(0, 2);
+    doc.Range(2, 2).InsertBefore("ש");
+    EXPECT_EQ(before.End(), 2);
+    EXPECT_EQ(next.Start(), 7);
+}
+
+TEST_F(PositionTest, CrLfAndLoneLfAreOneParagraphMarkAndCharacterSevenIsDropped)
+{
+    auto r = doc.Range(0, 0);
+    r.InsertBefore(QString("א\r\nב\nג") + QChar(7));
+    EXPECT_EQ(r.Text(), "א" + CR + "ב" + CR + "ג");
+    EXPECT_EQ(doc.ParagraphsCount(), 3);
+}
+
+TEST_F(PositionTest, RangesAreClampedIntoTheStory)
+{
+    EXPECT_EQ(doc.Range(-5, 99).Start(), 0);
+    EXPECT_EQ(doc.Range(-5, 99).End(), 1);
+    EXPECT_EQ(doc.Range(7).Start(), 1);
+    EXPECT_EQ(doc.Range(3, 1).End(), 1);
+}
+
+TEST_F(PositionTest, TableTakesRowsTimesColumnsPlusOneAndTheRangeCoversItAndTheNextCharacter)
+{
+    auto r = doc.Range(0, 0);
+    r.InsertBefore("כותרת" + CR + CR);
+    auto at = doc.Range(r.End() - 1); // the empty second paragraph and the last mark
+    auto t = doc.Tables().Add(at, 2, 3);
+    EXPECT_EQ(t.Rows().Count(), 2);
+    EXPECT_EQ(t.ColumnsCount(), 3);
+    EXPECT_EQ(at.Start(), 6);
+    EXPECT_EQ(at.End(), 6 + 2 * 4 + 1);
+    EXPECT_EQ(doc.Content().End(), 8 + 8);
+
+    // Writing cells moves the end of every range after or around them.
+    t.Cell(1, 1).Range().setText("שם");
+    t.Cell(2, 3).Range().setText(12.5);
+    EXPECT_EQ(at.End(), 6 + 8 + 2 + 4 + 1);
+    EXPECT_EQ(t.Cell(2, 3).Range().Text(), "12.5" + EndOfCell);
+    EXPECT_EQ(t.Cell(1, 2).Range().Text(), EndOfCell);
+
+    // One character before its end is the place right after the table.
+    auto after = doc.Range(at.End() - 1);
+    after.InsertBefore("סוף");
+    EXPECT_EQ(doc.Content().Text(),
+              "כותרת" + CR + "שם" + EndOfCell + EndOfCell + EndOfCell + EndOfCell + EndOfCell + EndOfCell
+                  + "12.5" + EndOfCell + EndOfCell + "סוף" + CR + CR);
+}
+
+TEST_F(PositionTest, TableAtTheEndItselfFollowsAllParagraphs)
+{
+    auto r = doc.Range(0, 0);
+    r.InsertBefore("כותרת" + CR + CR);
+    auto at = doc.Range(r.End());
+    doc.Tables().Add(at, 1, 1);
+    EXPECT_EQ(doc.Content().Text(), "כותרת" + CR + CR + EndOfCell + EndOfCell + CR);
+}
+
+TEST_F(PositionTest, TableInsideAParagraphSplitsItAndKeepsTheRangeText)
+{
+    auto r = doc.Range(0, 0);
+    r.InsertBefore("אבגד");
+    auto at = doc.Range(2, 3);
+    doc.Tables().Add(at, 1, 1);
+    EXPECT_EQ(doc.Content().Text(), "אב" + CR + EndOfCell + EndOfCell + "גד" + CR);
+    EXPECT_EQ(at.Start(), 3);
+    EXPECT_EQ(at.End(), 3 + 2 + 1);
+}
+
+TEST_F(PositionTest, CellTextReadBackAndWrittenAgainEndsAParagraph)
+{
+    auto at = doc.Range(0);
+    auto t = doc.Tables().Add(at, 1, 1);
+    auto cell = t.Cell(1, 1).Range();
+    cell.setText("5");
+    cell.setText(t.Cell(1, 1).Range().Text() + "9:05-ספק");
+    cell.setText(t.Cell(1, 1).Range().Text() + "14:30-צלם");
+    EXPECT_EQ(t.Cell(1, 1).Range().Text(), "5" + CR + "9:05-ספק" + CR + "14:30-צלם" + EndOfCell);
+    EXPECT_EQ(doc.ParagraphsCount(), 4); // three in the cell, the one after the table
+}
+
+TEST_F(PositionTest, NumbersAreWrittenAsPlainDecimalText)
+{
+    auto at = doc.Range(0);
+    auto t = doc.Tables().Add(at, 1, 4);
+    const double values[] = {0, 1234567, -2.5, 0.1 + 0.2};
+    const QString texts[] = {"0", "1234567", "-2.5", "0.3"};
+    for (int i = 0; i < 4; ++i) {
+        t.Cell(1, i + 1).Range().setText(values[i]);
+        EXPECT_EQ(t.Cell(1, i + 1).Range().Text(), texts[i] + EndOfCell) << i;
+    }
+}
+
+TEST_F(PositionTest, WhatTheDocumentDoesNotHaveIsAnError)
+{
+    auto at = doc.Range(0);
+    auto t = doc.Tables().Add(at, 2, 2);
+    const std::vector<std::function<void()>> failing = {
+        [&] { t.Cell(3, 1); },
+        [&] { t.Cell(1, 0); },
+        [&] { t.Columns(3).AutoFit(); },
+        [&] { t.Rows(0); },
+        [&] { t.Rows(1).Cells(3); },
+        [&] { doc.Tables(2); },
+        [&] { doc.Paragraphs(0); },
+        [&] { doc.Paragraphs(99); },
+        [&] { auto r = doc.Range(0); doc.Tables().Add(r, 0, 2); },
+        [&] { auto r = t.Cell(1, 1).Range(); doc.Tables().Add(r, 1, 1); },
+        [&] { doc.Range(0, 1).setText("x"); },
+        [&] { doc.PageSetup().setOrientation(7); },
+        [&] { doc.Range(0, 1).Font().setColor(-5); },
+    };
+    for (size_t i = 0; i < failing.size(); ++i) {
+        try {
+            failing[i]();
+            ADD_FAILURE() << "case " << i << " did not fail";
+        } catch (const word::Error& e) {
+            EXPECT_FALSE(e.description().isEmpty()) << i;
+        }
+    }
+}
+
+TEST_F(PositionTest, TablesCountTopLevelTablesInStoryOrder)
+{
+    auto r = doc.Range(0, 0);
+    r.InsertBefore("א" + CR + "ב");
+    auto second = doc.Range(2);
+    auto t2 = doc.Tables().Add(second, 1, 2);
+    auto first = doc.Range(0, 0);
+    auto t1 = doc.Tables().Add(first, 3, 1);
+    EXPECT_EQ(doc.Tables().Count(), 2);
+    EXPECT_EQ(doc.Tables(1).Rows().Count(), 3);
+    EXPECT_EQ(doc.Tables(2).Rows().Count(), 1);
+    // The handle of the later table still reaches it after a table went in before it.
+    t2.Cell(1, 2).Range().setText("ג");
+    EXPECT_EQ(doc.Tables(2).Rows(1).Cells(2).Range().Text(), "ג" + EndOfCell);
+    (void)t1;
+}
+
+} // namespace
