@@ -25,9 +25,11 @@ void DataControl::Refresh()
     beginResetModel();
     m_fields = fields;
     m_allRows = std::move(rows);
-    m_view.resize(m_allRows.size());
-    for (size_t i = 0; i < m_view.size(); ++i)
-        m_view[i] = int(i);
+    m_order.resize(m_allRows.size());
+    for (size_t i = 0; i < m_order.size(); ++i)
+        m_order[i] = int(i);
+    m_view = m_order;
+    m_keep = nullptr;
     if (m_autoColumns) {
         m_columns.clear();
         for (const QString& f : m_fields)
@@ -94,7 +96,7 @@ void DataControl::sortBy(const QString& field, bool ascending)
     if (f < 0)
         return;
     beginResetModel();
-    std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
+    std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
         const QVariant& x = m_allRows[size_t(a)].at(f);
         const QVariant& y = m_allRows[size_t(b)].at(f);
         const auto cmp = QVariant::compare(x, y);
@@ -102,10 +104,19 @@ void DataControl::sortBy(const QString& field, bool ascending)
         const bool greater = y.isNull() ? !x.isNull() : (!x.isNull() && cmp == QPartialOrdering::Greater);
         return ascending ? less : greater;
     });
+    if (m_keep) {
+        m_view.clear();
+        for (int i : m_order) {
+            if (m_keep(m_allRows[size_t(i)], m_fields))
+                m_view.push_back(i);
+        }
+    } else {
+        m_view = m_order;
+    }
     endResetModel();
 }
 
-void DataControl::filter(const std::function<bool(const db::Row&, const QStringList&)>& keep)
+void DataControl::filter(const Keep& keep)
 {
     beginResetModel();
     std::vector<int> view;
@@ -114,6 +125,23 @@ void DataControl::filter(const std::function<bool(const db::Row&, const QStringL
             view.push_back(i);
     }
     m_view = std::move(view);
+    if (m_keep) {
+        m_keep = [a = m_keep, b = keep](const db::Row& r, const QStringList& f) { return a(r, f) && b(r, f); };
+    } else {
+        m_keep = keep;
+    }
+    endResetModel();
+}
+
+void DataControl::setFilter(const Keep& keep)
+{
+    beginResetModel();
+    m_keep = keep;
+    m_view.clear();
+    for (int i : m_order) {
+        if (!m_keep || m_keep(m_allRows[size_t(i)], m_fields))
+            m_view.push_back(i);
+    }
     endResetModel();
 }
 

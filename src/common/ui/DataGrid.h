@@ -42,8 +42,12 @@ public:
     QString text(int row, int column) const;
 
     // Sort and filter work on the rows already read.
+    using Keep = std::function<bool(const db::Row&, const QStringList& fields)>;
     void sortBy(const QString& field, bool ascending = true);
-    void filter(const std::function<bool(const db::Row&, const QStringList& fields)>& keep);
+    // Narrows the rows shown by one more condition.
+    void filter(const Keep& keep);
+    // Replaces every condition in force by this one (null: none); the sort stays.
+    void setFilter(const Keep& keep);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -62,7 +66,9 @@ private:
     QString m_caption;
     QStringList m_fields;
     std::vector<db::Row> m_allRows;
-    std::vector<int> m_view; // indexes into m_allRows
+    std::vector<int> m_order; // every row read, in sort order (indexes into m_allRows)
+    std::vector<int> m_view;  // the rows of m_order that pass m_keep
+    Keep m_keep;
     std::vector<Column> m_columns;
     bool m_autoColumns = true;
 };
