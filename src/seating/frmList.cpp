@@ -1,0 +1,428 @@
+#include "seating/frmList.h"
+
+#include "common/db/Error.h"
+#include "common/db/Recordset.h"
+#include "common/ui/Prompt.h"
+#include "shell/AdBanner.h"
+#include "shell/Screens.h"
+#include "shell/frmVazaroz.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+struct CatalogueEntry {
+    const char* name;
+    const char* field;
+};
+
+// Every column the grid can show, the design column first.
+const CatalogueEntry kCatalogue[] = {
+    {"שם", "Name"},
+    {"כתובת", "Address"},
+    {"עיר", "City"},
+    {"מיקוד", "Zip"},
+    {"נשלחה הזמנה", "Sent"},
+    {"טלפון", "Phone"},
+    {"טלפון נייד", "Cell Phone"},
+    {"מס' מוזמנים מקסימלי", "Number"},
+    {"מס' משוער", "Estimated"},
+    {"מס' משוער סופי", "Final"},
+    {"מס' לא ידוע", "NotKnown"},
+    {"שולחן", "Table"},
+    {"שולחן באולם", "Table2"},
+    {"מס' האורחים שהגיעו", "Arrived"},
+    {"סכום המתנה", "Sum"},
+    {"סכום ממוצע לאורח", "Avrg"},
+    {"מתנה אחרת", "Gift"},
+    {"דירוג המתנה", "Place"},
+};
+
+const QStringList kZeroFields = {"Number", "Estimated", "Final", "NotKnown", "Arrived",
+                                 "Sum",    "Avrg",      "Place", "Table",    "Table2"};
+
+const QString kAllGuests = QStringLiteral("Select * From Guests order by Name");
+
+// The index of a field among the fields read, without regard to case; -1 when absent.
+int fieldIndex(const QStringList& fields, const QString& field)
+{
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// A value as a number; false when it is empty or not a number.
+bool numberOf(const QVariant& v, double* out)
+{
+    if (v.isNull())
+        return false;
+    bool ok = false;
+    const double d = v.typeId() == QMetaType::QString ? v.toString().toDouble(&ok) : v.toDouble(&ok);
+    if (ok)
+        *out = d;
+    return ok;
+}
+
+ui::DataControl::Keep fieldTest(const QString& field, bool (*pass)(double))
+{
+    return [field, pass, cachedFields = QStringList(), index = -1](const db::Row& row,
+                                                                   const QStringList& fields) mutable {
+        if (fields != cachedFields) {
+            cachedFields = fields;
+            index = fieldIndex(fields, field);
+        }
+        double d = 0;
+        return index >= 0 && numberOf(row.value(index), &d) && pass(d);
+    };
+}
+
+QString yesNo(const QVariant& v)
+{
+    double d = 0;
+    if (!numberOf(v, &d))
+        return {};
+    return d != 0 ? QStringLiteral("כן") : QStringLiteral("לא");
+}
+
+QPushButton* colouredButton(QWidget* parent, const char* name, const QString& text, QRect place)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(place);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(9.75);
+    f.setBold(true);
+    b->setFont(f);
+    b->setStyleSheet(QStringLiteral("background-color: #D87E97;"));
+    return b;
+}
+
+} // namespace
+
+QString frmList::rootText() { return QStringLiteral("רשימת האורחים"); }
+
+const QStringList& frmList::columnNames()
+{
+    static const QStringList names = [] {
+        QStringList n;
+        for (size_t i = 1; i < std::size(kCatalogue); ++i)
+            n << QString::fromUtf8(kCatalogue[i].name);
+        return n;
+    }();
+    return names;
+}
+
+QString frmList::GetDataField(const QString& displayName)
+{
+    for (const auto& e : kCatalogue) {
+        if (displayName == QString::fromUtf8(e.name))
+            return QString::fromLatin1(e.field);
+    }
+    return {};
+}
+
+frmList::frmList(QWidget* parent) : ui::WorkScreen(parent)
+{
+    setWindowTitle(QStringLiteral("טופס רשימות האורחים"));
+    setLayoutDirection(Qt::RightToLeft);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x52, 0xB8, 0xDA));
+    setPalette(pal);
+    resize(1016, 741); // 15240 x 11115 twips
+
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName("TreeView1");
+    TreeView1->setGeometry(760, 40, 233, 321);
+    TreeView1->setColumnCount(1);
+    TreeView1->header()->hide();
+
+    Adodc1 = new ui::DataControl(this);
+    Adodc1->setObjectName("Adodc1");
+    Adodc1->setRecordSource(QStringLiteral("select * from guests where first='none'"));
+    DataGrid1 = new ui::DataGrid(this);
+    DataGrid1->setObjectName("DataGrid1");
+    DataGrid1->setGeometry(8, 40, 737, 497);
+    DataGrid1->setDataControl(Adodc1);
+    m_columns = {QStringLiteral("שם")};
+    applyColumns();
+
+    auto label = [this](const char* name, const QString& text, QRect place) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(name);
+        l->setGeometry(place);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+    auto list = [this](const char* name, QRect place) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(name);
+        c->setGeometry(place);
+        c->setEditable(false);
+        return c;
+    };
+    auto check = [this](const char* name, const QString& text, QRect place) {
+        auto* c = new QCheckBox(text, this);
+        c->setObjectName(name);
+        c->setGeometry(place);
+        return c;
+    };
+    label("Label1", QStringLiteral("הוסף עמודה:"), QRect(920, 368, 73, 21));
+    cmbCol = list("cmbCol", QRect(760, 368, 161, 21));
+    label("Label2", QStringLiteral("מיון לפי:"), QRect(928, 400, 65, 21));
+    cmbSort = list("cmbSort", QRect(760, 400, 161, 21));
+    chkSort = check("chkSort", QStringLiteral("מיין בסדר יורד"), QRect(872, 432, 121, 21));
+    label("Label3", QStringLiteral("הצג רק רשומות עם ערכים גדולים מאפס בעמודות:"), QRect(760, 456, 233, 16));
+    cmbZero = list("cmbZero", QRect(760, 472, 161, 21));
+    chkSent = check("chkSent", QStringLiteral("הצג רק אורחים שנשלחה אליהם הזמנה"), QRect(760, 504, 233, 21));
+    chkNotSent = check("chkNotSent", QStringLiteral("הצג רק אורחים שלא נשלחה אליהם הזמנה"), QRect(760, 528, 233, 21));
+
+    cmdReturn = colouredButton(this, "cmdReturn", QStringLiteral("חזרה למסך הראשי"), QRect(816, 0, 193, 33));
+    cmdClear = new QPushButton(QStringLiteral("אפס טבלה"), this);
+    cmdClear->setObjectName("cmdClear");
+    cmdClear->setGeometry(672, 0, 113, 25);
+    cmdPrint = new QPushButton(QStringLiteral("הדפס טבלה"), this);
+    cmdPrint->setObjectName("cmdPrint");
+    cmdPrint->setGeometry(552, 0, 113, 25);
+    cmdHelp = colouredButton(this, "cmdHelp", QStringLiteral("עזרה"), QRect(8, 0, 89, 33));
+    Image1 = new QLabel(windowTitle(), this);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(104, 0, 432, 36);
+    Image1->setAlignment(Qt::AlignCenter);
+    QFont titleFont = Image1->font();
+    titleFont.setPointSize(16);
+    titleFont.setBold(true);
+    Image1->setFont(titleFont);
+
+    Frame6 = new AdBanner(this);
+    Frame6->move(24, 552);
+
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { TreeView1_NodeClick(item); });
+    connect(cmbCol, &QComboBox::activated, this, &frmList::cmbCol_Click);
+    connect(cmbSort, &QComboBox::activated, this, &frmList::cmbSort_Click);
+    connect(cmbZero, &QComboBox::activated, this, &frmList::cmbZero_Click);
+    connect(chkSort, &QCheckBox::clicked, this, &frmList::chkSort_Click);
+    connect(chkSent, &QCheckBox::clicked, this, &frmList::chkSent_Click);
+    connect(chkNotSent, &QCheckBox::clicked, this, &frmList::chkNotSent_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &frmList::cmdClear_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmList::cmdPrint_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmList::cmdHelp_Click);
+    connect(cmdReturn, &QPushButton::clicked, this, &frmList::cmdReturn_Click);
+}
+
+template <typename F>
+void frmList::guarded(F&& step)
+{
+    try {
+        step();
+    } catch (const db::Error& e) {
+        showError(e.description());
+    }
+}
+
+void frmList::showError(const QString& description) { ui::Prompt::warning(this, description, caption()); }
+
+void frmList::Form_Load()
+{
+    guarded([this] { BuildTree(); });
+    SetTreeRightToLeft();
+    UpdateCombo();
+    Adodc1->setRecordSource(kAllGuests);
+    DataGrid1->setCaption(rootText());
+    guarded([this] { readRows(); });
+    Frame6->start();
+}
+
+void frmList::BuildTree()
+{
+    TreeView1->clear();
+    auto* root = new QTreeWidgetItem(TreeView1, QStringList{rootText()});
+    root->setData(0, Qt::UserRole, QStringLiteral("R"));
+    root->setExpanded(true);
+    const db::ConnectionPtr cn = frmVazaroz::instance()->cn;
+    db::Recordset rsFirst;
+    rsFirst.Open(QStringLiteral("Select distinct first from Types"), cn);
+    for (; !rsFirst.EOF_(); rsFirst.MoveNext()) {
+        const QString first = rsFirst.text("first");
+        auto* node = new QTreeWidgetItem(root, QStringList{first});
+        node->setData(0, Qt::UserRole, QStringLiteral("a") + first);
+        db::Recordset rsSecond;
+        rsSecond.Open(QStringLiteral("Select distinct second from Types where first = ?"), cn, db::adOpenForwardOnly,
+                      db::adLockReadOnly, {first});
+        for (; !rsSecond.EOF_(); rsSecond.MoveNext())
+            new QTreeWidgetItem(node, QStringList{rsSecond.text("second")});
+        rsSecond.Close();
+    }
+    rsFirst.Close();
+}
+
+void frmList::SetTreeRightToLeft()
+{
+    TreeView1->setLayoutDirection(Qt::RightToLeft);
+    TreeView1->viewport()->update();
+}
+
+void frmList::UpdateCombo()
+{
+    cmbCol->clear();
+    cmbCol->addItems(columnNames());
+    cmbCol->setCurrentIndex(-1);
+    cmbSort->addItem(QStringLiteral("שם"));
+    cmbSort->setCurrentIndex(-1);
+}
+
+void frmList::applyColumns()
+{
+    std::vector<ui::DataControl::Column> columns;
+    for (const QString& name : m_columns) {
+        const QString field = GetDataField(name);
+        ui::DataControl::Column c{field, name, {}};
+        if (field == QLatin1String("Sent"))
+            c.format = yesNo;
+        columns.push_back(c);
+    }
+    Adodc1->setColumns(columns);
+}
+
+void frmList::readRows() { Adodc1->Refresh(); }
+
+void frmList::setSentFilter()
+{
+    Adodc1->setFilter(fieldTest(QStringLiteral("Sent"), [](double d) { return d > 0 || d < 0; }));
+}
+
+void frmList::setNotSentFilter()
+{
+    Adodc1->setFilter(fieldTest(QStringLiteral("Sent"), [](double d) { return d == 0; }));
+}
+
+void frmList::setGreaterThanZeroFilter(const QString& field)
+{
+    Adodc1->setFilter(fieldTest(field, [](double d) { return d > 0; }));
+}
+
+void frmList::TreeView1_NodeClick(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    const QString text = node->text(0);
+    QTreeWidgetItem* parent = node->parent();
+    if (text == rootText()) {
+        Adodc1->setRecordSource(kAllGuests);
+        DataGrid1->setCaption(rootText());
+    } else if (parent && parent->text(0) == rootText()) {
+        Adodc1->setRecordSource(QStringLiteral("Select * From Guests where First = ? order by Name"), {text});
+        DataGrid1->setCaption(text);
+    } else if (parent) {
+        Adodc1->setRecordSource(QStringLiteral("Select * From Guests where First = ? and Second = ? order by Name"),
+                                {parent->text(0), text});
+        DataGrid1->setCaption(parent->text(0) + QStringLiteral(" : ") + text);
+    }
+    guarded([this] {
+        readRows();
+        cmbSort_Click();
+        cmbZero_Click();
+        if (chkSent->isChecked())
+            setSentFilter();
+        if (chkNotSent->isChecked())
+            setNotSentFilter();
+    });
+}
+
+void frmList::cmbSort_Click()
+{
+    if (cmbSort->currentIndex() < 0)
+        return;
+    Adodc1->sortBy(GetDataField(cmbSort->currentText()), !chkSort->isChecked());
+}
+
+void frmList::chkSort_Click() { cmbSort_Click(); }
+
+void frmList::cmbZero_Click()
+{
+    if (cmbZero->currentIndex() < 0)
+        return;
+    setGreaterThanZeroFilter(GetDataField(cmbZero->currentText()));
+    if (chkSent->isChecked())
+        setSentFilter();
+    if (chkNotSent->isChecked())
+        setNotSentFilter();
+}
+
+void frmList::chkSent_Click()
+{
+    guarded([this] {
+        if (chkSent->isChecked()) {
+            setSentFilter();
+            chkNotSent->setEnabled(false);
+        } else {
+            chkNotSent->setEnabled(true);
+            readRows();
+        }
+        cmbSort_Click();
+        cmbZero_Click();
+    });
+}
+
+void frmList::chkNotSent_Click()
+{
+    guarded([this] {
+        if (chkNotSent->isChecked()) {
+            chkSent->setEnabled(false);
+            setNotSentFilter();
+        } else {
+            chkSent->setEnabled(true);
+            readRows();
+        }
+        cmbSort_Click();
+        cmbZero_Click();
+    });
+}
+
+void frmList::cmbCol_Click()
+{
+    if (cmbCol->currentIndex() < 0)
+        return;
+    const QString name = cmbCol->currentText();
+    const QString field = GetDataField(name);
+    m_columns << name;
+    applyColumns();
+    guarded([this] { readRows(); });
+    if (name != QStringLiteral("טלפון") && name != QStringLiteral("טלפון נייד")) {
+        const int choice = cmbSort->currentIndex();
+        cmbSort->addItem(name);
+        cmbSort->setCurrentIndex(choice);
+    }
+    if (kZeroFields.contains(field)) {
+        // A first item must not become a choice by itself.
+        const int choice = cmbZero->currentIndex();
+        cmbZero->addItem(name);
+        cmbZero->setCurrentIndex(choice);
+    }
+    if (chkSent->isChecked())
+        setSentFilter();
+    if (chkNotSent->isChecked())
+        setNotSentFilter();
+}
+
+void frmList::cmdClear_Click()
+{
+    m_columns = {m_columns.value(0, QStringLiteral("שם"))};
+    applyColumns();
+    cmbSort->clear();
+    cmbSort->addItem(QStringLiteral("שם"));
+    cmbSort->setCurrentIndex(-1);
+    cmbZero->clear();
+    guarded([this] { readRows(); });
+}
+
+void frmList::cmdHelp_Click() { shell::runDialog(QStringLiteral("frmHelpList"), this); }
+
+void frmList::cmdReturn_Click() { shell::ReturnToMainScreen(this); }

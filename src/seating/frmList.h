@@ -1,0 +1,78 @@
+#pragma once
+#include "common/ui/DataGrid.h"
+#include "common/ui/WorkScreen.h"
+
+#include <QString>
+#include <QStringList>
+
+class AdBanner;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The guest-lists screen: a group tree chooses the guests shown, the user adds columns,
+// sorts by one column and narrows the rows by one filter at a time, and prints the grid.
+// Nothing on it writes to the database.
+class frmList : public ui::WorkScreen {
+    Q_OBJECT
+public:
+    explicit frmList(QWidget* parent = nullptr);
+
+    void Form_Load() override;
+
+    void BuildTree();
+    void UpdateCombo();
+    // The Guests column behind a column name; "" for a name that is not one.
+    static QString GetDataField(const QString& displayName);
+    // The 17 names that can be added, in their order.
+    static const QStringList& columnNames();
+
+    // Handlers.
+    void TreeView1_NodeClick(QTreeWidgetItem* node);
+    void cmbCol_Click();
+    void cmbSort_Click();
+    void chkSort_Click();
+    void cmbZero_Click();
+    void chkSent_Click();
+    void chkNotSent_Click();
+    void cmdClear_Click();
+    void cmdPrint_Click();
+    void cmdHelp_Click();
+    void cmdReturn_Click();
+
+    QTreeWidget* TreeView1;
+    ui::DataGrid* DataGrid1;
+    ui::DataControl* Adodc1;
+    QComboBox* cmbCol;
+    QComboBox* cmbSort;
+    QComboBox* cmbZero;
+    QCheckBox* chkSort;
+    QCheckBox* chkSent;
+    QCheckBox* chkNotSent;
+    QPushButton* cmdReturn;
+    QPushButton* cmdClear;
+    QPushButton* cmdPrint;
+    QPushButton* cmdHelp;
+    QLabel* Image1;
+    AdBanner* Frame6;
+
+    static QString rootText();
+
+private:
+    void SetTreeRightToLeft();
+    // Reads the rows of the current record source again (sort and filter are dropped).
+    void readRows();
+    void applyColumns();
+    void setSentFilter();
+    void setNotSentFilter();
+    void setGreaterThanZeroFilter(const QString& field);
+    void showError(const QString& description);
+    // Runs a step; a database failure is shown and the screen stays as it is.
+    template <typename F>
+    void guarded(F&& step);
+
+    QStringList m_columns; // the grid's column names, "שם" first
+};
