@@ -85,9 +85,6 @@ frmDetails::frmDetails(QWidget* parent) : QDialog(parent)
     Calendar1->setGeometry(tw(3240), tw(2280), tw(2415), tw(375));
     Calendar1->setCalendarPopup(true);
     Calendar1->setDisplayFormat("d/M/yyyy");
-    // The date reads day first, as it is written, inside the right-to-left dialog.
-    Calendar1->setLayoutDirection(Qt::LeftToRight);
-    Calendar1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Picture1 = new QLabel(this);
     Picture1->setObjectName("Picture1");
     Picture1->setGeometry(tw(480), tw(480), tw(2295), tw(2175));
