@@ -65,6 +65,13 @@ TEST_F(SeatingTest, TenFamiliesFillATableAndTheWheelSeatsNobody)
     EXPECT_EQ(prompt.takeTexts(), QStringList{"לא ניתן להכניס עוד אורחים לשולחן זה"});
     EXPECT_EQ(tableOf("late"), 0);
     EXPECT_EQ(pickerOf("late").first, 0);
+    // Typed into a cleared panel, the full table is shown first and refuses too.
+    click("cmdClear");
+    type("txtTableNumber", "2");
+    pick("late");
+    EXPECT_EQ(prompt.takeTexts(), QStringList{"לא ניתן להכניס עוד אורחים לשולחן זה"});
+    EXPECT_EQ(direct().ScalarNumber("SELECT count(*) FROM Guests WHERE \"Table\" = 2"), 10);
+    EXPECT_EQ(tableOf("late"), 0);
 
     // Turning the wheel over a picker chooses nothing.
     click("cmdFree");
