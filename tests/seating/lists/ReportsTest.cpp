@@ -198,6 +198,7 @@ TEST_F(Reports, GuestReportWritesOneBlockPerChosenGroup)
     const DocxParagraph& title = d.paragraphs[0];
     EXPECT_EQ(title.text, "רשימת האורחים");
     EXPECT_TRUE(title.outlined());
+    EXPECT_EQ(title.align, "center");
     for (const auto& p : d.paragraphs) {
         if (p.text.contains("  :  ")) {
             EXPECT_EQ(p.color(), word::wdColorBlue) << p.text.toStdString();
@@ -224,9 +225,12 @@ TEST_F(Reports, GuestReportWritesOneBlockPerChosenGroup)
     EXPECT_EQ(friends.rowTexts(1), (QStringList{"דנה", "כן", "3", "1", "", "2"}));
     EXPECT_EQ(friends.rowTexts(2), (QStringList{"הדס", "לא", "6", "2", "250", ""}));
     EXPECT_EQ(friends.rowTexts(3), (QStringList{"סיכום", "", " 9", " 3", " 250", " 2"}));
-    for (const auto& c : friends.rows[1])
+    for (const auto& c : friends.rows[1]) {
         if (!c.text.isEmpty())
             EXPECT_EQ(c.color, word::wdColorBlack);
+        EXPECT_EQ(c.align, "center");
+        EXPECT_FALSE(c.outline);
+    }
     const DocxTable& near = d.tables[1];
     EXPECT_EQ(near.rowTexts(1), (QStringList{"אבי", "כן", "4", "3", "500", "1"}));
     EXPECT_EQ(near.rowTexts(2), (QStringList{"בתיה", "לא", "2", "", "", ""}));

@@ -1,0 +1,196 @@
+// The guest report, the guest-list print and the guest-lists grid's updates, at 2,000 and
+// 20,000 guests in 28 groups. Grid updates that need no new query (sort, filter) beside
+// those that read the rows again (a node click, an untick).
+#include "common/db/Connection.h"
+#include "common/db/Registry.h"
+#include "common/os/DataFolder.h"
+#include "common/os/Desktop.h"
+#include "seating/frmList.h"
+#include "seating/frmSelect.h"
+#include "shell/frmVazaroz.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+struct World {
+    QTemporaryDir home, config, docs;
+    std::unique_ptr<frmVazaroz> main;
+    int guests = 0;
+
+    explicit World(int n) : guests(n)
+    {
+        qputenv("VAZAROZ_HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        qputenv("VAZAROZ_DOCUMENTS", docs.path().toLocal8Bit());
+        db::RegistryStore::instance().reload();
+        os::Desktop::setOpener([](const QUrl&) { return true; });
+        os::DataFolder::prepare();
+        db::Connection cn;
+        cn.OpenFile(home.path() + "/Vazaroz.mdb");
+        cn.Execute("BEGIN");
+        for (int g = 1; g <= 28; ++g)
+            cn.Execute("INSERT INTO Types (\"Index\", first, second) VALUES (?, ?, ?)",
+                       {g, QString("ראשית %1").arg((g + 3) / 4), QString("משנית %1").arg(g)});
+        for (int i = 0; i < n; ++i) {
+            const int g = 1 + i % 28;
+            cn.Execute("INSERT INTO Guests (Name, First, Second, \"Index\", City, Phone, Sent, Number, Estimated, Final,"
+                       " Notknown, Arrived, \"Sum\") VALUES (?, ?, ?, ?, 'עיר', '03-1234567', ?, ?, ?, ?, ?, ?, ?)",
+                       {QString("אורח %1").arg(i, 6, 10, QChar('0')), QString("ראשית %1").arg((g + 3) / 4),
+                        QString("משנית %1").arg(g), g, i % 3 ? -1 : 0, 1 + i % 6, i % 5, i % 4, i % 2, i % 3,
+                        (i % 7) * 100.5});
+        }
+        cn.Execute("COMMIT");
+        cn.Close();
+        main = std::make_unique<frmVazaroz>();
+        main->Form_Load();
+    }
+    void clearDocuments() const
+    {
+        QDir d(docs.path());
+        for (const QString& f : d.entryList(QDir::Files))
+            d.remove(f);
+    }
+};
+
+World& world(int n)
+{
+    static std::map<int, std::unique_ptr<World>> worlds;
+    static int current = 0;
+    if (current != n) {
+        worlds.clear(); // one main screen at a time
+        worlds[n] = std::make_unique<World>(n);
+        current = n;
+    }
+    return *worlds[n];
+}
+
+void GuestReport(benchmark::State& state)
+{
+    World& w = world(int(state.range(0)));
+    frmSelect screen;
+    screen.Form_Load();
+    for (auto _ : state) {
+        screen.cmdNumbers->click(); // every group, six columns
+        state.PauseTiming();
+        w.clearDocuments();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * w.guests);
+}
+
+std::unique_ptr<frmList> listScreen()
+{
+    auto s = std::make_unique<frmList>();
+    s->show();
+    s->Form_Load();
+    for (const char* c : {"מס' מוזמנים מקסימלי", "מס' משוער סופי", "נשלחה הזמנה", "סכום המתנה"}) {
+        s->cmbCol->setCurrentIndex(s->cmbCol->findText(QString::fromUtf8(c)));
+        s->cmbCol_Click();
+    }
+    return s;
+}
+
+void GuestListPrint(benchmark::State& state)
+{
+    World& w = world(int(state.range(0)));
+    auto s = listScreen();
+    for (auto _ : state) {
+        s->cmdPrint->click();
+        state.PauseTiming();
+        w.clearDocuments();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * w.guests);
+}
+
+void GridSort(benchmark::State& state)
+{
+    world(int(state.range(0)));
+    auto s = listScreen();
+    s->cmbSort->setCurrentIndex(s->cmbSort->findText("מס' משוער סופי"));
+    for (auto _ : state) {
+        s->chkSort->click(); // the other direction
+        benchmark::DoNotOptimize(s->Adodc1->rowCount());
+    }
+}
+
+void GridFilter(benchmark::State& state)
+{
+    world(int(state.range(0)));
+    auto s = listScreen();
+    s->cmbSort->setCurrentIndex(s->cmbSort->findText("מס' משוער סופי"));
+    s->cmbSort_Click();
+    bool zero = false;
+    for (auto _ : state) {
+        // Alternate the greater-than-zero filter and the sent filter.
+        zero = !zero;
+        if (zero) {
+            s->cmbZero->setCurrentIndex(s->cmbZero->findText("מס' משוער סופי"));
+            s->cmbZero_Click();
+        } else {
+            s->chkSent->click();
+            state.PauseTiming();
+            s->chkSent->setChecked(false); // leave it unticked without a read
+            s->chkNotSent->setEnabled(true);
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(s->Adodc1->rowCount());
+    }
+}
+
+void GridNodeClick(benchmark::State& state)
+{
+    world(int(state.range(0)));
+    auto s = listScreen();
+    QTreeWidgetItem* root = s->TreeView1->topLevelItem(0);
+    for (auto _ : state) {
+        s->TreeView1_NodeClick(root);
+        benchmark::DoNotOptimize(s->Adodc1->rowCount());
+    }
+}
+
+void GridUntick(benchmark::State& state)
+{
+    world(int(state.range(0)));
+    auto s = listScreen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s->chkSent->click(); // tick, not timed
+        state.ResumeTiming();
+        s->chkSent->click(); // untick: the rows are read again
+        benchmark::DoNotOptimize(s->Adodc1->rowCount());
+    }
+}
+
+} // namespace
+
+BENCHMARK(GuestReport)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(GuestListPrint)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridSort)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridFilter)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridNodeClick)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(GridUntick)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
