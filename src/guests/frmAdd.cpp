@@ -6,6 +6,7 @@
 #include "common/ui/Modal.h"
 #include "common/ui/Prompt.h"
 #include "common/ui/RejectQuoteKey.h"
+#include "guests/Envelope.h"
 #include "guests/GroupNavigator.h"
 #include "guests/Groups.h"
 #include "guests/frmFind.h"
@@ -571,6 +572,10 @@ void frmAdd::cmdDelete_Click()
 
 void frmAdd::cmdEnvelopes_Click()
 {
+    const QString address = Envelope::addressText(txtName->text(), txtAddress->text(), txtCity->text(), txtZip->text());
+    const QString error = Envelope::build(address, frmVazaroz::instance()->sAddress);
+    if (!error.isEmpty())
+        warn(error);
 }
 
 void frmAdd::cmdFind_Click()

@@ -1,0 +1,246 @@
+#include "GuestsFixture.h"
+
+#include "common/word/Zip.h"
+#include "guests/GroupNavigator.h"
+#include "guests/ServedScreen.h"
+#include "guests/frmFind.h"
+#include "guests/frmTypes.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
+
+namespace {
+
+// The search dialog's answers to a run of clicks.
+struct SearchStep {
+    const char* button;
+    const char* shown;   // the guest shown afterwards; "" for a cleared screen
+    const char* message; // "" for none
+    long gridRow;
+};
+
+} // namespace
+
+class SearchTest : public GuestsTest {
+protected:
+    void SetUp() override
+    {
+        addGroup(3, "חתן", "חברים");
+        addGroup(7, "כלה", "דודים");
+        for (const char* n : {"אבן", "בר כהן", "גל", "דן", "כהנוב"})
+            addGuest(QString::fromUtf8(n), 3, "חתן", "חברים", 1);
+        addGuest("משפחת כהן", 7, "כלה", "דודים", 1);
+        addGuest("כהן", 3, "חתן", "חברים", 1);
+        addGuest("50%_הנחה", 7, "כלה", "דודים", 1);
+        addGuest("5000", 7, "כלה", "דודים", 1);
+        openGuests();
+    }
+
+    void run(QDialog* d, const QString& find, std::initializer_list<SearchStep> steps)
+    {
+        type(d, "txtFind", find);
+        for (const SearchStep& s : steps) {
+            click(d, s.button);
+            const QString message = QString::fromUtf8(s.message);
+            auto calls = prompt.take();
+            if (message.isEmpty()) {
+                EXPECT_TRUE(calls.empty()) << s.button << " " << s.shown;
+            } else {
+                ASSERT_EQ(calls.size(), 1u) << s.message;
+                EXPECT_EQ(calls[0].text, message);
+                EXPECT_EQ(calls[0].title, "חיפוש שם");
+            }
+            EXPECT_EQ(text("txtName"), QString::fromUtf8(s.shown)) << s.button;
+            if (s.gridRow)
+                EXPECT_EQ(screen->DataGrid1->Row(), s.gridRow) << s.shown;
+        }
+    }
+};
+
+TEST_F(SearchTest, FindsThroughTheGroupsToTheEnd)
+{
+    modal.expect([&](QDialog* d) {
+        EXPECT_EQ(d->objectName(), "frmFind");
+        run(d, "כהן",
+            {{"cmdNext", "", "חפש מההתחלה", 0},
+             {"cmdFind", "בר כהן", "", 2},
+             {"cmdNext", "כהן", "", 5}, // "כהנוב" is spelt with a plain nun
+
+             {"cmdNext", "משפחת כהן", "", 3},
+             {"cmdNext", "", "נגמר קטע החיפוש - השם הזה לא נמצא", 0},
+             {"cmdNext", "", "השם לא נמצא", 0},
+             {"cmdFind", "בר כהן", "", 2}});
+        EXPECT_EQ(sharedName(), "בר כהן");
+        EXPECT_EQ(screen->DataGrid1->caption(), "חתן : חברים");
+        run(d, "כהו", {{"cmdNext", "בר כהן", "חפש מההתחלה", 0}, {"cmdFind", "", "השם הזה לא רשום", 0}});
+        run(d, "", {{"cmdFind", "", "הכנס שם לחיפוש", 0}});
+        // Pattern characters are plain characters.
+        run(d, "%_", {{"cmdFind", "50%_הנחה", "", 1}, {"cmdNext", "", "נגמר קטע החיפוש - השם הזה לא נמצא", 0}});
+        run(d, "_", {{"cmdFind", "50%_הנחה", "", 1}});
+    });
+    click("cmdFind");
+    // A new opening starts afresh.
+    modal.expect([&](QDialog* d) { run(d, "_", {{"cmdNext", "50%_הנחה", "חפש מההתחלה", 0}}); });
+    click("cmdFind");
+}
+
+// A screen with the gifts screen's members, served by the shared navigation, search and editor.
+class GiftsStandIn : public QWidget, public ServedScreen {
+public:
+    GiftsStandIn()
+    {
+        setWindowTitle("טופס עידכון מתנות");
+        txtIndex = new QLineEdit(this);
+        cmbFirst = new QComboBox(this);
+        cmbSecond = new QComboBox(this);
+        Adodc1 = new ui::DataControl(this);
+        Adodc1->setColumns({{"Name", "שם", {}}, {"Final", "משוער", {}}, {"Arrived", "הגיעו", {}},
+                            {"Sum", "סכום", {}}, {"Gift", "מתנה אחרת", {}}});
+        DataGrid1 = new ui::DataGrid(this);
+        DataGrid1->setDataControl(Adodc1);
+        DataGrid1->setGeometry(0, 40, 400, 300);
+        for (const char* n : {"cmdMoveFirst", "cmdMoveLast", "cmdMoveNext", "cmdMovePrev"}) {
+            auto* b = new QPushButton(n, this);
+            b->setObjectName(n);
+        }
+        navigator = new GroupNavigator(*this);
+        cmdClear_Click();
+    }
+    QWidget* servedWidget() override { return this; }
+    QString servedCaption() const override { return windowTitle(); }
+    void cmdClear_Click() override
+    {
+        ++clears;
+        shown.clear();
+        txtIndex->clear();
+        Adodc1->setRecordSource("select * from Guests where Name = ?", {"none"});
+        cmbFirst->setEnabled(true);
+        cmbSecond->setEnabled(true);
+    }
+    void clearKeepingFocus() override { cmdClear_Click(); }
+    void UpdateForm() override
+    {
+        db::Recordset& rs = *frmVazaroz::instance()->rs;
+        if (rs.EOF_()) {
+            ui::Prompt::warning(this, "הטבלה ריקה", windowTitle());
+            return;
+        }
+        shown = rs.text("Name");
+        GroupNavigator::setIndexText(*this, rs.text("Index"));
+    }
+    void UpdateComboBox() override { ++reloads; }
+    QLineEdit* indexBox() override { return txtIndex; }
+    QComboBox* primaryGroupList() override { return cmbFirst; }
+    QComboBox* secondaryGroupList() override { return cmbSecond; }
+    ui::DataControl* dataControl() override { return Adodc1; }
+    ui::DataGrid* dataGrid() override { return DataGrid1; }
+
+    QLineEdit* txtIndex;
+    QComboBox* cmbFirst;
+    QComboBox* cmbSecond;
+    ui::DataControl* Adodc1;
+    ui::DataGrid* DataGrid1;
+    GroupNavigator* navigator;
+    QString shown;
+    int clears = 0;
+    int reloads = 0;
+};
+
+TEST_F(GuestsTest, SharedPiecesServeAGiftsLikeScreen)
+{
+    addGroup(2, "חתן", "חברים");
+    addGroup(6, "כלה", "דודים");
+    addGuest("אבן", 2, "חתן", "חברים", 1, 3);
+    addGuest("כהן", 6, "כלה", "דודים", 1, 2);
+    addGuest("לוי", 6, "כלה", "דודים", 1, 4);
+    openMain();
+    GiftsStandIn gifts;
+    gifts.show();
+
+    QTest::mouseClick(gifts.findChild<QPushButton*>("cmdMoveNext"), Qt::LeftButton);
+    EXPECT_EQ(gifts.shown, "כהן");
+    EXPECT_FALSE(gifts.cmbFirst->isEnabled());
+    EXPECT_EQ(gifts.DataGrid1->caption(), "כלה : דודים");
+    EXPECT_EQ(gifts.Adodc1->rowCount(), 2);
+    EXPECT_EQ(gifts.DataGrid1->Text("משוער"), "2");
+    QTest::mouseClick(gifts.findChild<QPushButton*>("cmdMovePrev"), Qt::LeftButton);
+    EXPECT_EQ(gifts.shown, "אבן");
+
+    modal.expect([&](QDialog* d) {
+        EXPECT_EQ(d->objectName(), "frmFind2");
+        type(d, "txtFind", "לוי");
+        click(d, "cmdFind");
+    });
+    frmFind2 find(gifts, &gifts);
+    ui::execModal(&find);
+    EXPECT_EQ(gifts.shown, "לוי");
+    EXPECT_EQ(gifts.DataGrid1->Row(), 2);
+
+    const int clearsBefore = gifts.clears;
+    modal.expect([&](QDialog* d) {
+        EXPECT_EQ(d->objectName(), "frmTypes3");
+        type(d, "txtIndex", "1");
+        type(d, "txtFirst", "חתן");
+        type(d, "txtSecond", "שכנים");
+        click(d, "cmdAdd");
+    });
+    frmTypes3 editor(gifts, &gifts);
+    ui::execModal(&editor);
+    EXPECT_EQ(count("select count(*) from Types where \"Index\" = 1 and second = ?", {"שכנים"}), 1);
+    EXPECT_EQ(gifts.reloads, 1);
+    EXPECT_EQ(gifts.clears, clearsBefore); // an add leaves the served screen as it was
+    QTest::mouseClick(gifts.findChild<QPushButton*>("cmdMoveFirst"), Qt::LeftButton);
+    QTest::mouseClick(gifts.findChild<QPushButton*>("cmdMoveLast"), Qt::LeftButton);
+    EXPECT_EQ(gifts.shown, "כהן");
+}
+
+namespace {
+// The paragraphs' texts of a .docx file.
+QStringList paragraphsOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const auto xml = word::detail::unzipEntry(f.readAll(), "word/document.xml");
+    if (!xml)
+        return {};
+    QStringList out;
+    QXmlStreamReader r(*xml);
+    QString current;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("p"))
+            current.clear();
+        else if (r.isStartElement() && r.name() == QLatin1String("t"))
+            current += r.readElementText();
+        else if (r.isEndElement() && r.name() == QLatin1String("p"))
+            out << current;
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(GuestsTest, EnvelopeOfTheShownFamily)
+{
+    openGuests();
+    frmVazaroz::instance()->sAddress = "רחוב הגפן 3 תל אביב";
+    type("txtName", "משפחת כהן");
+    type("txtAddress", "הרצל 1");
+    type("txtCity", "חיפה");
+    type("txtZip", "12345");
+    click("cmdEnvelopes");
+    ASSERT_EQ(opened.size(), 1);
+    const QStringList paragraphs = paragraphsOf(opened.front().toLocalFile());
+    const QStringList expected = {"רחוב הגפן 3 תל אביב", "לכבוד", "", "משפחת כהן", "הרצל 1", "חיפה", "מיקוד: 12345"};
+    ASSERT_GE(paragraphs.size(), expected.size()) << paragraphs.join("|").toStdString();
+    EXPECT_EQ(paragraphs.mid(0, expected.size()), expected) << paragraphs.join("|").toStdString();
+
+    // Without an address only the greeting and the name.
+    click("cmdClear");
+    type("txtName", "לוי");
+    click("cmdEnvelopes");
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(paragraphsOf(opened.back().toLocalFile()).mid(1, 3), (QStringList{"לכבוד", "", "לוי"}));
+}
