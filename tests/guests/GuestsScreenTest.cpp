@@ -206,3 +206,24 @@ TEST_F(GuestsTest, ApostropheKeysEmptyTheBoxes)
     type("txtAddress", "a'b");
     EXPECT_EQ(text("txtAddress"), "a'b");
 }
+
+TEST_F(GuestsTest, FailedAddLeavesNoRowAndKeepsTheTypedValues)
+{
+    direct().Execute("CREATE TRIGGER refuse BEFORE INSERT ON Guests BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    openGuests();
+    typeFamily("כהן", "כלה", "דודים", "2");
+    click("Add");
+    auto calls = prompt.take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].text.contains("disk full"));
+    EXPECT_EQ(calls[0].title, "טופס עידכון פרטי האורחים");
+    EXPECT_EQ(count("select count(*) from Guests"), 0);
+    EXPECT_EQ(text("txtName"), "כהן");
+    EXPECT_FALSE(frmVazaroz::instance()->rs->editPending());
+    // Nothing pending rides along with the next write.
+    direct().Execute("DROP TRIGGER refuse");
+    type("txtName", "לוי");
+    click("Add");
+    EXPECT_EQ(count("select count(*) from Guests"), 1);
+    EXPECT_FALSE(guestRow("לוי").isEmpty());
+}
