@@ -1,0 +1,146 @@
+#include "support/AppTest.h"
+
+#include "shell/frmDetails.h"
+#include "shell/frmSelectPicture.h"
+#include "shell/frmVazaroz.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "common/os/Clock.h"
+
+class DetailsDialog : public AppTest {
+protected:
+    frmDetails* open()
+    {
+        main = openMain();
+        main->showDetails();
+        return main->details();
+    }
+    frmVazaroz* main = nullptr;
+};
+
+TEST_F(DetailsDialog, StartsEmptyOnTodayAndKeepsWhatWasTypedWhenHidden)
+{
+    os::Clock::setFixed(QDateTime(QDate(2031, 2, 3), QTime(10, 0)));
+    frmDetails* d = open();
+    EXPECT_EQ(d->windowTitle(), "הכנסת פרטים");
+    EXPECT_FALSE(d->isModal());
+    EXPECT_EQ(d->size(), QSize(497, 314));
+    EXPECT_TRUE(d->txtBride->text().isEmpty());
+    EXPECT_EQ(d->Calendar1->date(), QDate(2031, 2, 3));
+    QTest::keyClicks(d->txtBride, "Rotem");
+    d->hide();
+    main->showDetails();
+    EXPECT_EQ(main->details(), d);
+    EXPECT_EQ(d->txtBride->text(), "Rotem");
+
+    // The close box writes nothing and unloads it: the next showing starts afresh.
+    d->close();
+    QTest::qWait(1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(QFile::exists(dataFile("config.txt")));
+    main->showDetails();
+    ASSERT_TRUE(main->details());
+    EXPECT_TRUE(main->details()->txtBride->text().isEmpty());
+}
+
+TEST_F(DetailsDialog, ApostropheKeyEmptiesOnlyTheNameBoxes)
+{
+    frmDetails* d = open();
+    for (QLineEdit* box : {d->txtBride, d->txtGroom}) {
+        QTest::keyClicks(box, "abc");
+        QTest::keyClick(box, Qt::Key_Apostrophe);
+        EXPECT_TRUE(box->text().isEmpty());
+        const auto calls = prompt.take();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].text, "מקש לא חוקי");
+        EXPECT_EQ(calls[0].title, "הכנסת פרטים");
+        EXPECT_EQ(calls[0].icon, ui::Icon::Warning);
+    }
+    QTest::keyClicks(d->txtBride, "w"); // only the apostrophe key is refused here
+    EXPECT_EQ(d->txtBride->text(), "w");
+    QTest::keyClicks(d->txtAddress, "a'b");
+    EXPECT_EQ(d->txtAddress->text(), "a'b");
+    EXPECT_TRUE(prompt.calls().empty());
+}
+
+TEST_F(DetailsDialog, AFileThatCannotBeWrittenIsReportedAndTheDialogStays)
+{
+    frmDetails* d = open();
+    ASSERT_TRUE(QDir().mkpath(dataFile("config.txt"))); // a folder in the file's place
+    d->txtBride->setText("new");
+    d->cmdAccept_Click();
+    const auto calls = prompt.take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].title, "הכנסת פרטים");
+    EXPECT_EQ(calls[0].icon, ui::Icon::Warning);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(main->sBride.isEmpty()); // the main screen was not activated
+}
+
+TEST_F(DetailsDialog, PicturePickerChoosesAPictureForTheMainScreen)
+{
+    const QString folder = dataFolder() + "/pictures";
+    QDir().mkpath(folder);
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(folder + "/us.jpg", "JPG"));
+    QFile notPicture(folder + "/broken.gif");
+    ASSERT_TRUE(notPicture.open(QIODevice::WriteOnly));
+    notPicture.write("not a picture");
+    notPicture.close();
+    QFile other(folder + "/notes.txt");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    frmDetails* d = open();
+    d->findChild<QPushButton*>("cmdPicture")->click();
+    frmSelectPicture* p = d->picker();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->windowTitle(), "בחר קובץ תמונה");
+    EXPECT_EQ(p->txtFile->text(), dataFolder() + "/");
+
+    // Select with no file chosen.
+    p->findChild<QPushButton*>("cmdSelect")->click();
+    EXPECT_EQ(prompt.takeTexts(), QStringList{"קובץ לא חוקי"});
+
+    p->Dir1_Change(folder);
+    EXPECT_EQ(p->txtFile->text(), folder + "/");
+    ASSERT_EQ(p->File1->count(), 2); // pictures only
+    EXPECT_EQ(p->File1->item(0)->text(), "broken.gif");
+
+    // A file that is not a picture: reported, the picker stays, the path is already given.
+    QTest::mouseClick(p->File1->viewport(), Qt::LeftButton, {}, p->File1->visualItemRect(p->File1->item(0)).center());
+    EXPECT_EQ(p->txtFile->text(), folder + "/broken.gif");
+    p->cmdSelect_Click();
+    EXPECT_EQ(prompt.take().size(), 1u);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(d->txtPicture->text(), folder + "/broken.gif");
+
+    QTest::mouseClick(p->File1->viewport(), Qt::LeftButton, {}, p->File1->visualItemRect(p->File1->item(1)).center());
+    QTest::mouseDClick(p->File1->viewport(), Qt::LeftButton, {}, p->File1->visualItemRect(p->File1->item(1)).center());
+    EXPECT_EQ(d->txtPicture->text(), folder + "/us.jpg");
+    EXPECT_EQ(main->Picture1->pixmap().size(), QSize(40, 30));
+    EXPECT_FALSE(p->isVisible());
+    // Not stored until the details are accepted.
+    EXPECT_FALSE(QFile::exists(dataFile("config.txt")));
+
+    // A drive that cannot be read keeps the folder where it was.
+    EXPECT_FALSE(p->Drive1_Change("/no/such/drive"));
+    EXPECT_EQ(prompt.takeTexts(), QStringList{"כונן לא חוקי"});
+    EXPECT_EQ(p->currentFolder(), folder);
+
+    // Opened again, it is in the folder last shown.
+    d->cmdPicture_Click();
+    EXPECT_EQ(d->picker(), p);
+    EXPECT_EQ(p->currentFolder(), folder);
+}
