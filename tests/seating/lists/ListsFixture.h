@@ -13,6 +13,9 @@
 
 #include <QFile>
 
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 // Picks an entry of a drop-down the way a user does: opens the list, moves to the entry
 // and takes it with Enter.
 inline void pick(QComboBox* combo, const QString& text)
