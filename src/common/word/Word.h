@@ -42,7 +42,8 @@
 //   as paragraphs of their own. A number is written as its plain decimal text.
 // - Formatting a range sets the characters it covers, end marks included; the alignment
 //   of a range applies to every paragraph it touches (a collapsed range: its paragraph).
-// - The envelope is a section of its own, of envelope size, at the start of the document.
+// - The envelope is a section of its own, of envelope size, at the start of the document;
+//   its text takes no positions of the story. A second Insert replaces the first.
 // - Rows and columns count from 1; a row or a column that the table does not have, like
 //   a paragraph or a table the document does not have, is an Error.
 // - Tables are laid out with column 1 at the left, as the month calendar expects; their

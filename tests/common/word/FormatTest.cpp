@@ -199,6 +199,35 @@ TEST_F(FormatTest, ControlCharactersInACell)
     EXPECT_EQ(cell.paragraphs[2].text(), "ד");
 }
 
+TEST_F(FormatTest, CalendarCellKeepsItsEarlierLinesAndTurnsBoldWhole)
+{
+    const auto d = build([](word::WordReport& r) {
+        r.heading("מרץ 2025");
+        auto t = r.table(7, 7);
+        t.header({"שבת", "שישי", "חמישי", "רביעי", "שלישי", "שני", "ראשון"});
+        t.set(2, 7, 2.0);
+        t.setColor(2, 7, word::wdColorBlack);
+        t.set(2, 6, 3.0);
+        auto cell = t.table().Cell(2, 7).Range();
+        for (const QString entry : {"9:05-צלם", "14:30-אולם"}) {
+            cell.setText(t.table().Cell(2, 7).Range().Text() + entry);
+            cell.Font().setBold(true);
+        }
+    }, "רשימת החודשים");
+    const auto& t = *d.tables()[0];
+    const auto& day = t.rows[1][6];
+    ASSERT_EQ(day.paragraphs.size(), 3u);
+    EXPECT_EQ(day.text(), "2\r9:05-צלם\r14:30-אולם");
+    for (const auto& p : day.paragraphs) {
+        ASSERT_EQ(p.runs.size(), 1u);
+        EXPECT_TRUE(p.runs[0].bold);
+        EXPECT_EQ(p.runs[0].color, Black);
+    }
+    ASSERT_EQ(t.rows[1][5].paragraphs.size(), 1u);
+    EXPECT_FALSE(t.rows[1][5].paragraphs[0].runs[0].bold);
+    EXPECT_EQ(t.rows[0][6].text(), "ראשון");
+}
+
 // The whole document.xml, pretty-printed, so a difference reads line by line.
 QString pretty(const QByteArray& xml)
 {
