@@ -7,6 +7,7 @@
 #include "shell/frmVazaroz.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int startMainProgram()
 {
@@ -37,6 +38,8 @@ int startMainProgram()
     }
     frame->showScreen(main);
     frame->showMaximized();
-    main->Form_Activate();
+    // The first activation runs once the event loop does, so that a declined agreement
+    // or the offline stop can end the program.
+    QTimer::singleShot(0, main, [main] { main->Form_Activate(); });
     return -1;
 }

@@ -231,3 +231,18 @@ TEST_F(DownloadChain, HelperCompletesTheChainFromTheSampleSite)
     EXPECT_TRUE(main->details()->isVisible());
     EXPECT_TRUE(QPixmap(dataFile("ad3.gif")).width() > 0);
 }
+
+TEST_F(DownloadChain, AnActivationWhileTheChainRunsStartsNothing)
+{
+    params("," + site.base().toUtf8() + ",1,100");
+    site.put("/ad1.jpg", "J");
+    site.put("/ad1.txt", "x");
+    auto* main = start();
+    main->Form_Activate();
+    ASSERT_TRUE(main->chainRunning());
+    main->Form_Activate();
+    ASSERT_TRUE(waitUntil([&] { return !main->chainRunning(); }));
+    EXPECT_FALSE(main->bFirst);
+    EXPECT_EQ(site.requests.count("/params.txt"), 1);
+    EXPECT_EQ(site.requests.size(), 3);
+}
