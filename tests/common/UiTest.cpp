@@ -77,7 +77,8 @@ TEST_F(UiTest, GridPicksOnlyOnUserActions)
     grid.setRow(2); // set by the program
     EXPECT_EQ(grid.Row(), 2);
     EXPECT_EQ(grid.Text("Name"), "b");
-    control.Refresh(); // a refresh
+    control.Refresh(); // a refresh puts the grid on its first row
+    EXPECT_EQ(grid.Row(), 1);
     control.setRecordSource("select Name from Guests order by Name desc");
     control.Refresh();
     EXPECT_EQ(picks.count(), 0);

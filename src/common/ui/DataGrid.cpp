@@ -186,7 +186,12 @@ void DataGrid::setDataControl(DataControl* control)
     setModel(control);
     if (control) {
         connect(control, &QAbstractItemModel::modelAboutToBeReset, this, [this] { ++m_programmatic; });
-        connect(control, &QAbstractItemModel::modelReset, this, [this] { --m_programmatic; });
+        connect(control, &QAbstractItemModel::modelReset, this, [this] {
+            // Fresh rows put the grid on its first row, as a new record set stands on its first record.
+            if (m_control->rowCount() > 0)
+                setCurrentIndex(m_control->index(0, 0));
+            --m_programmatic;
+        });
     }
     --m_programmatic;
 }

@@ -73,7 +73,8 @@ private:
     bool m_autoColumns = true;
 };
 
-// A read-only grid over a data control. Row() is the 1-based current row (0: none).
+// A read-only grid over a data control. Row() is the 1-based current row (0: none); after
+// a refresh it is 1 when there are rows.
 // picked() is emitted only when the user clicks a row or moves the current row; a refresh,
 // a new record source or a row set by the program never emits it.
 class DataGrid : public QTableView {
