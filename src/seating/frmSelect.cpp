@@ -157,6 +157,8 @@ void frmSelect::FillCombos()
 
 void frmSelect::txtFirst_Validate()
 {
+    if (!isVisible() || !frmVazaroz::instance())
+        return; // the screen is going away
     try {
         GroupPicker::FillSecondaryGroups(txtFirst->currentText(), txtSecond);
     } catch (const db::Error& e) {

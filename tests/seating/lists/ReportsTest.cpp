@@ -244,6 +244,18 @@ TEST_F(Reports, GuestReportWritesOneBlockPerChosenGroup)
     EXPECT_EQ(report().texts().mid(6, 1), QStringList{"מס' מוזמנים: 29"});
 }
 
+TEST_F(Reports, OnlyEmptyGroupsGiveTheTitleAndZeroTotals)
+{
+    frmSelect* s = open();
+    typePrimary("שכנים");
+    pick(s->txtSecond, "בניין");
+    s->cmdWord->click();
+    const DocxDocument d = report();
+    EXPECT_TRUE(d.tables.empty());
+    EXPECT_EQ(d.texts(), (QStringList{"רשימת האורחים", "סיכום כללי:  ", "מס' מוזמנים: 0", "מס' משוער: 0",
+                                      "מס' משוער סופי: 0", "מס' לא ידוע: 0", "מס' האורחים שהגיעו: 0", "מתנות: 0"}));
+}
+
 TEST_F(Reports, HeadCountSumsAreWholeAndRoundHalfToEven)
 {
     // 1.25 + 1.25 = 2.5 shows 2; 1.75 + 1.75 = 3.5 shows 4; money keeps its decimals.
