@@ -59,6 +59,26 @@ void TableData::recount()
     length = 0;
     for (const auto& r : rows)
         length += r.length;
+    valid = 0;
+}
+
+void TableData::rowChanged(int row)
+{
+    const long before = rows[size_t(row)].length;
+    rows[size_t(row)].recount();
+    length += rows[size_t(row)].length - before;
+    valid = std::min(valid, row);
+}
+
+long TableData::rowOffset(int row) const
+{
+    if (prefix.size() < rows.size() + 1)
+        prefix.resize(rows.size() + 1);
+    while (valid < row) {
+        prefix[size_t(valid) + 1] = prefix[size_t(valid)] + rows[size_t(valid)].length;
+        ++valid;
+    }
+    return prefix[size_t(row)];
 }
 
 std::vector<QString> splitParagraphs(const QString& text)
@@ -268,10 +288,8 @@ long DocumentData::tableStart(int t) const
 
 long DocumentData::cellStart(int t, int row, int column) const
 {
-    long at = tableStart(t);
     const auto& tb = *tables[t];
-    for (int r = 0; r < row; ++r)
-        at += tb.rows[r].length;
+    long at = tableStart(t) + tb.rowOffset(row);
     for (int c = 0; c < column; ++c)
         at += tb.rows[row].cells[c].length();
     return at;
@@ -395,8 +413,7 @@ void DocumentData::insertText(long position, const QString& text, RangeData* sel
         auto& cell = tb.rows[pl.row].cells[pl.cell];
         cell.paragraphs.erase(cell.paragraphs.begin() + pl.cellParagraph);
         cell.paragraphs.insert(cell.paragraphs.begin() + pl.cellParagraph, replaced.begin(), replaced.end());
-        tb.rows[pl.row].recount();
-        tb.recount();
+        tb.rowChanged(pl.row);
     }
     moveRangesForInsert(at, count, self);
     if (self) {
@@ -469,8 +486,7 @@ void DocumentData::setCellText(int t, int row, int column, const QString& text)
     }
     c.paragraphs = std::move(np);
     auto& tb = *tables[t];
-    tb.rows[row].recount();
-    tb.recount();
+    tb.rowChanged(row);
     moveRangesForReplace(from, from + oldContent, c.length() - 1);
 }
 

@@ -55,6 +55,16 @@ struct TableData {
     std::set<int> autofit; // 1-based columns fitted to their contents
     long length = 0;       // cached: all rows
     void recount();
+    // After a change inside row `row`: its length and the table's, without a full count.
+    void rowChanged(int row);
+    // Where row `row` starts, from the table's start.
+    long rowOffset(int row) const;
+
+private:
+    // prefix[i]: the length of rows 0..i-1, right for i <= valid (rows are mostly written
+    // in order, so this stays cheap for long tables).
+    mutable std::vector<long> prefix{0};
+    mutable int valid = 0;
 };
 
 struct Block {
