@@ -33,6 +33,7 @@ bool Download::Execute(const QUrl& url, const QString& target, const Options& op
     m_options = options;
     m_target = target;
     m_headChecked = false;
+    m_notOk = false;
     m_received = 0;
     m_status = 0;
     m_file.reset();
@@ -58,7 +59,9 @@ void Download::cancel()
     if (QNetworkReply* reply = m_reply) {
         m_reply = nullptr;
         reply->disconnect(this);
-        if (reply->isRunning())
+        // An answer that already carries an error (a 404 still sending its page) ends
+        // when it is deleted; aborting it would report the error a second time.
+        if (reply->isRunning() && reply->error() == QNetworkReply::NoError)
             reply->abort();
         reply->deleteLater();
     }
@@ -84,7 +87,8 @@ bool Download::checkHead()
     if (m_status == 0) // no answer at all; the error comes with finished
         return true;
     if (m_status < 200 || m_status > 299) {
-        stop(Answer::NotOk);
+        // Its page is read to the end and dropped: the reply reports its error only then.
+        m_notOk = true;
         return false;
     }
     if (m_options.requireLength && !usableContentLength(m_reply->rawHeader("Content-Length"))) {
@@ -102,6 +106,10 @@ bool Download::checkHead()
 
 void Download::onReadyRead()
 {
+    if (m_reply && m_notOk) {
+        m_reply->readAll();
+        return;
+    }
     if (!m_reply || !checkHead() || !m_file)
         return;
     char piece[1024];
@@ -126,9 +134,14 @@ void Download::onFinished()
 {
     if (!m_reply)
         return;
-    if (m_reply->error() == QNetworkReply::NoError || m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-        if (!checkHead())
-            return;
+    if (m_notOk) {
+        stop(Answer::NotOk);
+        return;
+    }
+    if (m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() && !checkHead()) {
+        if (m_notOk)
+            stop(Answer::NotOk);
+        return;
     }
     if (m_reply->error() != QNetworkReply::NoError) {
         const QString why = m_reply->errorString();

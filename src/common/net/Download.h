@@ -72,6 +72,7 @@ private:
     Options m_options;
     QString m_target;
     bool m_headChecked = false;
+    bool m_notOk = false;
     qint64 m_received = 0;
     int m_status = 0;
 };
