@@ -92,8 +92,10 @@ public:
         };
         for (qsizetype i = 0; i < text.size(); ++i) {
             char32_t c = text[i].unicode();
-            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                c = QChar::surrogateToUcs4(text[i], text[++i]);
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+                ++i;
+            }
             else if (QChar::isSurrogate(c))
                 continue; // half a pair: nothing XML can hold
             if (c == 9) {

@@ -186,7 +186,7 @@ TEST_F(FormatTest, TableAtTheEndItselfWithoutHeadingAndFreeRows)
 TEST_F(FormatTest, ControlCharactersInACell)
 {
     const QString nasty = QString("א") + QChar(9) + "ב" + QChar(11) + "ג" + QChar(7) + QChar(1) + QChar(0xD800)
-        + QChar(0xFFFE) + "<&>\"'" + CR + "</w:t><w:t>" + CR + QChar(12) + "ד";
+        + QChar(0xFFFE) + "<&>\"'" + QString::fromUcs4(U"\U0001F600") + CR + "</w:t><w:t>" + CR + QChar(12) + "ד";
     const auto d = build([&](word::WordReport& r) {
         auto t = r.table(1, 1);
         t.set(1, 1, nasty);
@@ -194,7 +194,7 @@ TEST_F(FormatTest, ControlCharactersInACell)
     ASSERT_EQ(d.tables().size(), 1u);
     const auto& cell = d.tables()[0]->rows[0][0];
     ASSERT_EQ(cell.paragraphs.size(), 3u);
-    EXPECT_EQ(cell.paragraphs[0].text(), QString("א") + QChar(9) + "ב" + QChar(11) + "ג<&>\"'");
+    EXPECT_EQ(cell.paragraphs[0].text(), QString("א") + QChar(9) + "ב" + QChar(11) + "ג<&>\"'" + QString::fromUcs4(U"\U0001F600"));
     EXPECT_EQ(cell.paragraphs[1].text(), "</w:t><w:t>");
     EXPECT_EQ(cell.paragraphs[2].text(), "ד");
 }
