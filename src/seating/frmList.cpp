@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace {
 
 struct CatalogueEntry {
@@ -149,7 +152,14 @@ frmList::frmList(QWidget* parent) : ui::WorkScreen(parent)
     Adodc1->setRecordSource(QStringLiteral("select * from guests where first='none'"));
     DataGrid1 = new ui::DataGrid(this);
     DataGrid1->setObjectName("DataGrid1");
-    DataGrid1->setGeometry(8, 40, 737, 497);
+    // The grid's caption bar: it names the rows shown.
+    lblCaption = new QLabel(this);
+    lblCaption->setObjectName("lblCaption");
+    lblCaption->setGeometry(8, 40, 737, 20);
+    lblCaption->setAlignment(Qt::AlignCenter);
+    lblCaption->setAutoFillBackground(true);
+    lblCaption->setFrameShape(QFrame::Box);
+    DataGrid1->setGeometry(8, 60, 737, 477);
     DataGrid1->setDataControl(Adodc1);
     m_columns = {QStringLiteral("שם")};
     applyColumns();
@@ -179,10 +189,17 @@ frmList::frmList(QWidget* parent) : ui::WorkScreen(parent)
     label("Label2", QStringLiteral("מיון לפי:"), QRect(928, 400, 65, 21));
     cmbSort = list("cmbSort", QRect(760, 400, 161, 21));
     chkSort = check("chkSort", QStringLiteral("מיין בסדר יורד"), QRect(872, 432, 121, 21));
-    label("Label3", QStringLiteral("הצג רק רשומות עם ערכים גדולים מאפס בעמודות:"), QRect(760, 456, 233, 16));
+    QLabel* label3 = label("Label3", QStringLiteral("הצג רק רשומות עם ערכים גדולים מאפס בעמודות:"), QRect(752, 456, 241, 16));
     cmbZero = list("cmbZero", QRect(760, 472, 161, 21));
     chkSent = check("chkSent", QStringLiteral("הצג רק אורחים שנשלחה אליהם הזמנה"), QRect(760, 504, 233, 21));
-    chkNotSent = check("chkNotSent", QStringLiteral("הצג רק אורחים שלא נשלחה אליהם הזמנה"), QRect(760, 528, 233, 21));
+    chkNotSent = check("chkNotSent", QStringLiteral("הצג רק אורחים שלא נשלחה אליהם הזמנה"), QRect(752, 528, 241, 21));
+    chkSent->setGeometry(752, 504, 241, 21);
+    // The longest texts in the small type of the design, so they fit their places.
+    for (QWidget* w : std::initializer_list<QWidget*>{label3, chkSent, chkNotSent}) {
+        QFont f = w->font();
+        f.setPointSizeF(std::min(f.pointSizeF(), 8.0));
+        w->setFont(f);
+    }
 
     cmdReturn = colouredButton(this, "cmdReturn", QStringLiteral("חזרה למסך הראשי"), QRect(816, 0, 193, 33));
     cmdClear = new QPushButton(QStringLiteral("אפס טבלה"), this);
@@ -235,7 +252,7 @@ void frmList::Form_Load()
     SetTreeRightToLeft();
     UpdateCombo();
     Adodc1->setRecordSource(kAllGuests);
-    DataGrid1->setCaption(rootText());
+    setGridCaption(rootText());
     guarded([this] { readRows(); });
     Frame6->start();
 }
@@ -291,6 +308,12 @@ void frmList::applyColumns()
     Adodc1->setColumns(columns);
 }
 
+void frmList::setGridCaption(const QString& caption)
+{
+    DataGrid1->setCaption(caption);
+    lblCaption->setText(caption);
+}
+
 void frmList::readRows() { Adodc1->Refresh(); }
 
 void frmList::setSentFilter()
@@ -316,14 +339,14 @@ void frmList::TreeView1_NodeClick(QTreeWidgetItem* node)
     QTreeWidgetItem* parent = node->parent();
     if (text == rootText()) {
         Adodc1->setRecordSource(kAllGuests);
-        DataGrid1->setCaption(rootText());
+        setGridCaption(rootText());
     } else if (parent && parent->text(0) == rootText()) {
         Adodc1->setRecordSource(QStringLiteral("Select * From Guests where First = ? order by Name"), {text});
-        DataGrid1->setCaption(text);
+        setGridCaption(text);
     } else if (parent) {
         Adodc1->setRecordSource(QStringLiteral("Select * From Guests where First = ? and Second = ? order by Name"),
                                 {parent->text(0), text});
-        DataGrid1->setCaption(parent->text(0) + QStringLiteral(" : ") + text);
+        setGridCaption(parent->text(0) + QStringLiteral(" : ") + text);
     }
     guarded([this] {
         readRows();

@@ -57,6 +57,7 @@ public:
     QPushButton* cmdPrint;
     QPushButton* cmdHelp;
     QLabel* Image1;
+    QLabel* lblCaption;
     AdBanner* Frame6;
 
     static QString rootText();
@@ -66,6 +67,7 @@ private:
     // Reads the rows of the current record source again (sort and filter are dropped).
     void readRows();
     void applyColumns();
+    void setGridCaption(const QString& caption);
     void setSentFilter();
     void setNotSentFilter();
     void setGreaterThanZeroFilter(const QString& field);

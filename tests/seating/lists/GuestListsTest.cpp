@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -149,6 +150,7 @@ TEST_F(GuestLists, NodeClicksChooseRowsAndCaption)
     click(node("רחוקים", "משפחה"));
     EXPECT_EQ(names(), QStringList{"גיל"});
     EXPECT_EQ(s->DataGrid1->caption(), "משפחה : רחוקים");
+    EXPECT_EQ(s->findChild<QLabel*>("lblCaption")->text(), "משפחה : רחוקים");
     click(node("עבודה", "חברים"));
     EXPECT_EQ(names(), (QStringList{"דנה", "הדס"}));
     click(node("רשימת האורחים"));
