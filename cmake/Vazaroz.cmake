@@ -28,6 +28,5 @@ function(vz_test name dir)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 180
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VAZAROZ_SOURCE_DIR=${CMAKE_SOURCE_DIR};VAZAROZ_FIXTURES=${CMAKE_SOURCE_DIR}/../shared/fixtures")
+    PROPERTIES TIMEOUT 180 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

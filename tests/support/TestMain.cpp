@@ -7,6 +7,11 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Where the sources and the shared test fixtures (the Access files) lie.
+    if (qEnvironmentVariableIsEmpty("VAZAROZ_SOURCE_DIR"))
+        qputenv("VAZAROZ_SOURCE_DIR", VZ_SOURCE_DIR);
+    if (qEnvironmentVariableIsEmpty("VAZAROZ_FIXTURES"))
+        qputenv("VAZAROZ_FIXTURES", VZ_FIXTURES_DIR);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setLayoutDirection(Qt::RightToLeft);
