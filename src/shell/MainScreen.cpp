@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
@@ -384,7 +383,7 @@ void frmVazaroz::activationSteps()
 {
     // 1. The end-user agreement, until it has been accepted once.
     try {
-        const QString agree = programFolderFile("agree.txt");
+        const QString agree = os::DataFolder::file("agree.txt");
         if (readOrCreate(agree).isEmpty()) {
             if (ui::Prompt::askYesNo(this, QString::fromUtf8(kAgreement), frameCaption())) {
                 writeWhole(agree, "agree");

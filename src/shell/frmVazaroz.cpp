@@ -1,35 +1,14 @@
 #include "shell/frmVazaroz.h"
 
+#include "common/Numbers.h"
 #include "common/db/DatabaseCopy.h"
 #include "common/db/Registry.h"
 #include "common/os/DataFolder.h"
 #include "shell/HelpScreens.h"
 
-#include "common/Numbers.h"
-#include "common/os/Clock.h"
-#include "common/os/Desktop.h"
-#include "common/net/Download.h"
-#include "common/ui/FrameWindow.h"
-#include "common/ui/Prompt.h"
-#include "shell/AdBanner.h"
-#include "shell/Items.h"
-#include "shell/Screens.h"
-#include "shell/frmDetails.h"
-
-#include <QCheckBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QSaveFile>
-
-#include <limits>
 
 namespace {
 frmVazaroz* g_main = nullptr;
