@@ -84,6 +84,11 @@ frmSelectPicture::frmSelectPicture(frmDetails* details, QWidget* parent)
     connect(File1, &QListWidget::itemClicked, this, &frmSelectPicture::File1_Click);
     connect(File1, &QListWidget::itemDoubleClicked, this, &frmSelectPicture::File1_DblClick);
     connect(cmdSelect, &QPushButton::clicked, this, &frmSelectPicture::cmdSelect_Click);
+    // The folders are read in the background: show the current one once its parent is in.
+    connect(m_dirs, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (!m_folder.isEmpty())
+            Dir1->scrollTo(m_dirs->index(m_folder));
+    });
 }
 
 void frmSelectPicture::Form_Load()
@@ -118,6 +123,7 @@ void frmSelectPicture::Dir1_Change(const QString& folder)
     m_dirs->setRootPath(m_drive.isEmpty() ? QStringLiteral("/") : m_drive);
     Dir1->setRootIndex(m_dirs->index(m_drive.isEmpty() ? QStringLiteral("/") : m_drive));
     Dir1->setCurrentIndex(m_dirs->index(m_folder));
+    Dir1->scrollTo(m_dirs->index(m_folder));
     File1->clear();
     File1->addItems(QDir(m_folder).entryList({"*.jpg", "*.gif", "*.bmp", "*.tif"}, QDir::Files, QDir::Name | QDir::IgnoreCase));
     txtFile->setText(withSeparator(m_folder));
