@@ -85,6 +85,8 @@ frmDetails::frmDetails(QWidget* parent) : QDialog(parent)
     Calendar1->setGeometry(tw(3240), tw(2280), tw(2415), tw(375));
     Calendar1->setCalendarPopup(true);
     Calendar1->setDisplayFormat("d/M/yyyy");
+    // Digits and slashes in a right-to-left box would show the date back to front.
+    Calendar1->setLayoutDirection(Qt::LeftToRight);
     Picture1 = new QLabel(this);
     Picture1->setObjectName("Picture1");
     Picture1->setGeometry(tw(480), tw(480), tw(2295), tw(2175));

@@ -35,7 +35,7 @@ TEST_F(UiTest, PromptRecordsTextTitleIconAndAnswers)
     // Shown text: read left to right, CR as a line break.
     const QString shown = ui::Prompt::displayText("שורה\rשניה");
     EXPECT_EQ(shown.count('\n'), 1);
-    EXPECT_TRUE(shown.startsWith(QChar(0x202D)));
+    EXPECT_TRUE(shown.startsWith(QChar(0x202A))); // embedding, not override: letters keep their order
 }
 
 TEST_F(UiTest, UnansweredQuestionIsReportedNotBlocking)

@@ -40,11 +40,12 @@ QString Prompt::displayText(const QString& text)
     QString t = text;
     t.replace("\r\n", "\n");
     t.replace('\r', '\n');
-    // U+202D (left-to-right override) on each line keeps the characters in the order
-    // they are written, so a leading full stop stays at the left end.
+    // A left-to-right embedding (U+202A) on each line gives it a left-to-right base
+    // direction: the Hebrew words still read right to left, while a leading full stop
+    // stays at the left end.
     QStringList lines = t.split('\n');
     for (QString& line : lines)
-        line = QChar(0x202D) + line + QChar(0x202C);
+        line = QChar(0x202A) + line + QChar(0x202C);
     return lines.join('\n');
 }
 
