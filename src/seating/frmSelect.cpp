@@ -258,10 +258,10 @@ void frmSelect::cmdNumbers_Click()
 
 void frmSelect::cmdTables_Click() { PrintSeatingPlan(this); }
 
-void frmSelect::cmdGifts_Click() { shell::runDialog(QStringLiteral("frmSelect2"), this); }
+void frmSelect::cmdGifts_Click() { shell::runDialog(QStringLiteral("frmSelect2"), this, shell::reportNotAvailableText()); }
 
-void frmSelect::cmdExpenses_Click() { shell::runDialog(QStringLiteral("frmSelect3"), this); }
+void frmSelect::cmdExpenses_Click() { shell::runDialog(QStringLiteral("frmSelect3"), this, shell::reportNotAvailableText()); }
 
-void frmSelect::cmdMeetings_Click() { shell::runDialog(QStringLiteral("frmSelect4"), this); }
+void frmSelect::cmdMeetings_Click() { shell::runDialog(QStringLiteral("frmSelect4"), this, shell::reportNotAvailableText()); }
 
 void frmSelect::cmdReturn_Click() { shell::ReturnToMainScreen(this); }

@@ -37,6 +37,7 @@ QString titleFor(QWidget* from)
 } // namespace
 
 QString notAvailableText() { return QStringLiteral(".המסך הזה אינו זמין בגרסה זו"); }
+QString reportNotAvailableText() { return QStringLiteral(".הדו\"ח הזה אינו זמין בגרסה זו"); }
 
 void registerScreen(const QString& name, ScreenFactory factory) { screens().insert(name, std::move(factory)); }
 void registerDialog(const QString& name, DialogRunner runner) { dialogs().insert(name, std::move(runner)); }
@@ -65,11 +66,12 @@ ui::WorkScreen* openScreen(const QString& name, QWidget* from)
     return screen;
 }
 
-bool runDialog(const QString& name, QWidget* parent)
+bool runDialog(const QString& name, QWidget* parent, const QString& unavailableText)
 {
     const auto runner = dialogs().value(name);
     if (!runner) {
-        ui::Prompt::information(parent, notAvailableText(), titleFor(parent));
+        ui::Prompt::information(parent, unavailableText.isEmpty() ? notAvailableText() : unavailableText,
+                                titleFor(parent));
         return false;
     }
     runner(parent);

@@ -24,8 +24,9 @@ bool isRegistered(const QString& name);
 ui::WorkScreen* openScreen(const QString& name, QWidget* from = nullptr);
 // The work screen open now, or null.
 ui::WorkScreen* currentScreen();
-// Runs a registered dialog; false, after telling the user, when it is not available.
-bool runDialog(const QString& name, QWidget* parent);
+// Runs a registered dialog; false, after telling the user, when it is not available
+// (with the given text, else the text for a screen).
+bool runDialog(const QString& name, QWidget* parent, const QString& unavailableText = {});
 
 // Unloads a work screen (its Form_Unload, then it leaves the frame) without showing the
 // main screen: for a screen that opens another in its place.
@@ -34,7 +35,8 @@ void unloadScreen(ui::WorkScreen* screen);
 // which activates it again.
 void ReturnToMainScreen(ui::WorkScreen* screen);
 
-// The text shown when a screen or report is not in this version.
+// The texts shown when a screen, or a report, is not in this version.
 QString notAvailableText();
+QString reportNotAvailableText();
 
 } // namespace shell

@@ -317,7 +317,7 @@ TEST_F(Reports, OtherReportsAndReturn)
 
     for (QPushButton* b : {s->cmdGifts, s->cmdExpenses, s->cmdMeetings}) {
         b->click();
-        EXPECT_EQ(prompt.takeTexts(), QStringList{shell::notAvailableText()}) << b->objectName().toStdString();
+        EXPECT_EQ(prompt.takeTexts(), QStringList{shell::reportNotAvailableText()}) << b->objectName().toStdString();
     }
     EXPECT_TRUE(s->cmdGifts->isVisible());
     leaveQuietly(dataFolder());
