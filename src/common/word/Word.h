@@ -1,4 +1,6 @@
 #pragma once
+#include "common/Error.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -52,14 +54,9 @@
 namespace word {
 
 // Every failure of the layer, with a description the screens show as it is.
-class Error : public std::runtime_error {
+class Error : public common::Error {
 public:
-    explicit Error(const QString& description)
-        : std::runtime_error(description.toStdString()), m_description(description) {}
-    const QString& description() const { return m_description; }
-
-private:
-    QString m_description;
+    using common::Error::Error;
 };
 
 // Word's colour numbers: blue, green, red from the high byte down (not RGB).
