@@ -26,20 +26,28 @@ DocumentData& need(const std::shared_ptr<DocumentData>& d)
 
 // Font / ParagraphFormat
 
-void Font::setOutline(bool on)
+// Sets a character format over a range: every run and mark of a cell, or the characters
+// of a story range.
+template <typename F>
+static void applyCharFormat(detail::DocumentData& d, detail::RangeData& range, F f)
 {
-    auto& d = docOf(m_range);
-    auto f = [on](CharFormat& c) { c.outline = on; };
-    if (m_range->isCell()) {
+    if (range.isCell()) {
         d.checkWritable();
-        for (auto& p : d.cell(m_range->cellTable, m_range->cellRow, m_range->cellColumn).paragraphs) {
+        for (auto& p : d.cell(range.cellTable, range.cellRow, range.cellColumn).paragraphs) {
             for (auto& r : p.runs)
                 f(r.format);
             f(p.mark);
         }
         return;
     }
-    d.formatRange(m_range->start, m_range->end, f);
+    d.formatRange(range.start, range.end, f);
+}
+
+void Font::setOutline(bool on)
+{
+    auto& d = docOf(m_range);
+    auto f = [on](CharFormat& c) { c.outline = on; };
+    applyCharFormat(d, *m_range, f);
 }
 
 void Font::setColor(long colour)
@@ -48,32 +56,14 @@ void Font::setColor(long colour)
     if (colour != wdColorAutomatic && (colour < 0 || colour > 0xFFFFFF))
         throw Error("ערך הצבע אינו חוקי");
     auto f = [colour](CharFormat& c) { c.color = colour; };
-    if (m_range->isCell()) {
-        d.checkWritable();
-        for (auto& p : d.cell(m_range->cellTable, m_range->cellRow, m_range->cellColumn).paragraphs) {
-            for (auto& r : p.runs)
-                f(r.format);
-            f(p.mark);
-        }
-        return;
-    }
-    d.formatRange(m_range->start, m_range->end, f);
+    applyCharFormat(d, *m_range, f);
 }
 
 void Font::setBold(bool on)
 {
     auto& d = docOf(m_range);
     auto f = [on](CharFormat& c) { c.bold = on; };
-    if (m_range->isCell()) {
-        d.checkWritable();
-        for (auto& p : d.cell(m_range->cellTable, m_range->cellRow, m_range->cellColumn).paragraphs) {
-            for (auto& r : p.runs)
-                f(r.format);
-            f(p.mark);
-        }
-        return;
-    }
-    d.formatRange(m_range->start, m_range->end, f);
+    applyCharFormat(d, *m_range, f);
 }
 
 void ParagraphFormat::setAlignment(int align)
