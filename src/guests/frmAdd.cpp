@@ -1,4 +1,5 @@
 #include "guests/frmAdd.h"
+#include "common/ui/Layout.h"
 
 #include "common/Numbers.h"
 #include "common/db/Recordset.h"
@@ -24,14 +25,8 @@
 
 namespace {
 
-constexpr int twips(int t) { return t / 15; }
-
-template <typename W>
-W* place(W* w, int x, int y, int width, int height)
-{
-    w->setGeometry(twips(x), twips(y), twips(width), twips(height));
-    return w;
-}
+using ui::place;
+using ui::twips;
 
 QString numberText(const QVariant& v) { return v.isNull() ? QString() : common::plainNumber(v.toDouble()); }
 

@@ -1,4 +1,5 @@
 #include "shell/HelpScreens.h"
+#include "common/ui/Layout.h"
 
 #include "common/ui/Modal.h"
 #include "shell/Screens.h"
@@ -7,7 +8,7 @@
 #include <QLabel>
 
 namespace {
-constexpr int tw(int twips) { return twips / 15; }
+using ui::twips;
 
 using S = HelpScreen::Section;
 
@@ -164,7 +165,7 @@ HelpScreen::HelpScreen(const QString& name, const QString& caption, int heightTw
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setLayoutDirection(Qt::RightToLeft);
-    setFixedSize(tw(8520), tw(heightTwips));
+    setFixedSize(twips(8520), twips(heightTwips));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(255, 224, 192));
@@ -175,11 +176,11 @@ HelpScreen::HelpScreen(const QString& name, const QString& caption, int heightTw
     for (const Section& s : m_sections) {
         auto* frame = new QGroupBox(s.title, this);
         frame->setObjectName(s.labelName + "Frame");
-        frame->setGeometry(tw(240), tw(s.top), tw(8055), tw(s.height));
+        frame->setGeometry(twips(240), twips(s.top), twips(8055), twips(s.height));
         frame->setLayoutDirection(Qt::RightToLeft);
         auto* label = new QLabel(frame);
         label->setObjectName(s.labelName);
-        label->setGeometry(tw(120), tw(360), tw(7815), tw(s.height - 480));
+        label->setGeometry(twips(120), twips(360), twips(7815), twips(s.height - 480));
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
         label->setLayoutDirection(Qt::RightToLeft);
         label->setWordWrap(true);

@@ -1,6 +1,7 @@
 // The main screen's face: its controls, the activation, the couple's details, the start-up
 // download chain and the button handlers. The database side is in frmVazaroz.cpp.
 #include "common/db/Error.h"
+#include "common/ui/Layout.h"
 #include "common/net/Download.h"
 #include "common/os/Clock.h"
 #include "common/os/DataFolder.h"
@@ -29,7 +30,7 @@
 #include <limits>
 
 namespace {
-constexpr int tw(int twips) { return twips / 15; }
+using ui::twips;
 
 const QColor kBack(153, 197, 244);
 const QColor kSalmon(243, 154, 156);
@@ -87,7 +88,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, i
 {
     auto* b = new WrapButton(caption, parent);
     b->setObjectName(name);
-    b->setGeometry(tw(l), tw(t), tw(w), tw(h));
+    b->setGeometry(twips(l), twips(t), twips(w), twips(h));
     return b;
 }
 
@@ -95,7 +96,7 @@ QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int 
 {
     auto* f = new QGroupBox(caption, parent);
     f->setObjectName(name);
-    f->setGeometry(tw(l), tw(t), tw(w), tw(h));
+    f->setGeometry(twips(l), twips(t), twips(w), twips(h));
     f->setFont(david(15.75));
     return f;
 }
@@ -162,7 +163,7 @@ void frmVazaroz::buildScreen()
     setLayoutDirection(Qt::RightToLeft);
     setAutoFillBackground(true);
     colour(this, QPalette::Window, kBack);
-    setMinimumSize(tw(15360) - 24, tw(11520) - 72);
+    setMinimumSize(twips(15360) - 24, twips(11520) - 72);
 
     auto* cmdHelp = button(this, "cmdHelp", "עזרה", 120, 0, 1335, 495);
     cmdHelp->setFont(sansBold());
@@ -176,20 +177,20 @@ void frmVazaroz::buildScreen()
 
     auto* Label7 = new QLabel(" Velunor - התוכנה שתארגן לכם את החתונה    גרסה 3.01", this);
     Label7->setObjectName("Label7");
-    Label7->setGeometry(tw(5160), tw(240), tw(8655), tw(375));
+    Label7->setGeometry(twips(5160), twips(240), twips(8655), twips(375));
     Label7->setFont(david(18));
     Label7->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     lblTitle = new QLabel("החתונה ", this);
     lblTitle->setObjectName("lblTitle");
-    lblTitle->setGeometry(tw(2280), tw(600), tw(10695), tw(855));
+    lblTitle->setGeometry(twips(2280), twips(600), twips(10695), twips(855));
     lblTitle->setFont(frankRuehl(48));
     lblTitle->setAlignment(Qt::AlignCenter);
     colour(lblTitle, QPalette::WindowText, kOrange);
 
     lblDays = new QLabel("נותרו עוד ", this);
     lblDays->setObjectName("lblDays");
-    lblDays->setGeometry(tw(2040), tw(1560), tw(11175), tw(735));
+    lblDays->setGeometry(twips(2040), twips(1560), twips(11175), twips(735));
     lblDays->setFont(frankRuehl(44.25));
     lblDays->setAlignment(Qt::AlignCenter);
     colour(lblDays, QPalette::WindowText, kOrange);
@@ -231,13 +232,13 @@ void frmVazaroz::buildScreen()
 
     Check1 = new QCheckBox("הצג סיכום נתונים", this);
     Check1->setObjectName("Check1");
-    Check1->setGeometry(tw(3840), tw(4920), tw(1695), tw(375));
+    Check1->setGeometry(twips(3840), twips(4920), twips(1695), twips(375));
     Check1->setFont(david(9.75));
     Check1->setChecked(true);
 
     frDetails = new QFrame(this);
     frDetails->setObjectName("frDetails");
-    frDetails->setGeometry(tw(1800), tw(5280), tw(3855), tw(3015));
+    frDetails->setGeometry(twips(1800), twips(5280), twips(3855), twips(3015));
     frDetails->setFrameShape(QFrame::Box);
     auto* header = new QLabel(" :סיכום נתונים", frDetails);
     header->setObjectName("lblSummary");
@@ -281,7 +282,7 @@ void frmVazaroz::buildScreen()
 
     Picture1 = new QLabel(this);
     Picture1->setObjectName("Picture1");
-    Picture1->setGeometry(tw(6120), tw(5160), tw(4695), tw(3135));
+    Picture1->setGeometry(twips(6120), twips(5160), twips(4695), twips(3135));
     Picture1->setScaledContents(true);
     Picture1->setPixmap(builtInPicture());
 
@@ -294,11 +295,11 @@ void frmVazaroz::buildScreen()
     auto* cmdUpgrade = button(Frame5, "cmdUpgrade", "שדרוג לגרסה הבאה", 120, 810, 1815, 450);
 
     banner = new AdBanner(this, true);
-    banner->move(tw(360), tw(8520));
+    banner->move(twips(360), twips(8520));
 
     Cover = new QGroupBox(this);
     Cover->setObjectName("Cover");
-    Cover->setGeometry(tw(1560), tw(2520), tw(12015), tw(6735));
+    Cover->setGeometry(twips(1560), twips(2520), twips(12015), twips(6735));
     Cover->setAutoFillBackground(true);
     colour(Cover, QPalette::Window, kBack);
     auto* coverTitle = new QLabel("Velunor - גרסה 3.01", Cover);

@@ -1,4 +1,5 @@
 #include "shell/frmDetails.h"
+#include "common/ui/Layout.h"
 
 #include "common/os/Clock.h"
 #include "common/os/DataFolder.h"
@@ -20,13 +21,13 @@
 #include <QScreen>
 
 namespace {
-constexpr int tw(int twips) { return twips / 15; }
+using ui::twips;
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h)
 {
     auto* lb = new QLabel(text, parent);
     lb->setObjectName(name);
-    lb->setGeometry(tw(l), tw(t), tw(w), tw(h));
+    lb->setGeometry(twips(l), twips(t), twips(w), twips(h));
     lb->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return lb;
 }
@@ -35,7 +36,7 @@ QLineEdit* box(QWidget* parent, const char* name, int l, int t, int w, int h)
 {
     auto* b = new QLineEdit(parent);
     b->setObjectName(name);
-    b->setGeometry(tw(l), tw(t), tw(w), tw(h));
+    b->setGeometry(twips(l), twips(t), twips(w), twips(h));
     b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return b;
 }
@@ -66,7 +67,7 @@ frmDetails::frmDetails(QWidget* parent) : QDialog(parent)
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
     setLayoutDirection(Qt::RightToLeft);
-    setFixedSize(tw(7455), tw(4710));
+    setFixedSize(twips(7455), twips(4710));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(255, 128, 128));
@@ -82,14 +83,14 @@ frmDetails::frmDetails(QWidget* parent) : QDialog(parent)
     label(this, "Label4", ": תאריך החתונה", 5760, 2280, 1695, 375);
     Calendar1 = new QDateEdit(this);
     Calendar1->setObjectName("Calendar1");
-    Calendar1->setGeometry(tw(3240), tw(2280), tw(2415), tw(375));
+    Calendar1->setGeometry(twips(3240), twips(2280), twips(2415), twips(375));
     Calendar1->setCalendarPopup(true);
     Calendar1->setDisplayFormat("d/M/yyyy");
     // Digits and slashes in a right-to-left box would show the date back to front.
     Calendar1->setLayoutDirection(Qt::LeftToRight);
     Picture1 = new QLabel(this);
     Picture1->setObjectName("Picture1");
-    Picture1->setGeometry(tw(480), tw(480), tw(2295), tw(2175));
+    Picture1->setGeometry(twips(480), twips(480), twips(2295), twips(2175));
     Picture1->setScaledContents(true);
     Picture1->setPixmap(heart());
     auto* l6 = label(this, "Label6", "אם יש ברשותך תמונה שאתה רוצה שתופיע במסך הפתיחה של התוכנה בחר אותה:", 240, 3000,
@@ -98,10 +99,10 @@ frmDetails::frmDetails(QWidget* parent) : QDialog(parent)
     txtPicture = box(this, "txtPicture", 120, 3480, 4335, 375);
     auto* cmdPicture = new QPushButton("בחר תמונה", this);
     cmdPicture->setObjectName("cmdPicture");
-    cmdPicture->setGeometry(tw(4560), tw(3480), tw(1455), tw(375));
+    cmdPicture->setGeometry(twips(4560), twips(3480), twips(1455), twips(375));
     auto* cmdAccept = new QPushButton("אישור", this);
     cmdAccept->setObjectName("cmdAccept");
-    cmdAccept->setGeometry(tw(1440), tw(4080), tw(3015), tw(495));
+    cmdAccept->setGeometry(twips(1440), twips(4080), twips(3015), twips(495));
 
     // The name boxes refuse the apostrophe key only.
     ui::RejectQuoteKey::install(txtBride, this, ui::RejectQuoteKey::Apostrophe);

@@ -1,4 +1,5 @@
 #include "shell/frmSelectPicture.h"
+#include "common/ui/Layout.h"
 
 #include "common/os/DataFolder.h"
 #include "common/ui/Prompt.h"
@@ -19,13 +20,13 @@
 #include <QTreeView>
 
 namespace {
-constexpr int tw(int twips) { return twips / 15; }
+using ui::twips;
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h)
 {
     auto* lb = new QLabel(text, parent);
     lb->setObjectName(name);
-    lb->setGeometry(tw(l), tw(t), tw(w), tw(h));
+    lb->setGeometry(twips(l), twips(t), twips(w), twips(h));
     return lb;
 }
 
@@ -40,7 +41,7 @@ frmSelectPicture::frmSelectPicture(frmDetails* details, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
     setLayoutDirection(Qt::RightToLeft);
-    setFixedSize(tw(5985), tw(6600));
+    setFixedSize(twips(5985), twips(6600));
 
     auto* l5 = label(this, "Label5", caption(), 120, 0, 5655, 375);
     l5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -51,7 +52,7 @@ frmSelectPicture::frmSelectPicture(frmDetails* details, QWidget* parent)
     label(this, "Label1", "Drive:", 120, 360, 3135, 255);
     Drive1 = new QComboBox(this);
     Drive1->setObjectName("Drive1");
-    Drive1->setGeometry(tw(120), tw(600), tw(3135), tw(315));
+    Drive1->setGeometry(twips(120), twips(600), twips(3135), twips(315));
     QStringList roots{"/"};
     for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
         if (!roots.contains(v.rootPath()))
@@ -61,7 +62,7 @@ frmSelectPicture::frmSelectPicture(frmDetails* details, QWidget* parent)
     label(this, "Label2", "Dir:", 120, 1200, 3135, 255);
     Dir1 = new QTreeView(this);
     Dir1->setObjectName("Dir1");
-    Dir1->setGeometry(tw(120), tw(1440), tw(3135), tw(3465));
+    Dir1->setGeometry(twips(120), twips(1440), twips(3135), twips(3465));
     m_dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     Dir1->setModel(m_dirs);
     for (int c = 1; c < m_dirs->columnCount(); ++c)
@@ -70,14 +71,14 @@ frmSelectPicture::frmSelectPicture(frmDetails* details, QWidget* parent)
     label(this, "Label3", "File:", 3600, 1200, 2175, 255);
     File1 = new QListWidget(this);
     File1->setObjectName("File1");
-    File1->setGeometry(tw(3600), tw(1440), tw(2175), tw(3405));
+    File1->setGeometry(twips(3600), twips(1440), twips(2175), twips(3405));
     label(this, "Label6", ": שם קובץ התמונה", 4320, 5040, 1575, 255);
     txtFile = new QLineEdit(this);
     txtFile->setObjectName("txtFile");
-    txtFile->setGeometry(tw(120), tw(5400), tw(5655), tw(405));
+    txtFile->setGeometry(twips(120), twips(5400), twips(5655), twips(405));
     auto* cmdSelect = new QPushButton("בחר", this);
     cmdSelect->setObjectName("cmdSelect");
-    cmdSelect->setGeometry(tw(120), tw(6000), tw(1695), tw(495));
+    cmdSelect->setGeometry(twips(120), twips(6000), twips(1695), twips(495));
 
     connect(Drive1, &QComboBox::activated, this, [this](int i) { Drive1_Change(Drive1->itemText(i)); });
     connect(Dir1, &QTreeView::clicked, this, [this](const QModelIndex& i) { Dir1_Change(m_dirs->filePath(i)); });
