@@ -369,13 +369,7 @@ void GroupsEditor::cmdUpdate_Click()
         });
         if (!written)
             return;
-        reopenTypes(v);
-        UpdateAdodc();
-        m_screen.clearKeepingFocus();
-        unloadSteps();
-        ReopenDatabase();
-        loadSteps();
-        cmdClear_Click();
+        afterGuestsRewritten(v);
     } catch (const db::Error& e) {
         warn(e.description());
     }
@@ -419,16 +413,23 @@ void GroupsEditor::cmdUpdateIndex_Click()
         });
         if (!written)
             return;
-        reopenTypes(v);
-        UpdateAdodc();
-        m_screen.clearKeepingFocus();
-        unloadSteps();
-        ReopenDatabase();
-        loadSteps();
-        cmdClear_Click();
+        afterGuestsRewritten(v);
     } catch (const db::Error& e) {
         warn(e.description());
     }
+}
+
+// After a group's new names or new index reached its guests: show the group, let the
+// served screen forget its guest, and reopen the database so the shared cursor sees it.
+void GroupsEditor::afterGuestsRewritten(double index)
+{
+    reopenTypes(index);
+    UpdateAdodc();
+    m_screen.clearKeepingFocus();
+    unloadSteps();
+    ReopenDatabase();
+    loadSteps();
+    cmdClear_Click();
 }
 
 void GroupsEditor::cmdClear_Click()

@@ -60,6 +60,7 @@ private:
     void loadSteps();
     void unloadSteps();
     void reopenTypes(double index);
+    void afterGuestsRewritten(double index);
     void ShowGroup();
     bool CheckIndexFree();
     bool CheckGroupNew();
