@@ -1,6 +1,7 @@
 #include "GuestsFixture.h"
 
-#include "common/word/Zip.h"
+#include "support/DocxInspect.h"
+
 #include "guests/GroupNavigator.h"
 #include "guests/ServedScreen.h"
 #include "guests/frmFind.h"
@@ -8,8 +9,6 @@
 
 #include <QDialog>
 #include <QDir>
-#include <QFile>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -200,24 +199,10 @@ namespace {
 // The paragraphs' texts of a .docx file.
 QStringList paragraphsOf(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const auto xml = word::detail::unzipEntry(f.readAll(), "word/document.xml");
-    if (!xml)
-        return {};
+    const inspect::Document d = inspect::read(path);
     QStringList out;
-    QXmlStreamReader r(*xml);
-    QString current;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement() && r.name() == QLatin1String("p"))
-            current.clear();
-        else if (r.isStartElement() && r.name() == QLatin1String("t"))
-            current += r.readElementText();
-        else if (r.isEndElement() && r.name() == QLatin1String("p"))
-            out << current;
-    }
+    for (const auto* p : d.paragraphs())
+        out << p->text();
     return out;
 }
 } // namespace

@@ -1,6 +1,6 @@
 #include "SeatingFixture.h"
 
-#include "DocxText.h"
+#include "support/DocxInspect.h"
 #include "seating/SeatingPrint.h"
 
 TEST_F(SeatingTest, PrintWritesOneBlockPerTableWithPeople)
@@ -18,7 +18,7 @@ TEST_F(SeatingTest, PrintWritesOneBlockPerTableWithPeople)
     ASSERT_EQ(opened.size(), 1);
     const QString file = opened.front().toLocalFile();
     EXPECT_TRUE(file.startsWith(documentsFolder()));
-    EXPECT_EQ(docxLines(file), (QStringList{
+    EXPECT_EQ(inspect::read(file).lines(), (QStringList{
                                    "P - סידור השולחנות",
                                    "P 0000FF שולחן מס' 1 (מס' 12 באולם)",
                                    "| שם | מס' האורחים |",
@@ -42,5 +42,5 @@ TEST_F(SeatingTest, PrintWithoutTheScreenAndWithNothingSeated)
     openMain();
     PrintSeatingPlan(nullptr);
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(docxLines(opened.front().toLocalFile()), QStringList("P - סידור השולחנות"));
+    EXPECT_EQ(inspect::read(opened.front().toLocalFile()).lines(), QStringList("P - סידור השולחנות"));
 }

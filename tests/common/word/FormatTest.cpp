@@ -1,7 +1,7 @@
 // What the written .docx holds: text, paragraphs, tables, colours, outline, bold and
 // alignment, read back from the file the way a word processor would see them.
-#include "DocxInspect.h"
 #include "support/AppTest.h"
+#include "support/DocxInspect.h"
 
 #include "common/word/WordReport.h"
 

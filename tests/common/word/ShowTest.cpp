@@ -1,7 +1,7 @@
 // Showing: each document goes into a new file of the documents folder and is opened; a
 // failing write leaves nothing behind and says why.
-#include "DocxInspect.h"
 #include "support/AppTest.h"
+#include "support/DocxInspect.h"
 
 #include "common/os/Clock.h"
 #include "common/os/Desktop.h"

@@ -1,5 +1,5 @@
-#include "DocxInspect.h"
 #include "support/AppTest.h"
+#include "support/DocxInspect.h"
 
 #include "common/word/WordReport.h"
 

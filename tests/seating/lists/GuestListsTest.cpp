@@ -323,20 +323,20 @@ protected:
         return t;
     }
     // The printed table; one that goes on in further tables is read as one.
-    DocxTable printed(size_t tables = 1)
+    inspect::Table printed(size_t tables = 1)
     {
         opened.clear();
         m_screen->cmdPrint->click();
         EXPECT_EQ(opened.size(), 1);
-        const DocxDocument d = DocxDocument::read(lastDocument(opened));
+        const inspect::Document d = inspect::read(lastDocument(opened));
         EXPECT_TRUE(d.error.isEmpty()) << d.error.toStdString();
-        EXPECT_EQ(d.tables.size(), tables);
+        EXPECT_EQ(d.tables().size(), tables);
         m_title = d.texts().value(0);
-        m_titleOutlined = !d.paragraphs.empty() && d.paragraphs[0].outlined();
-        DocxTable all;
-        for (const auto& t : d.tables) {
-            all.rows.insert(all.rows.end(), t.rows.begin(), t.rows.end());
-            all.borders = t.borders;
+        m_titleOutlined = !d.paragraphs().empty() && d.paragraphs()[0]->outlined();
+        inspect::Table all;
+        for (const auto* t : d.tables()) {
+            all.rows.insert(all.rows.end(), t->rows.begin(), t->rows.end());
+            all.borders = t->borders;
         }
         return all;
     }
@@ -354,18 +354,18 @@ TEST_F(GuestListPrint, PrintsTheViewAsShownWithItsTotals)
     s->chkSent->click();
     ASSERT_EQ(names(), (QStringList{"אבי", "הדס", "דנה"}));
 
-    const DocxTable t = printed();
+    const inspect::Table t = printed();
     EXPECT_EQ(m_title, "רשימת האורחים");
     EXPECT_TRUE(m_titleOutlined);
     EXPECT_TRUE(t.borders);
     ASSERT_EQ(t.rows.size(), 6u);
     EXPECT_EQ(t.rowTexts(0), headers(s->DataGrid1));
     for (const auto& c : t.rows[0])
-        EXPECT_EQ(c.color, word::wdColorRed);
+        EXPECT_EQ(c.wordColor(), word::wdColorRed);
     for (int r = 0; r < 3; ++r)
         EXPECT_EQ(t.rowTexts(size_t(r) + 1), gridRow(r));
     EXPECT_EQ(t.rowTexts(1), (QStringList{"אבי", "כן", "3", "500", "3"}));
-    EXPECT_EQ(t.rows[1][0].color, word::wdColorBlack);
+    EXPECT_EQ(t.rows[1][0].wordColor(), word::wdColorBlack);
     EXPECT_EQ(t.rowTexts(4), QStringList(5, "-------"));
     // Only the rows shown are summed; a field shown twice has its sum twice.
     EXPECT_EQ(t.rowTexts(5), (QStringList{"", "", "5", "750", "5"}));
@@ -373,7 +373,7 @@ TEST_F(GuestListPrint, PrintsTheViewAsShownWithItsTotals)
     // The screen is as it was, and a second print gives the same table.
     EXPECT_EQ(names(), (QStringList{"אבי", "הדס", "דנה"}));
     EXPECT_FALSE(s->chkNotSent->isEnabled());
-    const DocxTable again = printed();
+    const inspect::Table again = printed();
     ASSERT_EQ(again.rows.size(), t.rows.size());
     for (size_t r = 0; r < t.rows.size(); ++r)
         EXPECT_EQ(again.rowTexts(r), t.rowTexts(r));
@@ -386,7 +386,7 @@ TEST_F(GuestListPrint, EmptyViewAndNameAlone)
     click(node("בניין", "שכנים"));
     pick(s->cmbCol, "מס' מוזמנים מקסימלי");
     ASSERT_EQ(names(), QStringList{});
-    DocxTable t = printed();
+    inspect::Table t = printed();
     EXPECT_EQ(m_title, "שכנים : בניין");
     ASSERT_EQ(t.rows.size(), 3u);
     EXPECT_EQ(t.rowTexts(0), (QStringList{"שם", "מס' מוזמנים מקסימלי"}));
@@ -427,7 +427,7 @@ TEST_F(GuestListPrint, AViewOfMoreThan32764RowsIsPrintedWhole)
     s->chkNotSent->click();
     const int n = extra + 2; // with בתיה and גיל
     ASSERT_EQ(names().size(), n);
-    const DocxTable t = printed(2); // one table holds at most 32767 rows
+    const inspect::Table t = printed(2); // one table holds at most 32767 rows
     ASSERT_EQ(t.rows.size(), size_t(n) + 3);
     EXPECT_EQ(t.rowTexts(0), (QStringList{"שם", "מס' מוזמנים מקסימלי"}));
     EXPECT_EQ(t.rowTexts(32767), gridRow(32766));

@@ -1,7 +1,7 @@
 #pragma once
 #include "support/AppTest.h"
 
-#include "Docx.h"
+#include "support/DocxInspect.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -85,10 +85,10 @@ protected:
         m_screen->cmbFields->setFocus(Qt::TabFocusReason);
     }
 
-    DocxDocument report()
+    inspect::Document report()
     {
         EXPECT_FALSE(opened.isEmpty()) << "no document was opened";
-        DocxDocument d = DocxDocument::read(lastDocument(opened));
+        inspect::Document d = inspect::read(lastDocument(opened));
         EXPECT_TRUE(d.error.isEmpty()) << d.error.toStdString();
         return d;
     }
@@ -186,7 +186,7 @@ TEST_F(Reports, GuestReportWritesOneBlockPerChosenGroup)
         pick(s->cmbFields, f);
     s->cmdWord->click();
     EXPECT_TRUE(prompt.calls().empty()) << prompt.takeTexts().join("|").toStdString();
-    const DocxDocument d = report();
+    const inspect::Document d = report();
 
     const QStringList texts = d.texts();
     ASSERT_GE(texts.size(), 5);
@@ -195,48 +195,48 @@ TEST_F(Reports, GuestReportWritesOneBlockPerChosenGroup)
               (QStringList{"חברים  :  עבודה", "משפחה  :  קרובים", "משפחה  :  רחוקים", "חברים  :  עבודה"}));
     EXPECT_EQ(texts.mid(5), (QStringList{"סיכום כללי:  ", "מס' מוזמנים: 29", "מס' משוער: 13", "מס' משוער סופי: 12",
                                          "מס' לא ידוע: 5", "מס' האורחים שהגיעו: 12", "מתנות: 2000.5"}));
-    const DocxParagraph& title = d.paragraphs[0];
-    EXPECT_EQ(title.text, "רשימת האורחים");
+    const inspect::Paragraph& title = *d.paragraphs()[0];
+    EXPECT_EQ(title.text(), "רשימת האורחים");
     EXPECT_TRUE(title.outlined());
-    EXPECT_EQ(title.align, "center");
-    for (const auto& p : d.paragraphs) {
-        if (p.text.contains("  :  ")) {
-            EXPECT_EQ(p.color(), word::wdColorBlue) << p.text.toStdString();
-            EXPECT_TRUE(p.outlined());
+    EXPECT_EQ(title.jc, "center");
+    for (const auto* p : d.paragraphs()) {
+        if (p->text().contains("  :  ")) {
+            EXPECT_EQ(p->wordColor(), word::wdColorBlue) << p->text().toStdString();
+            EXPECT_TRUE(p->outlined());
         }
-        if (p.text.startsWith("מס' ") || p.text.startsWith("מתנות"))
-            EXPECT_EQ(p.color(), word::wdColorDarkRed) << p.text.toStdString();
+        if (p->text().startsWith("מס' ") || p->text().startsWith("מתנות"))
+            EXPECT_EQ(p->wordColor(), word::wdColorDarkRed) << p->text().toStdString();
     }
     // Heading, table, heading, table ... and the closing text after the last table.
-    const QString order = d.order;
+    const QString order = d.order();
     EXPECT_EQ(order.count('t'), 4);
     EXPECT_GT(order.lastIndexOf('p'), order.lastIndexOf('t'));
 
-    ASSERT_EQ(d.tables.size(), 4u);
+    ASSERT_EQ(d.tables().size(), 4u);
     const QStringList header{"שם", "נשלחה הזמנה", "מוזמנים", "מס' משוער", "סכום המתנה", "מס' לא ידוע"};
-    for (const auto& t : d.tables) {
-        EXPECT_EQ(t.rowTexts(0), header);
-        EXPECT_TRUE(t.borders);
-        for (const auto& c : t.rows[0])
-            EXPECT_EQ(c.color, word::wdColorRed);
+    for (const auto* t : d.tables()) {
+        EXPECT_EQ(t->rowTexts(0), header);
+        EXPECT_TRUE(t->borders);
+        for (const auto& c : t->rows[0])
+            EXPECT_EQ(c.wordColor(), word::wdColorRed);
     }
-    const DocxTable& friends = d.tables[0];
+    const inspect::Table& friends = *d.tables()[0];
     ASSERT_EQ(friends.rows.size(), 4u);
     EXPECT_EQ(friends.rowTexts(1), (QStringList{"דנה", "כן", "3", "1", "", "2"}));
     EXPECT_EQ(friends.rowTexts(2), (QStringList{"הדס", "לא", "6", "2", "250", ""}));
     EXPECT_EQ(friends.rowTexts(3), (QStringList{"סיכום", "", " 9", " 3", " 250", " 2"}));
     for (const auto& c : friends.rows[1]) {
-        if (!c.text.isEmpty())
-            EXPECT_EQ(c.color, word::wdColorBlack);
-        EXPECT_EQ(c.align, "center");
-        EXPECT_FALSE(c.outline);
+        if (!c.text().isEmpty())
+            EXPECT_EQ(c.wordColor(), word::wdColorBlack);
+        EXPECT_EQ(c.jc(), "center");
+        EXPECT_FALSE(c.outline());
     }
-    const DocxTable& near = d.tables[1];
+    const inspect::Table& near = *d.tables()[1];
     EXPECT_EQ(near.rowTexts(1), (QStringList{"אבי", "כן", "4", "3", "500", "1"}));
     EXPECT_EQ(near.rowTexts(2), (QStringList{"בתיה", "לא", "2", "", "", ""}));
     EXPECT_EQ(near.rowTexts(3), (QStringList{"סיכום", "", " 6", " 3", " 500", " 1"}));
-    EXPECT_EQ(d.tables[2].rowTexts(2), (QStringList{"סיכום", "", " 5", " 4", " 1000.5", " 0"}));
-    EXPECT_EQ(d.tables[3].rowTexts(3), friends.rowTexts(3));
+    EXPECT_EQ(d.tables()[2]->rowTexts(2), (QStringList{"סיכום", "", " 5", " 4", " 1000.5", " 0"}));
+    EXPECT_EQ(d.tables()[3]->rowTexts(3), friends.rowTexts(3));
 
     // The choices stay; the next report starts its totals from 0 again.
     EXPECT_EQ(s->List3->count(), 5);
@@ -250,8 +250,8 @@ TEST_F(Reports, OnlyEmptyGroupsGiveTheTitleAndZeroTotals)
     typePrimary("שכנים");
     pick(s->txtSecond, "בניין");
     s->cmdWord->click();
-    const DocxDocument d = report();
-    EXPECT_TRUE(d.tables.empty());
+    const inspect::Document d = report();
+    EXPECT_TRUE(d.tables().empty());
     EXPECT_EQ(d.texts(), (QStringList{"רשימת האורחים", "סיכום כללי:  ", "מס' מוזמנים: 0", "מס' משוער: 0",
                                       "מס' משוער סופי: 0", "מס' לא ידוע: 0", "מס' האורחים שהגיעו: 0", "מתנות: 0"}));
 }
@@ -265,12 +265,12 @@ TEST_F(Reports, HeadCountSumsAreWholeAndRoundHalfToEven)
     s->cmdNumbers->click();
     EXPECT_EQ(items(s->List2), (QStringList{"שם", "מוזמנים", "מס' משוער", "מס' משוער סופי", "מס' לא ידוע", "הגיעו"}));
     EXPECT_EQ(items(s->List3), (QStringList{"1", "2", "3", "4"}));
-    const DocxDocument d = report();
-    ASSERT_EQ(d.tables.size(), 3u);
-    EXPECT_EQ(d.tables[0].rowTexts(0), items(s->List2));
-    EXPECT_EQ(d.tables[0].rowTexts(1), (QStringList{"אבי", "1.75", "3", "3", "1", "3"}));
-    EXPECT_EQ(d.tables[0].rowTexts(3), (QStringList{"סיכום", " 4", " 3", " 3", " 1", " 3"}));
-    EXPECT_EQ(d.tables[2].rowTexts(3), (QStringList{"סיכום", " 2", " 3", " 2", " 2", " 2"}));
+    const inspect::Document d = report();
+    ASSERT_EQ(d.tables().size(), 3u);
+    EXPECT_EQ(d.tables()[0]->rowTexts(0), items(s->List2));
+    EXPECT_EQ(d.tables()[0]->rowTexts(1), (QStringList{"אבי", "1.75", "3", "3", "1", "3"}));
+    EXPECT_EQ(d.tables()[0]->rowTexts(3), (QStringList{"סיכום", " 4", " 3", " 3", " 1", " 3"}));
+    EXPECT_EQ(d.tables()[2]->rowTexts(3), (QStringList{"סיכום", " 2", " 3", " 2", " 2", " 2"}));
     EXPECT_TRUE(d.texts().contains("מס' מוזמנים: 11"));
 }
 
@@ -280,9 +280,9 @@ TEST_F(Reports, GuestDetailsReportListsEveryGroup)
     s->cmdGuests->click();
     EXPECT_EQ(items(s->List2), (QStringList{"שם", "כתובת", "עיר", "מיקוד", "טלפון", "טלפון נייד", "מוזמנים"}));
     EXPECT_EQ(items(s->List1), (QStringList{"משפחה : קרובים", "משפחה : רחוקים", "חברים : עבודה", "שכנים : בניין"}));
-    const DocxDocument d = report();
-    ASSERT_EQ(d.tables.size(), 3u);
-    EXPECT_EQ(d.tables[1].rowTexts(1), (QStringList{"גיל", "", "עיר-גיל", "", "", "", "5"}));
+    const inspect::Document d = report();
+    ASSERT_EQ(d.tables().size(), 3u);
+    EXPECT_EQ(d.tables()[1]->rowTexts(1), (QStringList{"גיל", "", "עיר-גיל", "", "", "", "5"}));
 }
 
 TEST_F(Reports, AFailedReportAddsNothingToTheNext)
@@ -310,10 +310,10 @@ TEST_F(Reports, OtherReportsAndReturn)
     // The seating print, without the seating screen.
     s->cmdTables->click();
     ASSERT_EQ(opened.size(), 1);
-    const DocxDocument plan = report();
+    const inspect::Document plan = report();
     EXPECT_EQ(plan.texts().value(0), "סידור השולחנות");
-    ASSERT_EQ(plan.tables.size(), 1u);
-    EXPECT_EQ(plan.tables[0].rowTexts(1).value(0), "גיל");
+    ASSERT_EQ(plan.tables().size(), 1u);
+    EXPECT_EQ(plan.tables()[0]->rowTexts(1).value(0), "גיל");
 
     for (QPushButton* b : {s->cmdGifts, s->cmdExpenses, s->cmdMeetings}) {
         b->click();
