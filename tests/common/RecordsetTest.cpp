@@ -19,6 +19,7 @@ protected:
         addGuest("ab", 2, "חברים", "עבודה", 1);
         addGuest("back\\slash", 3, "שכנים", "בניין", 2);
         addGuest("צה\"ל", 3, "שכנים", "בניין", 5);
+        addGuest("בית־אל ג׳", 4, "שכנים", "בניין", 1); // maqaf and geresh
         cn = std::make_shared<db::Connection>();
         cn->OpenFile(dataFile("Vazaroz.mdb"));
     }
@@ -44,7 +45,7 @@ TEST_F(RecordsetTest, PositioningAndSearch)
     for (auto type : {db::adOpenKeyset, db::adOpenForwardOnly}) {
         auto rs = openGuests(type, type == db::adOpenKeyset ? db::adLockOptimistic : db::adLockReadOnly);
         SCOPED_TRACE(int(type));
-        EXPECT_EQ(rs->RecordCount(), 7);
+        EXPECT_EQ(rs->RecordCount(), 8);
         EXPECT_FALSE(rs->EOF_());
         EXPECT_EQ(rs->text("Name"), "O'Brien"); // ordered by index, then name
         EXPECT_EQ(rs->AbsolutePosition(), 1);
@@ -59,6 +60,7 @@ TEST_F(RecordsetTest, PositioningAndSearch)
             {"Name", "a_b", true, "a_b"},          // underscore is no wildcard: "ab" is not it
             {"Name", "back\\slash", true, "back\\slash"},
             {"Name", "צה\"ל", true, "צה\"ל"},
+            {"Name", "בית־אל ג׳", true, "בית־אל ג׳"},
             {"Name", "O'Brien", false, {}},        // forward only: it lies behind
         };
         rs->MoveFirst();
@@ -103,10 +105,12 @@ TEST_F(RecordsetTest, FiltersAreLiteral)
         {true, "Name", "\\", {"back\\slash"}},
         {true, "Name", "\"", {"צה\"ל"}},
         {true, "Name", "*", {}},
+        {true, "Name", "־", {"בית־אל ג׳"}},
+        {true, "Name", "ג׳", {"בית־אל ג׳"}},
         {true, "First", "חבר", {"100%", "a_b", "ab"}},
         {false, "Index", 3, {"back\\slash", "צה\"ל"}},
         {false, "Name", "ab", {"ab"}},
-        {false, "Final", QVariant(), {"O'Brien", "a_b", "ab", "back\\slash", "צה\"ל"}},
+        {false, "Final", QVariant(), {"O'Brien", "a_b", "ab", "back\\slash", "צה\"ל", "בית־אל ג׳"}},
     };
     for (const Case& c : cases) {
         if (c.contains)
@@ -117,7 +121,7 @@ TEST_F(RecordsetTest, FiltersAreLiteral)
         EXPECT_EQ(rs->RecordCount(), c.expected.size());
     }
     rs->ClearFilter();
-    EXPECT_EQ(rs->RecordCount(), 7);
+    EXPECT_EQ(rs->RecordCount(), 8);
 }
 
 TEST_F(RecordsetTest, EditAddDeleteAndRefusedUpdate)
@@ -135,7 +139,7 @@ TEST_F(RecordsetTest, EditAddDeleteAndRefusedUpdate)
     rs->setField("Sent", true);
     rs->Update();
     EXPECT_EQ(rs->text("Name"), "חדש"); // the new row is current
-    EXPECT_EQ(rs->RecordCount(), 8);
+    EXPECT_EQ(rs->RecordCount(), 9);
     EXPECT_EQ(cn->ScalarNumber("SELECT Sent FROM Guests WHERE Name = 'חדש'"), -1);
 
     // A duplicate name is refused with a description and leaves nothing pending.
@@ -148,16 +152,16 @@ TEST_F(RecordsetTest, EditAddDeleteAndRefusedUpdate)
         EXPECT_TRUE(e.description().contains("UNIQUE")) << e.description().toStdString();
     }
     EXPECT_FALSE(rs->editPending());
-    EXPECT_EQ(cn->ScalarNumber("SELECT count(*) FROM Guests"), 8);
+    EXPECT_EQ(cn->ScalarNumber("SELECT count(*) FROM Guests"), 9);
     rs->MoveFirst(); // moving after the refusal writes nothing more
-    EXPECT_EQ(cn->ScalarNumber("SELECT count(*) FROM Guests"), 8);
+    EXPECT_EQ(cn->ScalarNumber("SELECT count(*) FROM Guests"), 9);
 
     ASSERT_TRUE(rs->Find("Name", "100%"));
     rs->Delete();
     EXPECT_TRUE(rs->field("Name").isNull()); // the deleted row stays current until a move
     rs->MoveNext();
     EXPECT_EQ(rs->text("Name"), "a_b");
-    EXPECT_EQ(rs->RecordCount(), 7);
+    EXPECT_EQ(rs->RecordCount(), 8);
     EXPECT_EQ(cn->ScalarNumber("SELECT count(*) FROM Guests WHERE Name = '100%'"), 0);
 
     // A read-only cursor refuses to write.
@@ -178,9 +182,9 @@ TEST_F(RecordsetTest, KeysetSeesOtherWritersAndNeverLocksThemOut)
     EXPECT_LT(t.elapsed(), 2000);
     rs->MoveFirst();
     EXPECT_EQ(rs->text("City"), "אילת"); // read fresh
-    EXPECT_EQ(rs->RecordCount(), 7);     // the key set is fixed at open
+    EXPECT_EQ(rs->RecordCount(), 8);     // the key set is fixed at open
     rs->Requery();
-    EXPECT_EQ(rs->RecordCount(), 8);
+    EXPECT_EQ(rs->RecordCount(), 9);
 
     // And this cursor writes while the other connection reads.
     ASSERT_TRUE(rs->Find("Name", "ab"));
