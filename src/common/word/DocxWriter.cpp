@@ -177,6 +177,41 @@ public:
         return widest + 2 * 108 + 60;
     }
 
+    // A fitted column as wide as a long text would push the table off the paper: the other
+    // columns give up room first, down to a narrow minimum, and then the fitted ones wrap.
+    static void keepOnThePage(std::vector<int>& widths, const std::set<int>& fitted, int textWidth)
+    {
+        const int n = int(widths.size());
+        auto total = [&] {
+            int s = 0;
+            for (int w : widths)
+                s += w;
+            return s;
+        };
+        if (total() <= textWidth)
+            return;
+        const int minWidth = std::min(567, textWidth / n);
+        int fittedWidth = 0;
+        for (int col : fitted)
+            fittedWidth += widths[size_t(col - 1)];
+        const int others = n - int(fitted.size());
+        if (others > 0) {
+            const int share = std::max(minWidth, (textWidth - fittedWidth) / others);
+            for (int c = 1; c <= n; ++c)
+                if (!fitted.count(c))
+                    widths[size_t(c - 1)] = std::min(widths[size_t(c - 1)], share);
+        }
+        const int excess = total() - textWidth;
+        if (excess <= 0 || fittedWidth <= 0)
+            return;
+        // What is left is taken from the fitted columns in proportion to their widths.
+        const int room = fittedWidth - excess;
+        for (int col : fitted) {
+            int& w = widths[size_t(col - 1)];
+            w = std::max(minWidth, int(qint64(w) * room / fittedWidth));
+        }
+    }
+
     void table(const TableData& t, int textWidth)
     {
         std::vector<int> widths(size_t(t.columns), textWidth / std::max(1, t.columns));
@@ -187,6 +222,7 @@ public:
                     w = std::max(w, estimateWidth(r.cells[size_t(col - 1)]));
             widths[size_t(col - 1)] = std::min(w, textWidth);
         }
+        keepOnThePage(widths, t.autofit, textWidth);
         int total = 0;
         for (int w : widths)
             total += w;

@@ -174,4 +174,29 @@ TEST_F(OfficeTest, CellWithEveryControlCharacterOpens)
     EXPECT_TRUE(sawA);
 }
 
+TEST_F(OfficeTest, FittedLastColumnKeepsTheTableOnThePage)
+{
+    // A long address in the fitted last column, as the guest list prints it.
+    const QString address = "רחוב הנביאים 123 כניסה ב קומה רביעית דירה 17 שכונת רחביה ירושלים סוף";
+    {
+        word::WordReport report("רשימה");
+        auto t = report.table(2, 2, word::WordReport::Place::AtEnd);
+        t.header({"שם", "כתובת"});
+        t.body(2, [&](int col) { return col == 1 ? QString("כהן") : address; });
+        t.fitLast();
+        report.show();
+    }
+    std::vector<office::Page> pages;
+    const auto words = office::words(pdf(), &pages);
+    ASSERT_FALSE(pages.empty());
+    ASSERT_TRUE(find(words, "סוף"));
+    for (const auto& w : words) {
+        EXPECT_GE(w.xMin, 0) << w.text.toStdString();
+        EXPECT_LE(w.xMax, pages[0].width) << w.text.toStdString();
+    }
+    // Every word of the address is printed.
+    for (const QString& part : address.split(' '))
+        EXPECT_TRUE(find(words, part)) << part.toStdString();
+}
+
 } // namespace
