@@ -295,12 +295,15 @@ TEST_F(GuestLists, DatabaseFailureIsShownAndTheScreenStays)
 TEST_F(GuestLists, HelpAndReturn)
 {
     frmList* s = open();
-    const bool help = shell::isRegistered("frmHelpList");
-    if (help)
-        modal.expect([](QDialog* d) { d->reject(); });
+    // The help screen of this screen, shown modally.
+    QString shown;
+    modal.expect([&shown](QDialog* d) {
+        shown = d->windowTitle();
+        d->reject();
+    });
     s->cmdHelp->click();
-    if (!help)
-        EXPECT_EQ(prompt.takeTexts(), QStringList{shell::notAvailableText()});
+    EXPECT_EQ(shown, "מסך עזרה לטופס רשימות האורחים");
+    EXPECT_EQ(modal.pending(), 0u);
     leaveQuietly(dataFolder());
     s->cmdReturn->click();
     m_screen = nullptr;
