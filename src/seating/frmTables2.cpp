@@ -182,6 +182,15 @@ void frmTables2::openCursor()
     rs2 = cursor;
 }
 
+// A cursor that could not be opened at load (the database was busy or failing) is
+// opened again before a handler walks it.
+db::Recordset& frmTables2::cursor()
+{
+    if (!rs2)
+        openCursor();
+    return *rs2;
+}
+
 void frmTables2::closeCursor()
 {
     if (rs2)
@@ -506,7 +515,7 @@ void frmTables2::Combo1_Click(int index, int item)
         // first, so the pick joins its families instead of replacing them.
         int n = 0;
         if (readTableNumber(txtTableNumber->text(), &n) == NumberText::Valid && n != m_shownTable) {
-            rs2->MoveFirst();
+            cursor().MoveFirst();
             if (findTable(n))
                 UpdateForm();
             else
@@ -585,7 +594,7 @@ void frmTables2::cmdTable_Click()
             warn("מספר השולחן המקסימלי שסודר הוא " + QString::number(m));
             return;
         }
-        rs2->MoveFirst();
+        cursor().MoveFirst();
         if (findTable(n)) {
             UpdateForm();
             return;

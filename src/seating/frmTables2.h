@@ -83,6 +83,7 @@ private:
     // Stores the panel's table with these families; false when nothing was stored.
     bool SaveTable(const QStringList& names);
     void openCursor();
+    db::Recordset& cursor();
     void closeCursor();
     int currentTable() const;
     bool findTable(int n);

@@ -315,3 +315,26 @@ TEST_F(SeatingTest, HelpAndBothExitsWriteTheBackup)
     backup.OpenFile(dataFile("Vazaroz2.mdb"));
     EXPECT_EQ(seatingText(backup), "a=4");
 }
+
+TEST_F(SeatingTest, ACursorThatFailedToOpenAtLoadIsOpenedAgainByTheNextHandler)
+{
+    guest("a", 1, 2, {}, 2);
+    guest("b", 1, 2);
+    openMain();
+    direct().Execute("ALTER TABLE Guests RENAME TO GuestsAway");
+    openSeating();
+    const auto shown = prompt.take();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].title, kCaption);
+    EXPECT_EQ(shown[0].icon, ui::Icon::Warning);
+    direct().Execute("ALTER TABLE GuestsAway RENAME TO Guests");
+
+    type("txtTableNumber", "2");
+    click("cmdTable");
+    EXPECT_EQ(panel(), QStringList{"a"});
+    click("cmdClear");
+    type("txtTableNumber", "2");
+    seating()->UpdateComboBox();
+    pick("b");
+    EXPECT_EQ(seatingText(), "a=2 b=2");
+}
