@@ -106,7 +106,10 @@ void frmTables::List1_MouseDown(int k, int row)
     QListWidget* list = List1[size_t(k)];
     list->setFocus(Qt::MouseFocusReason);
     if (bMovePending) {
-        completeMove(k);
+        // The chosen guest's own list keeps the focus it had when the question closed, so
+        // a press on it chooses no table.
+        if (k != m_moveFrom)
+            completeMove(k);
         return;
     }
     if (row >= 0)
@@ -128,6 +131,7 @@ void frmTables::askMove(int k, int row)
     if (!item || item->text().isEmpty())
         return;
     sMoveName = item->data(Qt::UserRole).toString();
+    m_moveFrom = k;
     bMovePending = ui::Prompt::askYesNo(this, "? להעביר את " + sMoveName + "\r" + "אם התשובה חיובית בחר את השולחן",
                                         caption());
 }

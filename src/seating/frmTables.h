@@ -35,4 +35,6 @@ private:
     void askMove(int k, int row);
     void completeMove(int k);
     void showError(const QString& description);
+
+    int m_moveFrom = -1; // the list of the guest chosen for a move
 };

@@ -82,6 +82,10 @@ TEST_F(Overview, AFullTableRefusesAndTheMoveStaysPending)
     guest("mover", 1, 1, {}, 6);
     auto* screen = openOverview();
     choose(6, 0, ui::Answer::Yes, "mover");
+    // A press on the mover's own list chooses no table.
+    pressOn(6);
+    pressOn(6, 0);
+    EXPECT_TRUE(screen->bMovePending);
     pressOn(2);
     EXPECT_EQ(prompt.takeTexts(), QStringList{"לא ניתן להכניס עוד אורחים לשולחן זה"});
     EXPECT_TRUE(screen->bMovePending);
