@@ -51,6 +51,8 @@ TEST(RejectQuoteKey, PhysicalKeysWhateverTheLayoutAndShift)
         {"W key, no native code", Qt::Key_W, 0, Qt::NoModifier, true},
         {"E key", Qt::Key_E, 26, Qt::NoModifier, false},
         {"comma key on the Hebrew layout", Qt::Key_Comma, 59, Qt::NoModifier, false},
+        {"Z key, AZERTY layout types a w", Qt::Key_W, 52, Qt::NoModifier, false},
+        {"M key, a layout that types the apostrophe there", Qt::Key_Apostrophe, 58, Qt::NoModifier, false},
     };
     for (const Case& c : cases) {
         ui::Prompt::Script prompt;
@@ -86,6 +88,14 @@ TEST(RejectQuoteKey, ApostropheOnlyLetsWThrough)
     EXPECT_EQ(g.edit->text(), "Wow");
     EXPECT_TRUE(prompt.calls().empty());
     QTest::keyClick(g.edit, Qt::Key_Apostrophe);
+    EXPECT_EQ(prompt.takeTexts(), QStringList{"מקש לא חוקי"});
+    EXPECT_EQ(g.edit->text(), "");
+    // On the Hebrew layout the W key types the apostrophe; this guard lets that key pass.
+    g.edit->setText("כהן");
+    release(g.edit, Qt::Key_Apostrophe, 25);
+    EXPECT_EQ(g.edit->text(), "כהן");
+    EXPECT_TRUE(prompt.calls().empty());
+    release(g.edit, Qt::Key_Comma, 48);
     EXPECT_EQ(prompt.takeTexts(), QStringList{"מקש לא חוקי"});
     EXPECT_EQ(g.edit->text(), "");
 }

@@ -43,17 +43,19 @@ RejectQuoteKey* RejectQuoteKey::install(QWidget* box, QWidget* captionOf, Keys k
 
 bool RejectQuoteKey::matches(const QKeyEvent* event, Keys keys)
 {
-    const quint32 scan = event->nativeScanCode();
-    const int key = event->key();
+    const bool windows = isWindowsPlatform();
+    const quint32 native = windows ? event->nativeVirtualKey() : event->nativeScanCode();
+    // Only a synthetic event lacks a native code; then the key itself tells. A real key is
+    // judged by its place on the keyboard, never by what the layout makes of it.
+    const int key = native == 0 ? event->key() : 0;
     if (keys.testFlag(Apostrophe)) {
-        if (isWindowsPlatform() ? event->nativeVirtualKey() == kVkOem7 : scan == kXkbApostrophe)
+        if (native != 0 && native == (windows ? kVkOem7 : kXkbApostrophe))
             return true;
-        // Without a native code (synthetic events) the key itself tells.
         if (key == Qt::Key_Apostrophe || key == Qt::Key_QuoteDbl)
             return true;
     }
     if (keys.testFlag(W)) {
-        if (isWindowsPlatform() ? event->nativeVirtualKey() == kVkW : scan == kXkbW)
+        if (native != 0 && native == (windows ? kVkW : kXkbW))
             return true;
         if (key == Qt::Key_W)
             return true;
