@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
 class UiTest : public AppTest {};
@@ -101,6 +102,10 @@ TEST_F(UiTest, GridPicksOnlyOnUserActions)
     control.filter([](const db::Row& row, const QStringList&) { return row.at(0).toString() != "a"; });
     EXPECT_EQ(control.rowCount(), 2);
     EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+    // Cell text stands at the right edge of a right-to-left grid.
+    const int align = control.data(control.index(0, 0), Qt::TextAlignmentRole).toInt();
+    EXPECT_EQ(QStyle::visualAlignment(Qt::RightToLeft, Qt::Alignment(align)) & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight | Qt::AlignAbsolute);
 }
 
 TEST_F(UiTest, FrameKeepsScreensMaximisedAndUnclosable)

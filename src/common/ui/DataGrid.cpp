@@ -156,7 +156,7 @@ QVariant DataControl::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole)
         return text(index.row(), index.column());
     if (role == Qt::TextAlignmentRole)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter); // at the right edge, also right to left
     return {};
 }
 
