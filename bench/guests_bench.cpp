@@ -35,6 +35,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <sqlite3.h>
@@ -151,12 +153,7 @@ struct Plan {
         sqlite3_reset_auto_extension();
         if (!sync)
             sqlite3_auto_extension(reinterpret_cast<void (*)()>(&syncOff));
-        qputenv("VAZAROZ_HOME", home.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        qputenv("VAZAROZ_DOCUMENTS", docs.path().toLocal8Bit());
-        db::RegistryStore::instance().reload();
-        os::DataFolder::prepare();
-        os::Desktop::setOpener([](const QUrl&) { return true; });
+        bench::useFolders(home.path(), config.path(), docs.path());
         {
             db::Connection cn;
             cn.OpenFile(home.path() + "/Vazaroz.mdb");
@@ -373,15 +370,4 @@ BENCHMARK(Move)->Apply(sizes);
 BENCHMARK(SearchFirst)->Apply(sizes);
 BENCHMARK(SearchNext)->Apply(sizes);
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runOffscreen(argc, argv); }

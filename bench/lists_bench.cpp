@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -31,12 +33,7 @@ struct World {
 
     explicit World(int n) : guests(n)
     {
-        qputenv("VAZAROZ_HOME", home.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        qputenv("VAZAROZ_DOCUMENTS", docs.path().toLocal8Bit());
-        db::RegistryStore::instance().reload();
-        os::Desktop::setOpener([](const QUrl&) { return true; });
-        os::DataFolder::prepare();
+        bench::useFolders(home.path(), config.path(), docs.path());
         db::Connection cn;
         cn.OpenFile(home.path() + "/Vazaroz.mdb");
         cn.Execute("BEGIN");
@@ -183,14 +180,4 @@ BENCHMARK(GridFilter)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridNodeClick)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridUntick)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runOffscreen(argc, argv); }

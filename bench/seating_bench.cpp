@@ -22,6 +22,8 @@
 #include <QComboBox>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,12 +39,7 @@ struct Plan {
 
     explicit Plan(int families)
     {
-        qputenv("VAZAROZ_HOME", home.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        qputenv("VAZAROZ_DOCUMENTS", docs.path().toLocal8Bit());
-        db::RegistryStore::instance().reload();
-        os::DataFolder::prepare();
-        os::Desktop::setOpener([](const QUrl&) { return true; });
+        bench::useFolders(home.path(), config.path(), docs.path());
         {
             db::Connection cn;
             cn.OpenFile(home.path() + "/Vazaroz.mdb");
@@ -130,14 +127,4 @@ BENCHMARK(ArrangeClick)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMilli
 BENCHMARK(Pick)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(Print)->ArgName("far")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runOffscreen(argc, argv); }
