@@ -78,6 +78,8 @@ static QString fromWindows1255(const QByteArray& bytes)
             --inLeft;
         }
     }
+    // The converter holds the last letter back in case a point follows it: let it out.
+    iconv(cd, nullptr, nullptr, &o, &outLeft);
     iconv_close(cd);
     return QString::fromUtf8(out.data(), o - out.data());
 }

@@ -147,6 +147,8 @@ TEST_F(MainScreen, ConfigFilesOfOtherFormsReadWhole)
     } cases[] = {
         {"windows-1255", QByteArray("\xE3\xF0\xE4,\xE9\xE5\xF1\xE9,5/3/2031,,\xE7\xE9\xF4\xE4\r\n"),
          {"דנה", "יוסי", "5/3/2031", "", "חיפה"}},
+        {"windows-1255, no line end", QByteArray("\xE3\xF0\xE4,\xE9\xE5\xF1\xE9,5/3/2031,,\xE7\xE9\xF4\xE4"),
+         {"דנה", "יוסי", "5/3/2031", "", "חיפה"}},
         {"two-digit day and month, BOM", "\xEF\xBB\xBF" "a,b,15/11/2031,,c\r\n", {"a", "b", "15/11/2031", "", "c"}},
         {"blanks before items, no line end", "a,  b,1/1/2031, ,  \"x, y\"", {"a", "b", "1/1/2031", "", "x, y"}},
     };
