@@ -85,8 +85,9 @@ frmDetails::frmDetails(QWidget* parent) : QDialog(parent)
     Calendar1->setObjectName("Calendar1");
     Calendar1->setGeometry(twips(3240), twips(2280), twips(2415), twips(375));
     Calendar1->setCalendarPopup(true);
-    Calendar1->setDisplayFormat("d/M/yyyy");
-    // Digits and slashes in a right-to-left box would show the date back to front.
+    // The date reads d/M/yyyy from left to right. A right-to-left application makes the date
+    // edit turn the sections of its format around, so give it the order turned already.
+    Calendar1->setDisplayFormat(QGuiApplication::isRightToLeft() ? "yyyy/M/d" : "d/M/yyyy");
     Calendar1->setLayoutDirection(Qt::LeftToRight);
     Picture1 = new QLabel(this);
     Picture1->setObjectName("Picture1");

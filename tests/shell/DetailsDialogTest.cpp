@@ -37,6 +37,8 @@ TEST_F(DetailsDialog, StartsEmptyOnTodayAndKeepsWhatWasTypedWhenHidden)
     EXPECT_EQ(d->size(), QSize(497, 314));
     EXPECT_TRUE(d->txtBride->text().isEmpty());
     EXPECT_EQ(d->Calendar1->date(), QDate(2031, 2, 3));
+    EXPECT_EQ(d->Calendar1->text(), "3/2/2031"); // day first, left to right
+    EXPECT_EQ(d->Calendar1->layoutDirection(), Qt::LeftToRight);
     QTest::keyClicks(d->txtBride, "Rotem");
     d->hide();
     main->showDetails();
