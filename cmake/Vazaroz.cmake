@@ -1,7 +1,7 @@
 # One static library per source folder, made of the folder's own .cpp and .h files
 # (not its subfolders), so a new file needs no edit here.
 set(VZ_SHIPPED_STATIC "")
-file(GLOB _vz_static ${CMAKE_SOURCE_DIR}/data/*.cur ${CMAKE_SOURCE_DIR}/data/site/*)
+file(GLOB _vz_static ${CMAKE_SOURCE_DIR}/data/*.cur ${CMAKE_SOURCE_DIR}/data/sample-site/*)
 list(APPEND VZ_SHIPPED_STATIC ${_vz_static})
 
 function(vz_library name dir)

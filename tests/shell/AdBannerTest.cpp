@@ -62,7 +62,7 @@ TEST_F(AdBannerTest, WorkScreenBannerCountsDownAndStartsAgain)
 TEST_F(AdBannerTest, GifBeforeJpegAndAMissingPictureKeepsTheOldOne)
 {
     os::initShippedResources();
-    ASSERT_TRUE(QFile::copy(":/shipped/site/ad3.gif", dataFile("ad3.gif")));
+    ASSERT_TRUE(QFile::copy(":/shipped/sample-site/ad3.gif", dataFile("ad3.gif")));
     QFile::remove(dataFile("ad2.jpg"));
     AdBanner banner(nullptr);
     banner.start();

@@ -37,7 +37,7 @@ inline bool completeStartupChain(frmVazaroz* main)
     QHttpServer server;
     const quint16 port = server.listen(QHostAddress::LocalHost, 0);
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
-    bannersite::serve(server, ":/shipped/site", base);
+    bannersite::serve(server, ":/shipped/sample-site", base);
     const QByteArray before = qgetenv("VAZAROZ_PARAMS_URL");
     qputenv("VAZAROZ_PARAMS_URL", (base + "/params.txt").toUtf8());
     main->Form_Activate();

@@ -21,7 +21,7 @@ inline QByteArray mimeOf(const QString& name)
     return "text/plain; charset=utf-8";
 }
 
-// Serves the files of folder (a resource folder such as ":/shipped/site" or a real one);
+// Serves the files of folder (a resource folder such as ":/shipped/sample-site" or a real one);
 // every address of the shipped files is rewritten to base.
 inline void serve(QHttpServer& server, const QString& folder, const QString& base)
 {

@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     os::initShippedResources();
     const quint16 port = argc > 1 ? QString(argv[1]).toUShort() : 47801;
     QHttpServer server;
-    bannersite::serve(server, ":/shipped/site", QStringLiteral("http://127.0.0.1:%1").arg(port));
+    bannersite::serve(server, ":/shipped/sample-site", QStringLiteral("http://127.0.0.1:%1").arg(port));
     if (server.listen(QHostAddress::LocalHost, port) != port) {
         std::fprintf(stderr, "BannerSite: cannot listen on 127.0.0.1:%u (is the port in use?)\n", port);
         return 2;
