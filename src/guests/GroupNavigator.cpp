@@ -15,13 +15,6 @@
 
 namespace guests {
 
-void refreshGrid(ui::DataControl* control, ui::DataGrid* grid)
-{
-    control->Refresh();
-    if (control->rowCount() > 0)
-        grid->setRow(1);
-}
-
 int asInteger(double value)
 {
     const long long v = common::roundHalfEven(value);
@@ -191,7 +184,7 @@ void GroupNavigator::txtIndex_Change()
         const QString caption = main->rs->text("First") + " : " + main->rs->text("Second");
         m_screen.dataGrid()->setCaption(caption);
         control->setCaption(caption);
-        guests::refreshGrid(control, m_screen.dataGrid());
+        control->Refresh();
     } catch (const db::Error& e) {
         report(e.description());
     }

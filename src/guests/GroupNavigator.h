@@ -37,8 +37,6 @@ private:
 };
 
 namespace guests {
-// Re-reads a data control and puts its grid on the first row, as a refreshed grid stands.
-void refreshGrid(ui::DataControl* control, ui::DataGrid* grid);
 // The whole-number value of a number read as a 16-bit count (a half to the even neighbour).
 int asInteger(double value);
 } // namespace guests

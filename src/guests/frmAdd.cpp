@@ -614,7 +614,7 @@ void frmAdd::txtSecond_Click()
         const QString secondary = txtSecond->currentText();
         Adodc1->setRecordSource("Select * from Guests where First = ? and Second = ? order by Name", {primary, secondary});
         setGridCaption(primary + " : " + secondary);
-        guests::refreshGrid(Adodc1, DataGrid1);
+        Adodc1->Refresh();
         DataGrid1->setEnabled(true);
         setNavigationEnabled(true);
     } catch (const db::Error& e) {
@@ -638,7 +638,7 @@ void frmAdd::txtFirst_Click()
 
         Adodc1->setRecordSource("Select * from Guests where First = ? order by Name", {primary});
         setGridCaption(primary);
-        guests::refreshGrid(Adodc1, DataGrid1);
+        Adodc1->Refresh();
         lblSum->setText(sumLine(false, QStringLiteral(" where First = ?"), {primary}));
         DataGrid1->setEnabled(false);
         setNavigationEnabled(false);

@@ -130,7 +130,7 @@ void NameSearchDialog::position()
     db::Recordset& rs = *frmVazaroz::instance()->rs;
     m_screen.UpdateForm();
     ui::DataGrid* grid = m_screen.dataGrid();
-    guests::refreshGrid(m_screen.dataControl(), grid);
+    m_screen.dataControl()->Refresh();
     long r = grid->Row();
     const QVariant index = rsFind->field("Index");
     const QString name = rsFind->text("Name");
@@ -146,7 +146,7 @@ void NameSearchDialog::position()
         return;
     }
     m_screen.UpdateForm();
-    guests::refreshGrid(m_screen.dataControl(), grid);
+    m_screen.dataControl()->Refresh();
     grid->setRow(r);
 }
 

@@ -101,7 +101,7 @@ void frmTransfer::txtSecond_Click()
         ReopenDatabase();
 
         db::Recordset& rs = *frmVazaroz::instance()->rs;
-        guests::refreshGrid(control, m_screen.DataGrid1);
+        control->Refresh();
         long r = m_screen.DataGrid1->Row();
         rs.Find("Index", common::numericValue(m_screen.txtIndex->text()));
         while (!rs.EOF_() && rs.text("Name") != m_screen.txtName->text()) {
