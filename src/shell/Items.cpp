@@ -1,11 +1,9 @@
 #include "shell/Items.h"
 
+#include "common/Text.h"
+
 #include <QRegularExpression>
 #include <QStringDecoder>
-
-#include <iconv.h>
-
-#include <vector>
 
 namespace shell {
 
@@ -61,29 +59,6 @@ QString writeItem(const QString& value)
     return '"' + inner + '"';
 }
 
-static QString fromWindows1255(const QByteArray& bytes)
-{
-    iconv_t cd = iconv_open("UTF-8", "WINDOWS-1255");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return QString::fromLatin1(bytes);
-    std::vector<char> out(bytes.size() * 4 + 4);
-    char* in = const_cast<char*>(bytes.constData());
-    size_t inLeft = bytes.size();
-    char* o = out.data();
-    size_t outLeft = out.size();
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1)) {
-            // A byte with no character in the code page: skip it.
-            ++in;
-            --inLeft;
-        }
-    }
-    // The converter holds the last letter back in case a point follows it: let it out.
-    iconv(cd, nullptr, nullptr, &o, &outLeft);
-    iconv_close(cd);
-    return QString::fromUtf8(out.data(), o - out.data());
-}
-
 QString decodeText(const QByteArray& bytes)
 {
     QByteArray b = bytes;
@@ -93,7 +68,7 @@ QString decodeText(const QByteArray& bytes)
     const QString text = utf8(b);
     if (!utf8.hasError())
         return text;
-    return fromWindows1255(b);
+    return common::fromWindows1255(b);
 }
 
 QString dateText(const QDate& date)

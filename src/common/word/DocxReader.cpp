@@ -1,7 +1,7 @@
 // Reading the tables of a .docx for the guest import; an old .doc goes through
 // LibreOffice first, when it is installed.
 #include "common/word/Model.h"
-#include "common/word/Zip.h"
+#include "common/Zip.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,7 +136,7 @@ std::unique_ptr<TableData> readTable(QXmlStreamReader& x)
 
 std::shared_ptr<DocumentData> readDocx(const QByteArray& bytes)
 {
-    const auto xml = unzipEntry(bytes, "word/document.xml");
+    const auto xml = common::zip::unzipEntry(bytes, "word/document.xml");
     if (!xml)
         throw Error("הקובץ אינו מסמך Word מסוג docx");
     auto doc = std::make_shared<DocumentData>();
@@ -231,7 +231,7 @@ std::shared_ptr<DocumentData> openDocument(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         throw Error("לא ניתן לפתוח את הקובץ: " + f.errorString());
     const QByteArray head = f.peek(8);
-    if (looksLikeZip(head))
+    if (common::zip::looksLikeZip(head))
         return readDocx(f.readAll());
     f.close();
     if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || fi.suffix().compare("doc", Qt::CaseInsensitive) == 0)

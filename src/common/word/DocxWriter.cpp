@@ -2,7 +2,7 @@
 // document's default style carries them (a Hebrew-capable complex-script font, right to
 // left), and runs carry only outline, colour and bold.
 #include "common/word/Model.h"
-#include "common/word/Zip.h"
+#include "common/Zip.h"
 
 #include <QXmlStreamWriter>
 
@@ -442,7 +442,8 @@ QByteArray documentXml(const DocumentData& d)
 
 QByteArray writeDocx(const DocumentData& d)
 {
-    return zipEntries({
+    try {
+        return common::zip::zipEntries({
         {"[Content_Types].xml", contentTypes},
         {"_rels/.rels", packageRels},
         {"word/document.xml", documentXml(d)},
@@ -450,7 +451,12 @@ QByteArray writeDocx(const DocumentData& d)
         {"word/styles.xml", styles},
         {"word/settings.xml", settings},
         {"word/fontTable.xml", fontTable},
-    });
+        });
+    } catch (const word::Error&) {
+        throw;
+    } catch (const common::Error& e) {
+        throw Error(e.description());
+    }
 }
 
 } // namespace word::detail

@@ -256,7 +256,7 @@ TEST_F(FormatTest, SmallReportMatchesItsGoldenFile)
         b.summary = [](int) { return QString("4"); };
         word::addBlock(r, b);
     }, "סידור השולחנות");
-    QFile golden(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + "/golden/seating.xml");
+    QFile golden(qEnvironmentVariable("VAZAROZ_SOURCE_DIR") + "/tests/common/word/golden/seating.xml");
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
     EXPECT_EQ(pretty(d.xml).toStdString(), pretty(golden.readAll()).toStdString());
 }

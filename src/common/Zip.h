@@ -1,5 +1,5 @@
 #pragma once
-// The zip container of .docx files, through libzip, in memory.
+// Zip containers (.docx, .xlsx), through libzip, in memory.
 #include <QByteArray>
 #include <QString>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace word::detail {
+namespace common::zip {
 
 // A zip archive of the given entries, in their order.
 QByteArray zipEntries(const std::vector<std::pair<QString, QByteArray>>& entries);
@@ -15,4 +15,4 @@ QByteArray zipEntries(const std::vector<std::pair<QString, QByteArray>>& entries
 std::optional<QByteArray> unzipEntry(const QByteArray& archive, const QString& name);
 bool looksLikeZip(const QByteArray& bytes);
 
-} // namespace word::detail
+} // namespace common::zip

@@ -1,6 +1,6 @@
-#include "common/word/Zip.h"
+#include "common/Zip.h"
 
-#include "common/word/Word.h"
+#include "common/Error.h"
 
 #include <zip.h>
 
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-namespace word::detail {
+namespace common::zip {
 
 QByteArray zipEntries(const std::vector<std::pair<QString, QByteArray>>& entries)
 {
@@ -94,4 +94,4 @@ std::optional<QByteArray> unzipEntry(const QByteArray& bytes, const QString& nam
 
 bool looksLikeZip(const QByteArray& bytes) { return bytes.startsWith("PK\x03\x04"); }
 
-} // namespace word::detail
+} // namespace common::zip
