@@ -1,5 +1,7 @@
 #include "reminder/ReminderProgram.h"
 
+#include "common/NumericLocale.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
@@ -10,6 +12,7 @@ int main(int argc, char** argv)
         && qEnvironmentVariable("QT_QPA_PLATFORM") != "offscreen")
         return 0;
     QApplication app(argc, argv);
+    common::useCNumbers();
     QApplication::setApplicationName("Meeting");
     QApplication::setLayoutDirection(Qt::RightToLeft);
     const int early = startReminderProgram();

@@ -5,11 +5,14 @@
 #include "seating/Register.h"
 #include "shell/Startup.h"
 
+#include "common/NumericLocale.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    common::useCNumbers();
     QApplication::setApplicationName("Vazaroz");
     QApplication::setLayoutDirection(Qt::RightToLeft);
     registerGuestsScreens();
