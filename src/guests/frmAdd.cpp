@@ -1,5 +1,7 @@
 #include "guests/frmAdd.h"
-#include "common/ui/Layout.h"
+#include "common/ui/Colours.h"
+#include "common/ui/Fonts.h"
+#include "common/ui/ScreenBuilder.h"
 
 #include "common/Numbers.h"
 #include "common/db/Recordset.h"
@@ -25,8 +27,6 @@
 
 namespace {
 
-using ui::place;
-using ui::twips;
 
 QString numberText(const QVariant& v) { return v.isNull() ? QString() : common::plainNumber(v.toDouble()); }
 
@@ -38,17 +38,14 @@ frmAdd::frmAdd(QWidget* parent) : ui::WorkScreen(parent)
 {
     setWindowTitle(QStringLiteral("טופס עידכון פרטי האורחים"));
     setLayoutDirection(Qt::RightToLeft);
-    resize(twips(15240), twips(11115));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(255, 128, 128));
-    setPalette(pal);
-    QFont boxFont(QStringLiteral("MS Sans Serif"));
-    boxFont.setPointSizeF(9.75);
+    resize(ui::pixelsOf(15240), ui::pixelsOf(11115));
+    const ui::ScreenBuilder sb(this);
+    ui::Colours::background(this, ui::Colours::pink);
+    const QFont boxFont = ui::Fonts::sansSerif(9.75);
 
     auto label = [&](const QString& text, int x, int y, int w = 2000) {
         auto* l = new QLabel(text, this);
-        place(l, x, y, w, 315);
+        sb.place(l, {x, y, w, 315});
         return l;
     };
     auto edit = [&](const char* name, int maxLength, int x, int y, int w) {
@@ -57,7 +54,7 @@ frmAdd::frmAdd(QWidget* parent) : ui::WorkScreen(parent)
         e->setMaxLength(maxLength);
         e->setAlignment(Qt::AlignRight);
         e->setFont(boxFont);
-        place(e, x, y, w, 315);
+        sb.place(e, {x, y, w, 315});
         return e;
     };
     auto combo = [&](const char* name, int x, int y, int w) {
@@ -66,13 +63,13 @@ frmAdd::frmAdd(QWidget* parent) : ui::WorkScreen(parent)
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
         c->setFont(boxFont);
-        place(c, x, y, w, 360);
+        sb.place(c, {x, y, w, 360});
         return c;
     };
     auto button = [&](const char* name, const QString& text, int x, int y, int w = 1695, int h = 375) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
-        place(b, x, y, w, h);
+        sb.place(b, {x, y, w, h});
         return b;
     };
 
@@ -98,7 +95,7 @@ frmAdd::frmAdd(QWidget* parent) : ui::WorkScreen(parent)
     label(QStringLiteral(":מיקוד"), 12720, 3270);
     chkSent = new QCheckBox(QStringLiteral(": נשלחה הזמנה"), this);
     chkSent->setObjectName("chkSent");
-    place(chkSent, 9120, 3270, 1500, 315);
+    sb.place(chkSent, {9120, 3270, 1500, 315});
     txtPhone = edit("txtPhone", 50, 10680, 3690, 1935);
     label(QStringLiteral(":טלפון"), 12720, 3690);
     txtPhone2 = edit("txtPhone2", 50, 10680, 4110, 1935);
@@ -135,18 +132,18 @@ frmAdd::frmAdd(QWidget* parent) : ui::WorkScreen(parent)
                         {"Notknown", QStringLiteral("לא ידוע"), {}}});
     Adodc1->setRecordSource("Select * from Guests where Name = ?", {QStringLiteral("none")});
     DataGrid1->setDataControl(Adodc1);
-    place(DataGrid1, 240, 720, 8535, 6015);
+    sb.place(DataGrid1, {240, 720, 8535, 6015});
     lblCaption = new QLabel(this);
     lblCaption->setObjectName("lblCaption");
     lblCaption->setAlignment(Qt::AlignCenter);
-    place(lblCaption, 240, 420, 8535, 300);
+    sb.place(lblCaption, {240, 420, 8535, 300});
     connect(Adodc1, &ui::DataControl::refreshed, this, [this] { lblCaption->setText(Adodc1->caption()); });
     label(QStringLiteral(": סיכום קבוצה"), 7200, 6840, 1500);
     lblSum = new QLabel(this);
     lblSum->setObjectName("lblSum");
     lblSum->setFont(boxFont);
     lblSum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(lblSum, 240, 6840, 6900, 315);
+    sb.place(lblSum, {240, 6840, 6900, 315});
     cmdMoveFirst = button("cmdMoveFirst", QStringLiteral("הקבוצה הראשונה"), 240, 7680, 1935);
     cmdMovePrev = button("cmdMovePrev", QStringLiteral("הקבוצה הקודמת"), 2640, 7680, 1935);
     cmdMoveNext = button("cmdMoveNext", QStringLiteral("הקבוצה הבאה"), 4920, 7680, 1935);
@@ -156,20 +153,18 @@ frmAdd::frmAdd(QWidget* parent) : ui::WorkScreen(parent)
     cmdHelp = button("cmdHelp", QStringLiteral("עזרה"), 240, 60, 1695);
     cmdReturn = button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), 12600, 60, 2400);
     for (QPushButton* b : {cmdHelp, cmdReturn}) {
-        QFont f = boxFont;
-        f.setBold(true);
-        b->setFont(f);
-        b->setStyleSheet("background-color: rgb(140, 184, 210);");
+        b->setFont(ui::Fonts::sansSerif(9.75, true));
+        ui::Colours::buttonFace(b, ui::Colours::steelBlue);
     }
     label(QStringLiteral(": סיכום כללי"), 10920, 120, 1500);
     lblNumber = new QLabel(this);
     lblNumber->setObjectName("lblNumber");
     lblNumber->setFont(boxFont);
     lblNumber->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    place(lblNumber, 2400, 120, 8400, 315);
+    sb.place(lblNumber, {2400, 120, 8400, 315});
 
     banner = new AdBanner(this);
-    place(banner, 240, 8280, 14760, 2400);
+    sb.place(banner, {240, 8280, 14760, 2400});
 
     m_navigator = new GroupNavigator(*this);
 

@@ -1,4 +1,5 @@
 #include "guests/frmFind.h"
+#include "common/ui/ScreenBuilder.h"
 
 #include "common/db/Recordset.h"
 #include "common/ui/DataGrid.h"
@@ -17,19 +18,20 @@ NameSearchDialog::NameSearchDialog(ServedScreen& screen, QWidget* parent) : QDia
     setWindowTitle(QStringLiteral("חיפוש שם"));
     setLayoutDirection(Qt::RightToLeft);
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint & ~Qt::WindowContextHelpButtonHint);
-    setFixedSize(360, 130);
+    setFixedSize(ui::pixelsOf(5400), ui::pixelsOf(1950));
+    const ui::ScreenBuilder sb(this);
     auto* label = new QLabel(QStringLiteral(": חפש את"), this);
-    label->setGeometry(270, 20, 80, 24);
+    sb.place(label, {4050, 300, 1200, 360});
     txtFind = new QLineEdit(this);
     txtFind->setObjectName("txtFind");
     txtFind->setAlignment(Qt::AlignRight);
-    txtFind->setGeometry(20, 20, 240, 24);
+    sb.place(txtFind, {300, 300, 3600, 360});
     cmdFind = new QPushButton(QStringLiteral("חפש מההתחלה"), this);
     cmdFind->setObjectName("cmdFind");
-    cmdFind->setGeometry(190, 70, 150, 32);
+    sb.place(cmdFind, {2850, 1050, 2250, 480});
     cmdNext = new QPushButton(QStringLiteral("חפש את הבא"), this);
     cmdNext->setObjectName("cmdNext");
-    cmdNext->setGeometry(20, 70, 150, 32);
+    sb.place(cmdNext, {300, 1050, 2250, 480});
     ui::RejectQuoteKey::install(txtFind, this);
     connect(cmdFind, &QPushButton::clicked, this, &NameSearchDialog::cmdFind_Click);
     connect(cmdNext, &QPushButton::clicked, this, &NameSearchDialog::cmdNext_Click);

@@ -1,4 +1,5 @@
 #include "guests/frmTransfer.h"
+#include "common/ui/ScreenBuilder.h"
 
 #include "common/Numbers.h"
 #include "common/db/Recordset.h"
@@ -21,20 +22,21 @@ frmTransfer::frmTransfer(frmAdd& screen) : QDialog(&screen, Qt::Dialog), m_scree
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint & ~Qt::WindowContextHelpButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setFixedSize(340, 150);
+    setFixedSize(ui::pixelsOf(5100), ui::pixelsOf(2250));
+    const ui::ScreenBuilder sb(this);
     auto* heading = new QLabel(QStringLiteral("בחר קבוצה אליה יעבור האורח"), this);
-    heading->setGeometry(20, 10, 300, 24);
+    sb.place(heading, {300, 150, 4500, 360});
     heading->setAlignment(Qt::AlignCenter);
     auto* l1 = new QLabel(QStringLiteral(":סוג ראשי"), this);
-    l1->setGeometry(250, 50, 80, 24);
+    sb.place(l1, {3750, 750, 1200, 360});
     txtFirst = new QComboBox(this);
     txtFirst->setObjectName("txtFirst");
-    txtFirst->setGeometry(20, 50, 220, 26);
+    sb.place(txtFirst, {300, 750, 3300, 390});
     auto* l2 = new QLabel(QStringLiteral(":סוג משני"), this);
-    l2->setGeometry(250, 95, 80, 24);
+    sb.place(l2, {3750, 1425, 1200, 360});
     txtSecond = new QComboBox(this);
     txtSecond->setObjectName("txtSecond");
-    txtSecond->setGeometry(20, 95, 220, 26);
+    sb.place(txtSecond, {300, 1425, 3300, 390});
     connect(txtFirst, &QComboBox::activated, this, &frmTransfer::txtFirst_Click);
     connect(txtSecond, &QComboBox::activated, this, &frmTransfer::txtSecond_Click);
     Form_Load();

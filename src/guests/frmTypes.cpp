@@ -1,5 +1,7 @@
 #include "guests/frmTypes.h"
-#include "common/ui/Layout.h"
+#include "common/ui/Colours.h"
+#include "common/ui/Fonts.h"
+#include "common/ui/ScreenBuilder.h"
 
 #include "common/Numbers.h"
 #include "common/db/Recordset.h"
@@ -20,8 +22,6 @@
 
 namespace {
 
-using ui::place;
-using ui::twips;
 
 const char* const kTypesInOrder = "Select * from Types order by \"Index\"";
 
@@ -34,17 +34,18 @@ GroupsEditor::GroupsEditor(ServedScreen& screen, QWidget* parent, int gridWidthT
     setWindowTitle(QStringLiteral("קבוצות האורחים"));
     setLayoutDirection(Qt::RightToLeft);
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint & ~Qt::WindowContextHelpButtonHint);
-    setFixedSize(twips(8445), twips(7680));
+    setFixedSize(ui::pixelsOf(8445), ui::pixelsOf(7680));
+    const ui::ScreenBuilder sb(this);
 
     auto button = [&](const char* name, const QString& text, int x, int y, int w, int h) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
-        place(b, x, y, w, h);
+        sb.place(b, {x, y, w, h});
         return b;
     };
     auto label = [&](const QString& text, int x, int y) {
         auto* l = new QLabel(text, this);
-        place(l, x, y, 1300, 315);
+        sb.place(l, {x, y, 1300, 315});
     };
 
     DataGrid1 = new ui::DataGrid(this);
@@ -57,33 +58,33 @@ GroupsEditor::GroupsEditor(ServedScreen& screen, QWidget* parent, int gridWidthT
     Adodc1->setCaption(QStringLiteral("קבוצות האורחים"));
     Adodc1->setRecordSource(kTypesInOrder);
     DataGrid1->setDataControl(Adodc1);
-    place(DataGrid1, 480, 120, gridWidthTwips, 5295);
+    sb.place(DataGrid1, {480, 120, gridWidthTwips, 5295});
     auto* adodcBar = new QLabel(Adodc1->caption(), this);
     adodcBar->setAlignment(Qt::AlignCenter);
-    place(adodcBar, 480, 5640, 3735, 330);
+    sb.place(adodcBar, {480, 5640, 3735, 330});
 
     opGroups = new QRadioButton(QStringLiteral("עדכן את שמות הקבוצות"), this);
     opGroups->setObjectName("opGroups");
     opGroups->setAutoExclusive(false);
-    place(opGroups, 4440, 5520, 2295, 375);
+    sb.place(opGroups, {4440, 5520, 2295, 375});
     opIndex = new QRadioButton(QStringLiteral("עדכן אינדקס"), this);
     opIndex->setObjectName("opIndex");
     opIndex->setAutoExclusive(false);
-    place(opIndex, 6720, 5520, 1455, 375);
+    sb.place(opIndex, {6720, 5520, 1455, 375});
 
     txtIndex = new QComboBox(this);
     txtIndex->setObjectName("txtIndex");
     txtIndex->setEditable(true);
     txtIndex->setInsertPolicy(QComboBox::NoInsert);
-    place(txtIndex, 6120, 6120, 975, 315);
+    sb.place(txtIndex, {6120, 6120, 975, 315});
     label(QStringLiteral("אינדקס :"), 7080, 6120);
     txtFirst = new QLineEdit(this);
     txtFirst->setObjectName("txtFirst");
-    place(txtFirst, 4440, 6600, 2655, 375);
+    sb.place(txtFirst, {4440, 6600, 2655, 375});
     label(QStringLiteral("קבוצה ראשית :"), 6960, 6600);
     txtSecond = new QLineEdit(this);
     txtSecond->setObjectName("txtSecond");
-    place(txtSecond, 4440, 7080, 2655, 375);
+    sb.place(txtSecond, {4440, 7080, 2655, 375});
     label(QStringLiteral("קבוצה משנית :"), 6960, 7080);
 
     cmdUpdate = button("cmdUpdate", QStringLiteral("עדכן "), 4440, 6120, 1575, 375);

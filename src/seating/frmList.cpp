@@ -1,4 +1,7 @@
 #include "seating/frmList.h"
+#include "common/ui/Colours.h"
+#include "common/ui/Fonts.h"
+#include "common/ui/ScreenBuilder.h"
 
 #include "common/db/Error.h"
 #include "common/db/Recordset.h"
@@ -94,16 +97,11 @@ QString yesNo(const QVariant& v)
     return d != 0 ? QStringLiteral("כן") : QStringLiteral("לא");
 }
 
-QPushButton* colouredButton(QWidget* parent, const char* name, const QString& text, QRect place)
+QPushButton* colouredButton(const ui::ScreenBuilder& sb, const char* name, const QString& text, const ui::Twips& at)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setGeometry(place);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(9.75);
-    f.setBold(true);
-    b->setFont(f);
-    b->setStyleSheet(QStringLiteral("background-color: #D87E97;"));
+    auto* b = sb.button(name, text, at);
+    b->setFont(ui::Fonts::sansSerif(9.75, true));
+    ui::Colours::buttonFace(b, ui::Colours::rose);
     return b;
 }
 
@@ -135,15 +133,13 @@ frmList::frmList(QWidget* parent) : ui::WorkScreen(parent)
 {
     setWindowTitle(QStringLiteral("טופס רשימות האורחים"));
     setLayoutDirection(Qt::RightToLeft);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x52, 0xB8, 0xDA));
-    setPalette(pal);
-    resize(1016, 741); // 15240 x 11115 twips
+    ui::Colours::background(this, ui::Colours::listsBack);
+    resize(ui::pixelsOf(15240), ui::pixelsOf(11115));
+    const ui::ScreenBuilder sb(this);
 
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName("TreeView1");
-    TreeView1->setGeometry(760, 40, 233, 321);
+    sb.place(TreeView1, {11400, 600, 3495, 4815});
     TreeView1->setColumnCount(1);
     TreeView1->header()->hide();
 
@@ -155,45 +151,30 @@ frmList::frmList(QWidget* parent) : ui::WorkScreen(parent)
     // The grid's caption bar: it names the rows shown.
     lblCaption = new QLabel(this);
     lblCaption->setObjectName("lblCaption");
-    lblCaption->setGeometry(8, 40, 737, 20);
+    sb.place(lblCaption, {120, 600, 11055, 300});
     lblCaption->setAlignment(Qt::AlignCenter);
     lblCaption->setAutoFillBackground(true);
     lblCaption->setFrameShape(QFrame::Box);
-    DataGrid1->setGeometry(8, 60, 737, 477);
+    sb.place(DataGrid1, {120, 900, 11055, 7155});
     DataGrid1->setDataControl(Adodc1);
     m_columns = {QStringLiteral("שם")};
     applyColumns();
 
-    auto label = [this](const char* name, const QString& text, QRect place) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(name);
-        l->setGeometry(place);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
+    auto label = [&sb](const char* name, const QString& text, const ui::Twips& at) {
+        return sb.label(name, text, at, Qt::AlignRight | Qt::AlignVCenter);
     };
-    auto list = [this](const char* name, QRect place) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(name);
-        c->setGeometry(place);
-        c->setEditable(false);
-        return c;
-    };
-    auto check = [this](const char* name, const QString& text, QRect place) {
-        auto* c = new QCheckBox(text, this);
-        c->setObjectName(name);
-        c->setGeometry(place);
-        return c;
-    };
-    label("Label1", QStringLiteral("הוסף עמודה:"), QRect(920, 368, 73, 21));
-    cmbCol = list("cmbCol", QRect(760, 368, 161, 21));
-    label("Label2", QStringLiteral("מיון לפי:"), QRect(928, 400, 65, 21));
-    cmbSort = list("cmbSort", QRect(760, 400, 161, 21));
-    chkSort = check("chkSort", QStringLiteral("מיין בסדר יורד"), QRect(872, 432, 121, 21));
-    QLabel* label3 = label("Label3", QStringLiteral("הצג רק רשומות עם ערכים גדולים מאפס בעמודות:"), QRect(752, 456, 241, 16));
-    cmbZero = list("cmbZero", QRect(760, 472, 161, 21));
-    chkSent = check("chkSent", QStringLiteral("הצג רק אורחים שנשלחה אליהם הזמנה"), QRect(760, 504, 233, 21));
-    chkNotSent = check("chkNotSent", QStringLiteral("הצג רק אורחים שלא נשלחה אליהם הזמנה"), QRect(752, 528, 241, 21));
-    chkSent->setGeometry(752, 504, 241, 21);
+    auto list = [&sb](const char* name, const ui::Twips& at) { return sb.combo(name, at, false); };
+    auto check = [&sb](const char* name, const QString& text, const ui::Twips& at) { return sb.check(name, text, at); };
+    label("Label1", QStringLiteral("הוסף עמודה:"), ui::Twips{13800, 5520, 1095, 315});
+    cmbCol = list("cmbCol", ui::Twips{11400, 5520, 2415, 315});
+    label("Label2", QStringLiteral("מיון לפי:"), ui::Twips{13920, 6000, 975, 315});
+    cmbSort = list("cmbSort", ui::Twips{11400, 6000, 2415, 315});
+    chkSort = check("chkSort", QStringLiteral("מיין בסדר יורד"), ui::Twips{13080, 6480, 1815, 315});
+    QLabel* label3 = label("Label3", QStringLiteral("הצג רק רשומות עם ערכים גדולים מאפס בעמודות:"), ui::Twips{11280, 6840, 3615, 240});
+    cmbZero = list("cmbZero", ui::Twips{11400, 7080, 2415, 315});
+    chkSent = check("chkSent", QStringLiteral("הצג רק אורחים שנשלחה אליהם הזמנה"), ui::Twips{11400, 7560, 3495, 315});
+    chkNotSent = check("chkNotSent", QStringLiteral("הצג רק אורחים שלא נשלחה אליהם הזמנה"), ui::Twips{11280, 7920, 3615, 315});
+    sb.place(chkSent, {11280, 7560, 3615, 315});
     // The longest texts in the small type of the design, so they fit their places.
     for (QWidget* w : std::initializer_list<QWidget*>{label3, chkSent, chkNotSent}) {
         QFont f = w->font();
@@ -201,17 +182,17 @@ frmList::frmList(QWidget* parent) : ui::WorkScreen(parent)
         w->setFont(f);
     }
 
-    cmdReturn = colouredButton(this, "cmdReturn", QStringLiteral("חזרה למסך הראשי"), QRect(816, 0, 193, 33));
+    cmdReturn = colouredButton(sb, "cmdReturn", QStringLiteral("חזרה למסך הראשי"), ui::Twips{12240, 0, 2895, 495});
     cmdClear = new QPushButton(QStringLiteral("אפס טבלה"), this);
     cmdClear->setObjectName("cmdClear");
-    cmdClear->setGeometry(672, 0, 113, 25);
+    sb.place(cmdClear, {10080, 0, 1695, 375});
     cmdPrint = new QPushButton(QStringLiteral("הדפס טבלה"), this);
     cmdPrint->setObjectName("cmdPrint");
-    cmdPrint->setGeometry(552, 0, 113, 25);
-    cmdHelp = colouredButton(this, "cmdHelp", QStringLiteral("עזרה"), QRect(8, 0, 89, 33));
+    sb.place(cmdPrint, {8280, 0, 1695, 375});
+    cmdHelp = colouredButton(sb, "cmdHelp", QStringLiteral("עזרה"), ui::Twips{120, 0, 1335, 495});
     Image1 = new QLabel(windowTitle(), this);
     Image1->setObjectName("Image1");
-    Image1->setGeometry(104, 0, 432, 36);
+    sb.place(Image1, {1560, 0, 6480, 540});
     Image1->setAlignment(Qt::AlignCenter);
     QFont titleFont = Image1->font();
     titleFont.setPointSize(16);
@@ -219,7 +200,7 @@ frmList::frmList(QWidget* parent) : ui::WorkScreen(parent)
     Image1->setFont(titleFont);
 
     Frame6 = new AdBanner(this);
-    Frame6->move(24, 552);
+    Frame6->move(ui::pixelsOf(360), ui::pixelsOf(8280));
 
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) { TreeView1_NodeClick(item); });
     connect(cmbCol, &QComboBox::activated, this, &frmList::cmbCol_Click);

@@ -1,4 +1,7 @@
 #include "seating/frmSelect.h"
+#include "common/ui/Colours.h"
+#include "common/ui/Fonts.h"
+#include "common/ui/ScreenBuilder.h"
 
 #include "common/db/Error.h"
 #include "common/ui/Prompt.h"
@@ -18,13 +21,7 @@
 
 namespace {
 
-QFont sansSerif(bool bold)
-{
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(9.75);
-    f.setBold(bold);
-    return f;
-}
+QFont sansSerif(bool bold) { return ui::Fonts::sansSerif(9.75, bold); }
 
 } // namespace
 
@@ -36,77 +33,64 @@ frmSelect::frmSelect(QWidget* parent) : ui::WorkScreen(parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Dark));
     setPalette(pal);
-    resize(1016, 741); // 15240 x 11115 twips
+    resize(ui::pixelsOf(15240), ui::pixelsOf(11115));
+    const ui::ScreenBuilder sb(this);
 
-    auto button = [this](const char* name, const QString& text, QRect place) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setGeometry(place);
-        return b;
-    };
-    auto label = [this](const char* name, const QString& text, QRect place) {
-        auto* l = new QLabel(text, this);
-        l->setObjectName(name);
-        l->setGeometry(place);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto button = [&sb](const char* name, const QString& text, const ui::Twips& at) { return sb.button(name, text, at); };
+    auto label = [&sb](const char* name, const QString& text, const ui::Twips& at) {
+        auto* l = sb.label(name, text, at, Qt::AlignRight | Qt::AlignVCenter);
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, p.color(QPalette::HighlightedText));
         l->setPalette(p);
         return l;
     };
-    auto combo = [this](const char* name, QRect place) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(name);
-        c->setGeometry(place);
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
+    auto combo = [&sb](const char* name, const ui::Twips& at) {
+        auto* c = sb.combo(name, at, true);
         c->setFont(sansSerif(false));
         c->setLayoutDirection(Qt::RightToLeft);
         return c;
     };
-    auto list = [this](const char* name, QRect place) {
-        auto* l = new QListWidget(this);
-        l->setObjectName(name);
-        l->setGeometry(place);
+    auto list = [&sb](const char* name, const ui::Twips& at) {
+        auto* l = sb.make<QListWidget>(name, at);
         l->setLayoutDirection(Qt::RightToLeft);
         return l;
     };
 
-    cmdReturn = button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), QRect(816, 0, 193, 33));
+    cmdReturn = button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), ui::Twips{12240, 0, 2895, 495});
     cmdReturn->setFont(sansSerif(true));
-    cmdReturn->setStyleSheet(QStringLiteral("background-color: #D87E97;"));
+    ui::Colours::buttonFace(cmdReturn, ui::Colours::rose);
     Image1 = new QLabel(windowTitle(), this);
     Image1->setObjectName("Image1");
-    Image1->setGeometry(360, 8, 288, 58);
+    sb.place(Image1, {5400, 120, 4320, 870});
     Image1->setAlignment(Qt::AlignCenter);
     QFont titleFont = Image1->font();
     titleFont.setPointSize(18);
     titleFont.setBold(true);
     Image1->setFont(titleFont);
 
-    label("Label5", QStringLiteral("בחר את הקבוצות ואת השדות לדו\"ח או הדפס דו\"ח מוכן"), QRect(656, 40, 289, 25));
-    label("Label1", QStringLiteral(" : בחר את הקבוצות"), QRect(672, 72, 145, 33));
-    label("Label4", QStringLiteral(": בחר את השדות בטבלה"), QRect(424, 72, 145, 25));
-    label("Label2", QStringLiteral(": קבוצה ראשית"), QRect(848, 106, 137, 25));
-    label("Label3", QStringLiteral(": קבוצה משנית"), QRect(848, 136, 137, 25));
-    txtFirst = combo("txtFirst", QRect(584, 104, 257, 24));
-    txtSecond = combo("txtSecond", QRect(584, 135, 257, 24));
-    cmbFields = combo("cmbFields", QRect(376, 104, 185, 24));
-    List1 = list("List1", QRect(584, 168, 217, 329));
-    List3 = list("List3", QRect(808, 168, 33, 329));
-    List2 = list("List2", QRect(376, 168, 185, 329));
-    cmdAll = button("cmdAll", QStringLiteral("בחר הכל"), QRect(848, 168, 97, 33));
-    cmdClear = button("cmdClear", QStringLiteral("נקה רשימות"), QRect(584, 504, 257, 33));
-    cmdWord = button("cmdWord", QStringLiteral("יצירת הדו\"ח"), QRect(376, 504, 185, 33));
-    cmdGuests = button("cmdGuests", QStringLiteral("דו\"ח פרטי אורחים"), QRect(184, 40, 177, 57));
-    cmdNumbers = button("cmdNumbers", QStringLiteral("דו\"ח  מספר האורחים"), QRect(184, 120, 177, 57));
-    cmdTables = button("cmdTables", QStringLiteral("דו\"ח שולחנות"), QRect(184, 200, 177, 57));
-    cmdGifts = button("cmdGifts", QStringLiteral("דו\"ח מתנות"), QRect(184, 280, 177, 57));
-    cmdExpenses = button("cmdExpenses", QStringLiteral("דו\"ח הוצאות"), QRect(184, 360, 177, 57));
-    cmdMeetings = button("cmdMeetings", QStringLiteral("דו\"ח פגישות"), QRect(184, 440, 177, 57));
+    label("Label5", QStringLiteral("בחר את הקבוצות ואת השדות לדו\"ח או הדפס דו\"ח מוכן"), ui::Twips{9840, 600, 4335, 375});
+    label("Label1", QStringLiteral(" : בחר את הקבוצות"), ui::Twips{10080, 1080, 2175, 495});
+    label("Label4", QStringLiteral(": בחר את השדות בטבלה"), ui::Twips{6360, 1080, 2175, 375});
+    label("Label2", QStringLiteral(": קבוצה ראשית"), ui::Twips{12720, 1590, 2055, 375});
+    label("Label3", QStringLiteral(": קבוצה משנית"), ui::Twips{12720, 2040, 2055, 375});
+    txtFirst = combo("txtFirst", ui::Twips{8760, 1560, 3855, 360});
+    txtSecond = combo("txtSecond", ui::Twips{8760, 2025, 3855, 360});
+    cmbFields = combo("cmbFields", ui::Twips{5640, 1560, 2775, 360});
+    List1 = list("List1", ui::Twips{8760, 2520, 3255, 4935});
+    List3 = list("List3", ui::Twips{12120, 2520, 495, 4935});
+    List2 = list("List2", ui::Twips{5640, 2520, 2775, 4935});
+    cmdAll = button("cmdAll", QStringLiteral("בחר הכל"), ui::Twips{12720, 2520, 1455, 495});
+    cmdClear = button("cmdClear", QStringLiteral("נקה רשימות"), ui::Twips{8760, 7560, 3855, 495});
+    cmdWord = button("cmdWord", QStringLiteral("יצירת הדו\"ח"), ui::Twips{5640, 7560, 2775, 495});
+    cmdGuests = button("cmdGuests", QStringLiteral("דו\"ח פרטי אורחים"), ui::Twips{2760, 600, 2655, 855});
+    cmdNumbers = button("cmdNumbers", QStringLiteral("דו\"ח  מספר האורחים"), ui::Twips{2760, 1800, 2655, 855});
+    cmdTables = button("cmdTables", QStringLiteral("דו\"ח שולחנות"), ui::Twips{2760, 3000, 2655, 855});
+    cmdGifts = button("cmdGifts", QStringLiteral("דו\"ח מתנות"), ui::Twips{2760, 4200, 2655, 855});
+    cmdExpenses = button("cmdExpenses", QStringLiteral("דו\"ח הוצאות"), ui::Twips{2760, 5400, 2655, 855});
+    cmdMeetings = button("cmdMeetings", QStringLiteral("דו\"ח פגישות"), ui::Twips{2760, 6600, 2655, 855});
 
     Frame6 = new AdBanner(this);
-    Frame6->move(24, 552);
+    Frame6->move(ui::pixelsOf(360), ui::pixelsOf(8280));
 
     txtFirst->installEventFilter(this);
     connect(txtSecond, &QComboBox::activated, this, &frmSelect::txtSecond_Click);

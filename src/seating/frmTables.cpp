@@ -1,4 +1,5 @@
 #include "seating/frmTables.h"
+#include "common/ui/ScreenBuilder.h"
 
 #include "common/ui/Prompt.h"
 #include "seating/SeatingStore.h"
@@ -17,7 +18,7 @@
 using namespace seating;
 
 namespace {
-constexpr int kLists = 55;
+constexpr int kLists = frmTables::kLists;
 
 db::Connection& shared()
 {
@@ -31,22 +32,18 @@ db::Connection& shared()
 frmTables::frmTables(QWidget* parent) : ui::WorkScreen(parent)
 {
     setWindowTitle(QStringLiteral("הצגת סידור השולחנות"));
-    cmdReturn = new QPushButton(QStringLiteral("חזרה למסך הקודם"), this);
-    cmdReturn->setObjectName("cmdReturn");
-    cmdReturn->setGeometry(874, 4, 140, 28);
-    auto* hint = new QLabel(
-        QStringLiteral("לחץ על שם האורח על מנת להעבירו לשולחן אחר. אשר את ההעברה ובחר את השולחן אליו ברצונך להעבירו."), this);
-    hint->setGeometry(214, 4, 650, 28);
-    // Five columns of eleven; the rightmost holds tables 1 to 11, top to bottom.
-    for (int k = 0; k < kLists; ++k) {
-        const int col = k / 11, row = k % 11;
-        auto* list = new QListWidget(this);
+    const ui::ScreenBuilder sb(this);
+    cmdReturn = sb.button("cmdReturn", QStringLiteral("חזרה למסך הקודם"), {13110, 60, 2100, 420});
+    sb.label(nullptr, QStringLiteral("לחץ על שם האורח על מנת להעבירו לשולחן אחר. אשר את ההעברה ובחר את השולחן אליו ברצונך להעבירו."),
+             {3210, 60, 9750, 420});
+    // Five columns; the rightmost holds the first tables, top to bottom.
+    sb.grid({kLists, 5, {12195, 570, 2925, 930}, -3015, 990, true}, [&](int k, const ui::Twips& at) {
+        auto* list = sb.make<QListWidget>(nullptr, at);
         list->setObjectName(QString("List1(%1)").arg(k));
-        list->setGeometry(1014 - (col + 1) * 201, 38 + row * 66, 195, 62);
         list->installEventFilter(this);
         list->viewport()->installEventFilter(this);
         List1[size_t(k)] = list;
-    }
+    });
     connect(cmdReturn, &QPushButton::clicked, this, &frmTables::cmdReturn_Click);
 }
 

@@ -22,8 +22,11 @@ public:
     // List k receiving the focus from the keyboard.
     void List1_GotFocus(int k);
 
+    // The tables the overview shows.
+    static constexpr int kLists = 55;
+
     QPushButton* cmdReturn;
-    std::array<QListWidget*, 55> List1{};
+    std::array<QListWidget*, kLists> List1{};
 
     bool bMovePending = false;
     QString sMoveName;

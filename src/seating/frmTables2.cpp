@@ -1,4 +1,6 @@
 #include "seating/frmTables2.h"
+#include "common/ui/ScreenBuilder.h"
+#include "guests/Groups.h"
 
 #include "common/Numbers.h"
 #include "common/ui/Prompt.h"
@@ -29,13 +31,6 @@ db::Connection& shared()
     return *main->cn;
 }
 
-// Positions are given from the left edge as seen on screen.
-template <class W>
-W* place(W* w, int x, int y, int width, int height)
-{
-    w->setGeometry(x, y, width, height);
-    return w;
-}
 } // namespace
 
 frmTables2::frmTables2(QWidget* parent) : ui::WorkScreen(parent)
@@ -48,84 +43,74 @@ frmTables2::~frmTables2() = default;
 
 void frmTables2::buildControls()
 {
-    auto button = [this](QPushButton*& b, const char* name, const char* text, int x, int y, int w, int h = 28) {
-        b = place(new QPushButton(QString::fromUtf8(text), this), x, y, w, h);
-        b->setObjectName(name);
+    const ui::ScreenBuilder sb(this);
+    auto button = [&sb](QPushButton*& b, const char* name, const char* text, int x, int y, int w, int h = 420) {
+        b = sb.button(name, QString::fromUtf8(text), {x, y, w, h});
     };
-    auto label = [this](const char* text, int x, int y, int w, int h = 22) {
-        auto* l = place(new QLabel(QString::fromUtf8(text), this), x, y, w, h);
+    auto label = [&sb](const char* text, int x, int y, int w, int h = 330) {
+        auto* l = sb.label(nullptr, QString::fromUtf8(text), {x, y, w, h});
         l->setWordWrap(true);
         return l;
     };
 
-    button(cmdReturn, "cmdReturn", "חזרה למסך הראשי", 874, 4, 140);
-    button(cmdHelp, "cmdHelp", "עזרה", 10, 4, 90);
+    button(cmdReturn, "cmdReturn", "חזרה למסך הראשי", 13110, 60, 2100);
+    button(cmdHelp, "cmdHelp", "עזרה", 150, 60, 1350);
 
-    // Seven rows of four pickers, from the top right.
-    for (int k = 0; k < 28; ++k) {
-        const int row = k / 4, col = k % 4;
-        auto* c = place(new QComboBox(this), 1014 - (col + 1) * 250, 36 + row * 27, 240, 24);
+    // One picker per group, rows of four from the top right.
+    sb.grid({Groups::kMaxGroups, 4, {11460, 540, 3600, 360}, -3750, 405}, [&](int k, const ui::Twips& at) {
+        auto* c = sb.combo(nullptr, at, true);
         c->setObjectName(QString("Combo1(%1)").arg(k));
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
         c->installEventFilter(this);
         connect(c, &QComboBox::activated, this, [this, k](int item) { Combo1_Click(k, item); });
         Combo1[size_t(k)] = c;
-    }
-    label("שים לב: ברשימות האורחים מופיעים רק האורחים שאישרו את הגעתם.", 414, 228, 600);
+    });
+    label("שים לב: ברשימות האורחים מופיעים רק האורחים שאישרו את הגעתם.", 6210, 3420, 9000);
 
-    label(":סידור שולחן מספר", 884, 256, 130);
-    txtTableNumber = place(new QLineEdit(this), 804, 256, 76, 24);
-    txtTableNumber->setObjectName("txtTableNumber");
-    button(cmdTable, "cmdTable", "הצג", 734, 254, 64);
-    label(":מספר השולחן באולם", 594, 256, 130);
-    txtTable2 = place(new QComboBox(this), 514, 256, 76, 24);
-    txtTable2->setObjectName("txtTable2");
-    txtTable2->setEditable(true);
-    txtTable2->setInsertPolicy(QComboBox::NoInsert);
-    button(cmdUpdate, "cmdUpdate", "עדכן", 444, 254, 64);
+    label(":סידור שולחן מספר", 13260, 3840, 1950);
+    txtTableNumber = sb.edit("txtTableNumber", {12060, 3840, 1140, 360});
+    button(cmdTable, "cmdTable", "הצג", 11010, 3810, 960);
+    label(":מספר השולחן באולם", 8910, 3840, 1950);
+    txtTable2 = sb.combo("txtTable2", {7710, 3840, 1140, 360}, true);
+    button(cmdUpdate, "cmdUpdate", "עדכן", 6660, 3810, 960);
 
-    // The panel: rows 0 to 4 in the right column, 5 to 9 in the left one.
-    for (int i = 0; i < 10; ++i) {
-        const int col = i / 5, row = i % 5;
-        const int right = 1014 - col * 300;
-        auto* name = place(new QLineEdit(this), right - 230, 290 + row * 28, 230, 24);
+    // The panel, one row per family: the first half in the right column, the rest in the left.
+    sb.grid({seating::kTableLimit, 2, {11760, 4350, 3450, 360}, -4500, 420, true}, [&](int i, const ui::Twips& at) {
+        auto* name = sb.edit(nullptr, at);
         name->setObjectName(QString("txtTable(%1)").arg(i));
         name->setReadOnly(true);
         name->installEventFilter(this);
-        auto* people = place(new QLineEdit(this), right - 285, 290 + row * 28, 50, 24);
+        auto* people = sb.edit(nullptr, {at.left - 825, at.top, 750, at.height});
         people->setObjectName(QString("txtNumber(%1)").arg(i));
         people->setReadOnly(true);
         txtTable[size_t(i)] = name;
         txtNumber[size_t(i)] = people;
-    }
-    label(":מספר האנשים בשולחן", 540, 434, 130);
-    txtSum = place(new QLineEdit(this), 474, 434, 60, 24);
-    txtSum->setObjectName("txtSum");
+    });
+    label(":מספר האנשים בשולחן", 8100, 6510, 1950);
+    txtSum = sb.edit("txtSum", {7110, 6510, 900, 360});
     txtSum->setReadOnly(true);
     txtSum->setEnabled(false);
 
-    button(cmdFree, "cmdFree", "השולחן הפנוי הבא", 250, 288, 150);
-    button(cmdClear, "cmdClear", "נקה שולחן", 250, 320, 150);
-    button(cmdDelete, "cmdDelete", "סדר מחדש", 250, 352, 150);
-    button(cmdOrder, "cmdOrder", "הצעת סידור ראשוני", 250, 384, 150);
-    button(cmdShow, "cmdShow", "הצג סידור", 90, 288, 150);
-    button(cmdPrint, "cmdPrint", "הדפס סידור", 90, 320, 150);
-    button(cmdInstructions, "cmdInstructions", "עזרה בסידור השולחנות", 90, 352, 150);
+    button(cmdFree, "cmdFree", "השולחן הפנוי הבא", 3750, 4320, 2250);
+    button(cmdClear, "cmdClear", "נקה שולחן", 3750, 4800, 2250);
+    button(cmdDelete, "cmdDelete", "סדר מחדש", 3750, 5280, 2250);
+    button(cmdOrder, "cmdOrder", "הצעת סידור ראשוני", 3750, 5760, 2250);
+    button(cmdShow, "cmdShow", "הצג סידור", 1350, 4320, 2250);
+    button(cmdPrint, "cmdPrint", "הדפס סידור", 1350, 4800, 2250);
+    button(cmdInstructions, "cmdInstructions", "עזרה בסידור השולחנות", 1350, 5280, 2250);
 
     // One row, right to left: last, next, previous, first.
-    button(cmdMoveLast, "cmdMoveLast", "השולחן האחרון", 874, 468, 140);
-    button(cmdMoveNext, "cmdMoveNext", "השולחן הבא", 724, 468, 140);
-    button(cmdMovePrev, "cmdMovePrev", "השולחן הקודם", 574, 468, 140);
-    button(cmdMoveFirst, "cmdMoveFirst", "השולחן הראשון", 424, 468, 140);
+    button(cmdMoveLast, "cmdMoveLast", "השולחן האחרון", 13110, 7020, 2100);
+    button(cmdMoveNext, "cmdMoveNext", "השולחן הבא", 10860, 7020, 2100);
+    button(cmdMovePrev, "cmdMovePrev", "השולחן הקודם", 8610, 7020, 2100);
+    button(cmdMoveFirst, "cmdMoveFirst", "השולחן הראשון", 6360, 7020, 2100);
 
     label("לתחילת הסידור לחץ על המקש 'השולחן הפנוי הבא'. בחר את האורח מאחת הרשימות העליונות, ואוטומטית הוא "
           "יתווסף לשולחן הנוכחי המוצג על המסך.",
-          10, 502, 1004, 36);
-    label("להצגת הסידור לחץ על המקש 'הצג סידור'. במסך שייפתח תוכל להעביר אורחים משולחן לשולחן.", 10, 540, 1004);
+          150, 7530, 15060, 540);
+    label("להצגת הסידור לחץ על המקש 'הצג סידור'. במסך שייפתח תוכל להעביר אורחים משולחן לשולחן.", 150, 8100, 15060);
 
     banner = new AdBanner(this);
-    banner->move(27, 570);
+    banner->move(ui::pixelsOf(405), ui::pixelsOf(8550));
 
     connect(cmdReturn, &QPushButton::clicked, this, &frmTables2::cmdReturn_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmTables2::cmdHelp_Click);

@@ -1,6 +1,8 @@
 #pragma once
 #include "common/db/Recordset.h"
 #include "common/ui/WorkScreen.h"
+#include "guests/Groups.h"
+#include "seating/SeatingStore.h"
 
 #include <QSet>
 #include <QString>
@@ -62,11 +64,11 @@ public:
 
     QPushButton *cmdReturn, *cmdHelp, *cmdTable, *cmdUpdate, *cmdFree, *cmdClear, *cmdDelete, *cmdOrder, *cmdShow,
         *cmdPrint, *cmdInstructions, *cmdMoveLast, *cmdMoveNext, *cmdMovePrev, *cmdMoveFirst;
-    std::array<QComboBox*, 28> Combo1{};
+    std::array<QComboBox*, Groups::kMaxGroups> Combo1{};
     QLineEdit* txtTableNumber;
     QComboBox* txtTable2;
-    std::array<QLineEdit*, 10> txtTable{};
-    std::array<QLineEdit*, 10> txtNumber{};
+    std::array<QLineEdit*, seating::kTableLimit> txtTable{};
+    std::array<QLineEdit*, seating::kTableLimit> txtNumber{};
     QLineEdit* txtSum;
     AdBanner* banner;
 
@@ -90,7 +92,7 @@ private:
     void showError(const QString& description);
     void warn(const QString& text);
 
-    std::array<QString, 10> m_names;
+    std::array<QString, seating::kTableLimit> m_names;
     QSet<QString> m_shown; // the families the panel showed when it last read its table
     int m_shownTable = 0;  // that table's number; 0 when the panel shows none
 };

@@ -1,5 +1,7 @@
 #include "shell/AdBanner.h"
 
+#include "common/ui/ScreenBuilder.h"
+
 #include "common/os/DataFolder.h"
 #include "common/os/Desktop.h"
 #include "shell/Items.h"
@@ -18,9 +20,10 @@ AdBanner::AdBanner(QWidget* parent, bool mainScreen)
 {
     setObjectName("Frame6");
     setFrameShape(QFrame::NoFrame);
-    setFixedSize(969, 185); // 14535 x 2775 twips
+    setFixedSize(ui::pixelsOf(14535), ui::pixelsOf(2775));
     Ad1->setObjectName("Ad1");
-    Ad1->setGeometry(320, 8, 80, 49); // 4800, 120; 1200 x 735 twips before the first picture
+    // Its place before the first picture.
+    ui::ScreenBuilder(this).place(Ad1, {4800, 120, 1200, 735});
     Ad1->setMouseTracking(true);
     Ad1->installEventFilter(this);
     Timer1->setObjectName("Timer1");

@@ -1,5 +1,6 @@
 #include "shell/HelpScreens.h"
-#include "common/ui/Layout.h"
+#include "common/ui/Colours.h"
+#include "common/ui/ScreenBuilder.h"
 
 #include "common/ui/Modal.h"
 #include "shell/Screens.h"
@@ -8,7 +9,6 @@
 #include <QLabel>
 
 namespace {
-using ui::twips;
 
 using S = HelpScreen::Section;
 
@@ -165,23 +165,18 @@ HelpScreen::HelpScreen(const QString& name, const QString& caption, int heightTw
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setLayoutDirection(Qt::RightToLeft);
-    setFixedSize(twips(8520), twips(heightTwips));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(255, 224, 192));
-    setPalette(pal);
+    setFixedSize(ui::pixelsOf(8520), ui::pixelsOf(heightTwips));
+    ui::Colours::background(this, ui::Colours::helpBack);
+    const ui::ScreenBuilder sb(this);
 
     QFont labelFont = font();
     labelFont.setPointSizeF(8.25);
     for (const Section& s : m_sections) {
-        auto* frame = new QGroupBox(s.title, this);
+        auto* frame = sb.frame(nullptr, s.title, {240, s.top, 8055, s.height});
         frame->setObjectName(s.labelName + "Frame");
-        frame->setGeometry(twips(240), twips(s.top), twips(8055), twips(s.height));
         frame->setLayoutDirection(Qt::RightToLeft);
-        auto* label = new QLabel(frame);
+        auto* label = sb.inside(frame).label(nullptr, QString(), {120, 360, 7815, s.height - 480}, Qt::AlignRight | Qt::AlignTop);
         label->setObjectName(s.labelName);
-        label->setGeometry(twips(120), twips(360), twips(7815), twips(s.height - 480));
-        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
         label->setLayoutDirection(Qt::RightToLeft);
         label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);

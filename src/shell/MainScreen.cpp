@@ -1,7 +1,9 @@
 // The main screen's face: its controls, the activation, the couple's details, the start-up
 // download chain and the button handlers. The database side is in frmVazaroz.cpp.
 #include "common/db/Error.h"
-#include "common/ui/Layout.h"
+#include "common/ui/Colours.h"
+#include "common/ui/Fonts.h"
+#include "common/ui/ScreenBuilder.h"
 #include "common/net/Download.h"
 #include "common/os/Clock.h"
 #include "common/os/DataFolder.h"
@@ -30,11 +32,6 @@
 #include <limits>
 
 namespace {
-using ui::twips;
-
-const QColor kBack(153, 197, 244);
-const QColor kSalmon(243, 154, 156);
-const QColor kOrange(192, 64, 0);
 
 const char* kAgreement =
     "END-USER LICENSE AGREEMENT FOR Velunor\r\r"
@@ -46,25 +43,6 @@ const char* kAgreement =
     "supplier of the software be liable for any special, incidental, indirect or consequential damages "
     "whatsoever, whatever their cause, arising out of the use of or inability to use the software.\r\r"
     "Do you accept all the terms of this agreement?";
-
-QFont fontOf(const QStringList& families, double points, bool bold = false)
-{
-    QFont f;
-    f.setFamilies(families);
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-QFont david(double points) { return fontOf({"David", "David CLM"}, points); }
-QFont frankRuehl(double points) { return fontOf({"FrankRuehl", "Frank Ruehl CLM"}, points); }
-QFont sansBold() { return fontOf({"MS Sans Serif", "DejaVu Sans"}, 9.75, true); }
-
-void colour(QWidget* w, QPalette::ColorRole role, const QColor& c)
-{
-    QPalette p = w->palette();
-    p.setColor(role, c);
-    w->setPalette(p);
-}
 
 // A button whose caption wraps onto a second line when it is too long for one.
 class WrapButton : public QPushButton {
@@ -84,20 +62,15 @@ protected:
     }
 };
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int l, int t, int w, int h)
+QPushButton* button(const ui::ScreenBuilder& sb, const char* name, const QString& caption, const ui::Twips& at)
 {
-    auto* b = new WrapButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(twips(l), twips(t), twips(w), twips(h));
-    return b;
+    return sb.make<WrapButton>(name, at, caption);
 }
 
-QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int l, int t, int w, int h)
+QGroupBox* frame(const ui::ScreenBuilder& sb, const char* name, const QString& caption, const ui::Twips& at)
 {
-    auto* f = new QGroupBox(caption, parent);
-    f->setObjectName(name);
-    f->setGeometry(twips(l), twips(t), twips(w), twips(h));
-    f->setFont(david(15.75));
+    auto* f = sb.frame(name, caption, at);
+    f->setFont(ui::Fonts::david(15.75));
     return f;
 }
 
@@ -160,45 +133,40 @@ qint64 wholeNumber(const QString& item, qint64 low, qint64 high)
 
 void frmVazaroz::buildScreen()
 {
+    using ui::Twips;
+    namespace Fonts = ui::Fonts;
+    namespace Colours = ui::Colours;
     setLayoutDirection(Qt::RightToLeft);
-    setAutoFillBackground(true);
-    colour(this, QPalette::Window, kBack);
-    setMinimumSize(twips(15360) - 24, twips(11520) - 72);
+    Colours::background(this, Colours::mainBack);
+    setMinimumSize(ui::pixelsOf(15360) - 24, ui::pixelsOf(11520) - 72);
+    ui::ScreenBuilder sb(this);
 
-    auto* cmdHelp = button(this, "cmdHelp", "עזרה", 120, 0, 1335, 495);
-    cmdHelp->setFont(sansBold());
-    auto* cmdHebrew = button(this, "cmdHebrew", "If You Can't see Hebrew", 1680, 0, 2415, 495);
-    auto* Command4 = button(this, "Command4", "יציאה מהתוכנה", 14040, 0, 1095, 615);
-    Command4->setFont(sansBold());
+    auto* cmdHelp = button(sb, "cmdHelp", "עזרה", {120, 0, 1335, 495});
+    cmdHelp->setFont(Fonts::sansSerif(9.75, true));
+    auto* cmdHebrew = button(sb, "cmdHebrew", "If You Can't see Hebrew", {1680, 0, 2415, 495});
+    auto* Command4 = button(sb, "Command4", "יציאה מהתוכנה", {14040, 0, 1095, 615});
+    Command4->setFont(Fonts::sansSerif(9.75, true));
     for (QPushButton* b : {cmdHelp, cmdHebrew, Command4}) {
-        colour(b, QPalette::Button, kSalmon);
+        Colours::set(b, QPalette::Button, Colours::salmon);
         b->setAutoFillBackground(true);
     }
 
-    auto* Label7 = new QLabel(" Velunor - התוכנה שתארגן לכם את החתונה    גרסה 3.01", this);
-    Label7->setObjectName("Label7");
-    Label7->setGeometry(twips(5160), twips(240), twips(8655), twips(375));
-    Label7->setFont(david(18));
-    Label7->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* Label7 = sb.label("Label7", " Velunor - התוכנה שתארגן לכם את החתונה    גרסה 3.01", {5160, 240, 8655, 375},
+                            Qt::AlignRight | Qt::AlignVCenter);
+    Label7->setFont(Fonts::david(18));
 
-    lblTitle = new QLabel("החתונה ", this);
-    lblTitle->setObjectName("lblTitle");
-    lblTitle->setGeometry(twips(2280), twips(600), twips(10695), twips(855));
-    lblTitle->setFont(frankRuehl(48));
-    lblTitle->setAlignment(Qt::AlignCenter);
-    colour(lblTitle, QPalette::WindowText, kOrange);
+    lblTitle = sb.label("lblTitle", "החתונה ", {2280, 600, 10695, 855}, Qt::AlignCenter);
+    lblTitle->setFont(Fonts::frankRuehl(48));
+    Colours::set(lblTitle, QPalette::WindowText, Colours::orange);
 
-    lblDays = new QLabel("נותרו עוד ", this);
-    lblDays->setObjectName("lblDays");
-    lblDays->setGeometry(twips(2040), twips(1560), twips(11175), twips(735));
-    lblDays->setFont(frankRuehl(44.25));
-    lblDays->setAlignment(Qt::AlignCenter);
-    colour(lblDays, QPalette::WindowText, kOrange);
+    lblDays = sb.label("lblDays", "נותרו עוד ", {2040, 1560, 11175, 735}, Qt::AlignCenter);
+    lblDays->setFont(Fonts::frankRuehl(44.25));
+    Colours::set(lblDays, QPalette::WindowText, Colours::orange);
 
-    auto* Frame3 = frame(this, "Frame3", "ניהול הנתונים", 1800, 2520, 2295, 2175);
-    auto* Frame2 = frame(this, "Frame2", "הכנות לחתונה", 4200, 2520, 2295, 2175);
-    auto* Frame4 = frame(this, "Frame4", "הצגת הנתונים", 6600, 2520, 2295, 2175);
-    auto* Frame1 = frame(this, "Frame1", "ארגון וסידור האורחים", 9000, 2520, 4335, 2175);
+    auto* Frame3 = frame(sb, "Frame3", "ניהול הנתונים", {1800, 2520, 2295, 2175});
+    auto* Frame2 = frame(sb, "Frame2", "הכנות לחתונה", {4200, 2520, 2295, 2175});
+    auto* Frame4 = frame(sb, "Frame4", "הצגת הנתונים", {6600, 2520, 2295, 2175});
+    auto* Frame1 = frame(sb, "Frame1", "ארגון וסידור האורחים", {9000, 2520, 4335, 2175});
 
     struct Opens {
         QGroupBox* frame;
@@ -221,8 +189,8 @@ void frmVazaroz::buildScreen()
         {Frame4, "Command1", "יצירת דו\"חות", 240, 1200, "frmSelect", false},
     };
     for (const Opens& o : opens) {
-        auto* b = button(o.frame, o.name, o.caption, o.left, o.top, 1815, 735);
-        b->setFont(fontOf({"MS Sans Serif", "DejaVu Sans"}, 8.25));
+        auto* b = button(sb.inside(o.frame), o.name, o.caption, {o.left, o.top, 1815, 735});
+        b->setFont(Fonts::sansSerif(8.25));
         const QString screen = o.screen;
         if (o.dialog)
             connect(b, &QPushButton::clicked, this, [this, screen] { shell::runDialog(screen, this); });
@@ -230,24 +198,16 @@ void frmVazaroz::buildScreen()
             connect(b, &QPushButton::clicked, this, [this, screen] { shell::openScreen(screen, this); });
     }
 
-    Check1 = new QCheckBox("הצג סיכום נתונים", this);
-    Check1->setObjectName("Check1");
-    Check1->setGeometry(twips(3840), twips(4920), twips(1695), twips(375));
-    Check1->setFont(david(9.75));
+    Check1 = sb.check("Check1", "הצג סיכום נתונים", {3840, 4920, 1695, 375});
+    Check1->setFont(Fonts::david(9.75));
     Check1->setChecked(true);
 
-    frDetails = new QFrame(this);
-    frDetails->setObjectName("frDetails");
-    frDetails->setGeometry(twips(1800), twips(5280), twips(3855), twips(3015));
+    frDetails = sb.make<QFrame>("frDetails", {1800, 5280, 3855, 3015});
     frDetails->setFrameShape(QFrame::Box);
-    auto* header = new QLabel(" :סיכום נתונים", frDetails);
-    header->setObjectName("lblSummary");
-    header->setFont(david(14.25));
-    header->setGeometry(8, 6, 241, 26);
-    header->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* line = new QFrame(frDetails);
-    line->setFrameShape(QFrame::HLine);
-    line->setGeometry(8, 34, 241, 4);
+    const ui::ScreenBuilder details = sb.inside(frDetails);
+    auto* header = details.label("lblSummary", " :סיכום נתונים", {120, 90, 3615, 390}, Qt::AlignRight | Qt::AlignVCenter);
+    header->setFont(Fonts::david(14.25));
+    details.make<QFrame>(nullptr, {120, 510, 3615, 60})->setFrameShape(QFrame::HLine);
     struct Row {
         const char* caption;
         QLineEdit** box;
@@ -260,65 +220,46 @@ void frmVazaroz::buildScreen()
         {": סה\"כ מתנות", &txtGifts, "txtGifts", true},
         {": סה\"כ הוצאות", &txtExpenses, "txtExpenses", true},
     };
-    int top = 46;
+    int top = 690;
     for (const Row& r : rows) {
-        auto* label = new QLabel(r.caption, frDetails);
-        label->setFont(david(12));
-        label->setGeometry(92, top, 157, 30);
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* box = new QLineEdit(frDetails);
-        box->setObjectName(r.name);
+        details.label(nullptr, r.caption, {1380, top, 2355, 450}, Qt::AlignRight | Qt::AlignVCenter)->setFont(Fonts::david(12));
+        auto* box = details.edit(r.name, {510, top + 45, 840, 360});
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        box->setGeometry(34, top + 3, 56, 24);
         box->setText("0");
         *r.box = box;
-        if (r.shekels) {
-            auto* unit = new QLabel("ש\"ח", frDetails);
-            unit->setGeometry(6, top, 26, 30);
-        }
-        top += 37;
+        if (r.shekels)
+            details.label(nullptr, "ש\"ח", {90, top, 390, 450});
+        top += 555;
     }
 
-    Picture1 = new QLabel(this);
-    Picture1->setObjectName("Picture1");
-    Picture1->setGeometry(twips(6120), twips(5160), twips(4695), twips(3135));
+    Picture1 = sb.make<QLabel>("Picture1", {6120, 5160, 4695, 3135});
     Picture1->setScaledContents(true);
     Picture1->setPixmap(builtInPicture());
 
-    auto* cmdDetails = button(this, "cmdDetails", "עידכון פרטים", 11280, 5880, 1815, 735);
-    cmdDetails->setFont(fontOf({"MS Sans Serif", "DejaVu Sans"}, 8.25));
+    auto* cmdDetails = button(sb, "cmdDetails", "עידכון פרטים", {11280, 5880, 1815, 735});
+    cmdDetails->setFont(Fonts::sansSerif(8.25));
 
-    auto* Frame5 = frame(this, "Frame5", "שדרוג התוכנה", 11160, 6840, 2055, 1335);
-    Frame5->setFont(fontOf({"MS Sans Serif", "DejaVu Sans"}, 8.25));
-    auto* cmdUpgradePrev = button(Frame5, "cmdUpgradePrev", "שדרוג מגרסה קודמת", 120, 300, 1815, 450);
-    auto* cmdUpgrade = button(Frame5, "cmdUpgrade", "שדרוג לגרסה הבאה", 120, 810, 1815, 450);
+    auto* Frame5 = frame(sb, "Frame5", "שדרוג התוכנה", {11160, 6840, 2055, 1335});
+    Frame5->setFont(Fonts::sansSerif(8.25));
+    auto* cmdUpgradePrev = button(sb.inside(Frame5), "cmdUpgradePrev", "שדרוג מגרסה קודמת", {120, 300, 1815, 450});
+    auto* cmdUpgrade = button(sb.inside(Frame5), "cmdUpgrade", "שדרוג לגרסה הבאה", {120, 810, 1815, 450});
 
     banner = new AdBanner(this, true);
-    banner->move(twips(360), twips(8520));
+    banner->move(ui::pixelsOf(360), ui::pixelsOf(8520));
 
-    Cover = new QGroupBox(this);
-    Cover->setObjectName("Cover");
-    Cover->setGeometry(twips(1560), twips(2520), twips(12015), twips(6735));
-    Cover->setAutoFillBackground(true);
-    colour(Cover, QPalette::Window, kBack);
-    auto* coverTitle = new QLabel("Velunor - גרסה 3.01", Cover);
-    coverTitle->setFont(frankRuehl(36));
-    coverTitle->setAlignment(Qt::AlignCenter);
-    coverTitle->setGeometry(0, 40, Cover->width(), 70);
-    colour(coverTitle, QPalette::WindowText, kOrange);
-    auto* wait = new QLabel("המתן לטעינת התוכנה", Cover);
-    wait->setObjectName("lblWait");
-    wait->setFont(david(20));
-    wait->setAlignment(Qt::AlignCenter);
-    wait->setGeometry(0, 120, Cover->width(), 40);
-    auto* coverPicture = new QLabel(Cover);
+    constexpr int coverWidth = 12015;
+    Cover = sb.make<QGroupBox>("Cover", {1560, 2520, coverWidth, 6735});
+    Colours::background(Cover, Colours::mainBack);
+    const ui::ScreenBuilder cover = sb.inside(Cover);
+    auto* coverTitle = cover.label(nullptr, "Velunor - גרסה 3.01", {0, 600, coverWidth, 1050}, Qt::AlignCenter);
+    coverTitle->setFont(Fonts::frankRuehl(36));
+    Colours::set(coverTitle, QPalette::WindowText, Colours::orange);
+    auto* wait = cover.label("lblWait", "המתן לטעינת התוכנה", {0, 1800, coverWidth, 600}, Qt::AlignCenter);
+    wait->setFont(Fonts::david(20));
+    auto* coverPicture = cover.label(nullptr, QString(), {0, 2550, coverWidth, 1950}, Qt::AlignCenter);
     coverPicture->setPixmap(builtInPicture().scaled(180, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    coverPicture->setAlignment(Qt::AlignCenter);
-    coverPicture->setGeometry(0, 170, Cover->width(), 130);
-    Prog1 = new QProgressBar(Cover);
-    Prog1->setObjectName("Prog1");
-    Prog1->setGeometry(100, 330, Cover->width() - 200, 28);
+    Prog1 = cover.make<QProgressBar>("Prog1", {1500, 4950, coverWidth - 3000, 420});
     Prog1->setRange(0, 100);
     Prog1->setValue(0);
     Prog1->setTextVisible(false);

@@ -1,5 +1,6 @@
 #include "shell/frmDetails.h"
-#include "common/ui/Layout.h"
+#include "common/ui/Colours.h"
+#include "common/ui/ScreenBuilder.h"
 
 #include "common/os/Clock.h"
 #include "common/os/DataFolder.h"
@@ -21,22 +22,14 @@
 #include <QScreen>
 
 namespace {
-using ui::twips;
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h)
+QLabel* label(const ui::ScreenBuilder& sb, const char* name, const QString& text, const ui::Twips& at)
 {
-    auto* lb = new QLabel(text, parent);
-    lb->setObjectName(name);
-    lb->setGeometry(twips(l), twips(t), twips(w), twips(h));
-    lb->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return lb;
+    return sb.label(name, text, at, Qt::AlignRight | Qt::AlignVCenter);
 }
 
-QLineEdit* box(QWidget* parent, const char* name, int l, int t, int w, int h)
+QLineEdit* box(const ui::ScreenBuilder& sb, const char* name, const ui::Twips& at)
 {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(name);
-    b->setGeometry(twips(l), twips(t), twips(w), twips(h));
+    auto* b = sb.edit(name, at);
     b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return b;
 }
@@ -45,7 +38,7 @@ QLineEdit* box(QWidget* parent, const char* name, int l, int t, int w, int h)
 QPixmap heart()
 {
     QPixmap pm(153, 145);
-    pm.fill(QColor(255, 236, 236));
+    pm.fill(ui::Colours::blush);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
@@ -67,43 +60,33 @@ frmDetails::frmDetails(QWidget* parent) : QDialog(parent)
     setModal(false);
     setAttribute(Qt::WA_DeleteOnClose);
     setLayoutDirection(Qt::RightToLeft);
-    setFixedSize(twips(7455), twips(4710));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(255, 128, 128));
-    setPalette(pal);
+    setFixedSize(ui::pixelsOf(7455), ui::pixelsOf(4710));
+    ui::Colours::background(this, ui::Colours::pink);
+    const ui::ScreenBuilder sb(this);
 
-    label(this, "Label5", "באפשרותך לעדכן את הפרטים הבאים:", 3960, 120, 3015, 375);
-    label(this, "Label1", ": שם הכלה", 5760, 480, 1815, 375);
-    txtBride = box(this, "txtBride", 3240, 480, 2415, 375);
-    label(this, "Label2", ": שם החתן", 5760, 1080, 1815, 375);
-    txtGroom = box(this, "txtGroom", 3240, 1080, 2415, 375);
-    label(this, "Label3", ": כתובת", 5760, 1680, 1815, 375);
-    txtAddress = box(this, "txtAddress", 3240, 1680, 2415, 375);
-    label(this, "Label4", ": תאריך החתונה", 5760, 2280, 1695, 375);
-    Calendar1 = new QDateEdit(this);
-    Calendar1->setObjectName("Calendar1");
-    Calendar1->setGeometry(twips(3240), twips(2280), twips(2415), twips(375));
+    label(sb, "Label5", "באפשרותך לעדכן את הפרטים הבאים:", {3960, 120, 3015, 375});
+    label(sb, "Label1", ": שם הכלה", {5760, 480, 1815, 375});
+    txtBride = box(sb, "txtBride", {3240, 480, 2415, 375});
+    label(sb, "Label2", ": שם החתן", {5760, 1080, 1815, 375});
+    txtGroom = box(sb, "txtGroom", {3240, 1080, 2415, 375});
+    label(sb, "Label3", ": כתובת", {5760, 1680, 1815, 375});
+    txtAddress = box(sb, "txtAddress", {3240, 1680, 2415, 375});
+    label(sb, "Label4", ": תאריך החתונה", {5760, 2280, 1695, 375});
+    Calendar1 = sb.make<QDateEdit>("Calendar1", {3240, 2280, 2415, 375});
     Calendar1->setCalendarPopup(true);
     // The date reads d/M/yyyy from left to right. A right-to-left application makes the date
     // edit turn the sections of its format around, so give it the order turned already.
     Calendar1->setDisplayFormat(QGuiApplication::isRightToLeft() ? "yyyy/M/d" : "d/M/yyyy");
     Calendar1->setLayoutDirection(Qt::LeftToRight);
-    Picture1 = new QLabel(this);
-    Picture1->setObjectName("Picture1");
-    Picture1->setGeometry(twips(480), twips(480), twips(2295), twips(2175));
+    Picture1 = sb.make<QLabel>("Picture1", {480, 480, 2295, 2175});
     Picture1->setScaledContents(true);
     Picture1->setPixmap(heart());
-    auto* l6 = label(this, "Label6", "אם יש ברשותך תמונה שאתה רוצה שתופיע במסך הפתיחה של התוכנה בחר אותה:", 240, 3000,
-                     6735, 375);
+    auto* l6 = label(sb, "Label6", "אם יש ברשותך תמונה שאתה רוצה שתופיע במסך הפתיחה של התוכנה בחר אותה:",
+                     {240, 3000, 6735, 375});
     l6->setWordWrap(true);
-    txtPicture = box(this, "txtPicture", 120, 3480, 4335, 375);
-    auto* cmdPicture = new QPushButton("בחר תמונה", this);
-    cmdPicture->setObjectName("cmdPicture");
-    cmdPicture->setGeometry(twips(4560), twips(3480), twips(1455), twips(375));
-    auto* cmdAccept = new QPushButton("אישור", this);
-    cmdAccept->setObjectName("cmdAccept");
-    cmdAccept->setGeometry(twips(1440), twips(4080), twips(3015), twips(495));
+    txtPicture = box(sb, "txtPicture", {120, 3480, 4335, 375});
+    auto* cmdPicture = sb.button("cmdPicture", "בחר תמונה", {4560, 3480, 1455, 375});
+    auto* cmdAccept = sb.button("cmdAccept", "אישור", {1440, 4080, 3015, 495});
 
     // The name boxes refuse the apostrophe key only.
     ui::RejectQuoteKey::install(txtBride, this, ui::RejectQuoteKey::Apostrophe);

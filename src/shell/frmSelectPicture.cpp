@@ -1,5 +1,6 @@
 #include "shell/frmSelectPicture.h"
-#include "common/ui/Layout.h"
+#include "common/ui/Fonts.h"
+#include "common/ui/ScreenBuilder.h"
 
 #include "common/os/DataFolder.h"
 #include "common/ui/Prompt.h"
@@ -20,16 +21,6 @@
 #include <QTreeView>
 
 namespace {
-using ui::twips;
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h)
-{
-    auto* lb = new QLabel(text, parent);
-    lb->setObjectName(name);
-    lb->setGeometry(twips(l), twips(t), twips(w), twips(h));
-    return lb;
-}
-
 QString withSeparator(const QString& folder) { return folder.endsWith('/') ? folder : folder + '/'; }
 } // namespace
 
@@ -41,44 +32,32 @@ frmSelectPicture::frmSelectPicture(frmDetails* details, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
     setLayoutDirection(Qt::RightToLeft);
-    setFixedSize(twips(5985), twips(6600));
+    setFixedSize(ui::pixelsOf(5985), ui::pixelsOf(6600));
+    const ui::ScreenBuilder sb(this);
 
-    auto* l5 = label(this, "Label5", caption(), 120, 0, 5655, 375);
-    l5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QFont f = l5->font();
-    f.setFamilies({"MS Sans Serif", "DejaVu Sans"});
-    f.setPointSizeF(9.75);
+    auto* l5 = sb.label("Label5", caption(), {120, 0, 5655, 375}, Qt::AlignRight | Qt::AlignVCenter);
+    QFont f = ui::Fonts::sansSerif(9.75, l5->font().bold());
     l5->setFont(f);
-    label(this, "Label1", "Drive:", 120, 360, 3135, 255);
-    Drive1 = new QComboBox(this);
-    Drive1->setObjectName("Drive1");
-    Drive1->setGeometry(twips(120), twips(600), twips(3135), twips(315));
+    sb.label("Label1", "Drive:", {120, 360, 3135, 255});
+    Drive1 = sb.combo("Drive1", {120, 600, 3135, 315}, false);
     QStringList roots{"/"};
     for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
         if (!roots.contains(v.rootPath()))
             roots << v.rootPath();
     }
     Drive1->addItems(roots);
-    label(this, "Label2", "Dir:", 120, 1200, 3135, 255);
-    Dir1 = new QTreeView(this);
-    Dir1->setObjectName("Dir1");
-    Dir1->setGeometry(twips(120), twips(1440), twips(3135), twips(3465));
+    sb.label("Label2", "Dir:", {120, 1200, 3135, 255});
+    Dir1 = sb.make<QTreeView>("Dir1", {120, 1440, 3135, 3465});
     m_dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     Dir1->setModel(m_dirs);
     for (int c = 1; c < m_dirs->columnCount(); ++c)
         Dir1->hideColumn(c);
     Dir1->header()->hide();
-    label(this, "Label3", "File:", 3600, 1200, 2175, 255);
-    File1 = new QListWidget(this);
-    File1->setObjectName("File1");
-    File1->setGeometry(twips(3600), twips(1440), twips(2175), twips(3405));
-    label(this, "Label6", ": שם קובץ התמונה", 4320, 5040, 1575, 255);
-    txtFile = new QLineEdit(this);
-    txtFile->setObjectName("txtFile");
-    txtFile->setGeometry(twips(120), twips(5400), twips(5655), twips(405));
-    auto* cmdSelect = new QPushButton("בחר", this);
-    cmdSelect->setObjectName("cmdSelect");
-    cmdSelect->setGeometry(twips(120), twips(6000), twips(1695), twips(495));
+    sb.label("Label3", "File:", {3600, 1200, 2175, 255});
+    File1 = sb.make<QListWidget>("File1", {3600, 1440, 2175, 3405});
+    sb.label("Label6", ": שם קובץ התמונה", {4320, 5040, 1575, 255});
+    txtFile = sb.edit("txtFile", {120, 5400, 5655, 405});
+    auto* cmdSelect = sb.button("cmdSelect", "בחר", {120, 6000, 1695, 495});
 
     connect(Drive1, &QComboBox::activated, this, [this](int i) { Drive1_Change(Drive1->itemText(i)); });
     connect(Dir1, &QTreeView::clicked, this, [this](const QModelIndex& i) { Dir1_Change(m_dirs->filePath(i)); });

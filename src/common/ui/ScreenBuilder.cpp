@@ -1,0 +1,58 @@
+#include "common/ui/ScreenBuilder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace ui {
+
+void ScreenBuilder::dress(QWidget* w, const char* name) const
+{
+    if (name && *name)
+        w->setObjectName(QString::fromLatin1(name));
+    if (m_font)
+        w->setFont(*m_font);
+}
+
+QLabel* ScreenBuilder::label(const char* name, const QString& text, const Twips& at, Qt::Alignment align) const
+{
+    auto* l = make<QLabel>(name, at, text);
+    l->setAlignment(align);
+    return l;
+}
+
+QPushButton* ScreenBuilder::button(const char* name, const QString& text, const Twips& at) const
+{
+    return make<QPushButton>(name, at, text);
+}
+
+QLineEdit* ScreenBuilder::edit(const char* name, const Twips& at, int maxLength) const
+{
+    auto* e = make<QLineEdit>(name, at);
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+QComboBox* ScreenBuilder::combo(const char* name, const Twips& at, bool editable) const
+{
+    auto* c = make<QComboBox>(name, at);
+    c->setEditable(editable);
+    if (editable)
+        c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+QCheckBox* ScreenBuilder::check(const char* name, const QString& text, const Twips& at) const
+{
+    return make<QCheckBox>(name, at, text);
+}
+
+QGroupBox* ScreenBuilder::frame(const char* name, const QString& title, const Twips& at) const
+{
+    return make<QGroupBox>(name, at, title);
+}
+
+} // namespace ui
