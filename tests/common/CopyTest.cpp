@@ -9,8 +9,11 @@ class CopyTest : public AppTest {
 protected:
     void SetUp() override
     {
+        // One transaction: a commit per row would cost a disk sync each.
+        direct().Execute("BEGIN");
         for (int i = 0; i < 1000; ++i)
             addGuest(QString("guest %1 %2").arg(i).arg(QString(200, 'x')), 1 + i % 28, "a", "b", 2);
+        direct().Execute("COMMIT");
         direct().Close();
     }
     double guests(const QString& path)

@@ -41,8 +41,7 @@ TEST_F(NavigationTest, StepsGroupByGroupOverGaps)
     EXPECT_FALSE(control("txtFirst")->isEnabled());
 
     // A click on a grid row shows that guest.
-    QTest::mouseClick(screen->DataGrid1->viewport(), Qt::LeftButton, {},
-                      screen->DataGrid1->visualRect(screen->Adodc1->index(1, 0)).center());
+    drive::pickRow(screen->DataGrid1, 1);
     EXPECT_EQ(text("txtName"), "דוד");
 }
 
@@ -58,8 +57,10 @@ TEST_F(NavigationTest, GroupViewsFromTheLists)
     EXPECT_EQ(control<QComboBox>("txtSecond")->count(), 5);
 
     // A new secondary group is added with the smallest free index; its grid is empty.
+    // A user's pick takes only an entry of the list (Enter on a typed name picks nothing),
+    // so the view of a typed new name is the handler run by the program itself.
     type("txtSecond", "חדשה");
-    emit control<QComboBox>("txtSecond")->activated(-1);
+    screen->txtSecond_Click();
     EXPECT_EQ(count("select \"Index\" from Types where second = ?", {"חדשה"}), 3);
     EXPECT_TRUE(gridNames().isEmpty());
     EXPECT_EQ(text("lblSum"), sumText(0, 0, 0, 0));
@@ -212,9 +213,7 @@ TEST_F(GuestsTest, GroupsEditorRenamesReindexesAndDeletes)
     openGuests();
     click("cmdMoveFirst");
     auto selectRow = [&](QDialog* d, int row) {
-        auto* grid = child<ui::DataGrid>(d, "DataGrid1");
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->visualRect(grid->dataControl()->index(row, 0)).center());
+        drive::pickRow(child<ui::DataGrid>(d, "DataGrid1"), row);
     };
     modal.expect([&](QDialog* d) {
         std::vector<QString> free;
@@ -233,7 +232,7 @@ TEST_F(GuestsTest, GroupsEditorRenamesReindexesAndDeletes)
         EXPECT_EQ(prompt.takeTexts(), QStringList(5, ".אינדקס קבוצה לא חוקי, האינדקס חייב להיות מספר בין 1 ל-28"));
 
         // New names: the group's guests follow, no other guest does.
-        QTest::mouseClick(child<QRadioButton>(d, "opGroups"), Qt::LeftButton);
+        drive::choose(child<QRadioButton>(d, "opGroups"));
         EXPECT_EQ(prompt.takeTexts(), QStringList{"סמן את הקבוצה אותה ברצונך לעדכן"});
         selectRow(d, 1);
         EXPECT_EQ(child<QComboBox>(d, "txtIndex")->currentText(), "2");
@@ -244,7 +243,7 @@ TEST_F(GuestsTest, GroupsEditorRenamesReindexesAndDeletes)
         EXPECT_EQ(count("select count(*) from Types where second = ?", {"דודות"}), 1);
 
         // A new index: its guests follow and the old index is free again.
-        QTest::mouseClick(child<QRadioButton>(d, "opIndex"), Qt::LeftButton);
+        drive::choose(child<QRadioButton>(d, "opIndex"));
         prompt.take();
         selectRow(d, 1);
         type(d, "txtIndex", "9");
@@ -278,10 +277,9 @@ TEST_F(GuestsTest, GroupsEditorRollsBackAFailedRename)
     direct().Execute("CREATE TRIGGER refuse BEFORE UPDATE OF Second ON Guests BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     openGuests();
     modal.expect([&](QDialog* d) {
-        QTest::mouseClick(child<QRadioButton>(d, "opGroups"), Qt::LeftButton);
+        drive::choose(child<QRadioButton>(d, "opGroups"));
         prompt.take();
-        auto* grid = child<ui::DataGrid>(d, "DataGrid1");
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->dataControl()->index(0, 0)).center());
+        drive::pickRow(child<ui::DataGrid>(d, "DataGrid1"), 0);
         type(d, "txtSecond", "אחרים");
         click(d, "cmdUpdate");
         auto calls = prompt.take();
@@ -304,6 +302,7 @@ TEST_F(GuestsTest, SumsBeyondSixteenBitsAreShownWhole)
     EXPECT_EQ(text("lblNumber"), sumText(40000, 0, 0, 0)); // 40000.5 to the even neighbour
     click("cmdMoveFirst");
     EXPECT_EQ(text("lblSum"), sumText(40000, 0, 0, 0));
+    click("cmdClear"); // the walk locks the group lists; the user clears to pick from them
     pick("txtFirst", "חתן");
     EXPECT_EQ(text("lblSum"), sumText(40000, 0, 0, 0));
 }

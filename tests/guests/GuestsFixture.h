@@ -1,5 +1,6 @@
 #pragma once
 #include "support/AppTest.h"
+#include "support/Driver.h"
 
 #include "common/db/Recordset.h"
 #include "common/ui/DataGrid.h"
@@ -54,48 +55,15 @@ protected:
     template <class W = QWidget>
     W* control(const QString& name) { return child<W>(screen, name); }
 
-    static void click(QWidget* parent, const QString& button)
-    {
-        auto* b = child<QPushButton>(parent, button);
-        ASSERT_TRUE(b->isEnabled()) << button.toStdString() << " is disabled";
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
+    static void click(QWidget* parent, const QString& button) { drive::click(parent, button); }
     void click(const QString& button) { click(screen, button); }
 
-    // Key presses as a keyboard gives them; letters outside ASCII come with their text.
-    static void keys(QWidget* w, const QString& text)
-    {
-        for (QChar ch : text) {
-            if (ch.unicode() < 128)
-                QTest::keyClick(w, char(ch.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        }
-    }
-
     // Types into a line edit or a typable list, replacing what it held.
-    static void type(QWidget* parent, const QString& box, const QString& text)
-    {
-        QWidget* w = child(parent, box);
-        if (auto* c = qobject_cast<QComboBox*>(w)) {
-            c->lineEdit()->clear();
-            keys(c->lineEdit(), text);
-        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            e->clear();
-            keys(e, text);
-        }
-    }
+    static void type(QWidget* parent, const QString& box, const QString& text) { drive::type(parent, box, text); }
     void type(const QString& box, const QString& text) { type(screen, box, text); }
 
-    // A pick of an entry from a list, as the user's choice of it.
-    static void pick(QWidget* parent, const QString& list, const QString& entry)
-    {
-        auto* c = child<QComboBox>(parent, list);
-        const int i = c->findText(entry);
-        ASSERT_GE(i, 0) << entry.toStdString() << " is not in " << list.toStdString();
-        c->setCurrentIndex(i);
-        emit c->activated(i);
-    }
+    // A pick of an entry from a list, in the list's popup.
+    static void pick(QWidget* parent, const QString& list, const QString& entry) { drive::pick(parent, list, entry); }
     void pick(const QString& list, const QString& entry) { pick(screen, list, entry); }
 
     QString text(const QString& box)

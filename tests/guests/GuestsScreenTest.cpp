@@ -122,8 +122,7 @@ TEST_F(GuestsTest, DeleteAsksAndShowsWhatRemains)
     openGuests();
     pick("txtFirst", "כלה");
     pick("txtSecond", "דודים");
-    QTest::mouseClick(screen->DataGrid1->viewport(), Qt::LeftButton, {},
-                      screen->DataGrid1->visualRect(screen->Adodc1->index(0, 0)).center());
+    drive::pickRow(screen->DataGrid1, 0);
     EXPECT_EQ(text("txtName"), "כהן");
 
     prompt.answer(ui::Answer::No);
@@ -164,7 +163,7 @@ TEST_F(GuestsTest, UpdateAndMoveWritesAndStepsOn)
     addGuest("גל", 2, "כלה", "דודים", 1);
     openGuests();
     click("cmdMoveFirst");
-    control<QCheckBox>("chkSent")->setChecked(true);
+    drive::tick(control<QCheckBox>("chkSent"));
     click("cmdUpdateAndMove");
     EXPECT_EQ(guestRow("אבן")["Sent"].toInt(), -1);
     EXPECT_EQ(text("txtName"), "בר");
@@ -191,7 +190,7 @@ TEST_F(GuestsTest, ApostropheKeysEmptyTheBoxes)
     openGuests();
     screen->activateWindow();
     type("txtName", "כהן");
-    QTest::keyClick(control("txtName"), Qt::Key_Apostrophe);
+    drive::keys(control("txtName"), "'");
     type("txtSecond", "דוד");
     QTest::keyClick(control<QComboBox>("txtSecond")->lineEdit(), Qt::Key_W, Qt::ShiftModifier);
     auto calls = prompt.take();

@@ -158,13 +158,13 @@ TEST_F(GuestsTest, SharedPiecesServeAGiftsLikeScreen)
     GiftsStandIn gifts;
     gifts.show();
 
-    QTest::mouseClick(gifts.findChild<QPushButton*>("cmdMoveNext"), Qt::LeftButton);
+    click(&gifts, "cmdMoveNext");
     EXPECT_EQ(gifts.shown, "כהן");
     EXPECT_FALSE(gifts.cmbFirst->isEnabled());
     EXPECT_EQ(gifts.DataGrid1->caption(), "כלה : דודים");
     EXPECT_EQ(gifts.Adodc1->rowCount(), 2);
     EXPECT_EQ(gifts.DataGrid1->Text("משוער"), "2");
-    QTest::mouseClick(gifts.findChild<QPushButton*>("cmdMovePrev"), Qt::LeftButton);
+    click(&gifts, "cmdMovePrev");
     EXPECT_EQ(gifts.shown, "אבן");
 
     modal.expect([&](QDialog* d) {
@@ -190,8 +190,8 @@ TEST_F(GuestsTest, SharedPiecesServeAGiftsLikeScreen)
     EXPECT_EQ(count("select count(*) from Types where \"Index\" = 1 and second = ?", {"שכנים"}), 1);
     EXPECT_EQ(gifts.reloads, 1);
     EXPECT_EQ(gifts.clears, clearsBefore); // an add leaves the served screen as it was
-    QTest::mouseClick(gifts.findChild<QPushButton*>("cmdMoveFirst"), Qt::LeftButton);
-    QTest::mouseClick(gifts.findChild<QPushButton*>("cmdMoveLast"), Qt::LeftButton);
+    click(&gifts, "cmdMoveFirst");
+    click(&gifts, "cmdMoveLast");
     EXPECT_EQ(gifts.shown, "כהן");
 }
 

@@ -28,8 +28,13 @@ protected:
     void pressOn(int table, int row = -1)
     {
         QListWidget* l = list(table);
-        const QPoint at = row >= 0 ? l->visualItemRect(l->item(row)).center() : QPoint(5, l->viewport()->height() - 3);
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, at);
+        if (row >= 0) {
+            drive::pickRow(l, row);
+        } else if (drive::reachable(l)) { // on the blank below the names
+            QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(5, l->viewport()->height() - 3));
+        } else {
+            ADD_FAILURE() << "the list of table " << table << " cannot be reached";
+        }
     }
     // Asks to move the guest in row `row` of a table and answers.
     void choose(int table, int row, ui::Answer answer, const QString& name)

@@ -1,5 +1,6 @@
 #pragma once
 #include "support/AppTest.h"
+#include "support/Driver.h"
 
 #include "seating/frmTables.h"
 #include "seating/frmTables2.h"
@@ -58,20 +59,9 @@ protected:
         EXPECT_NE(w, nullptr) << name.toStdString();
         return w;
     }
-    void click(const QString& button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
-    void type(const QString& box, const QString& text)
-    {
-        auto* e = control<QLineEdit>(box);
-        e->setEnabled(true);
-        e->clear();
-        QTest::keyClicks(e, text);
-    }
-    void typeHall(const QString& text)
-    {
-        auto* c = control<QComboBox>("txtTable2");
-        c->lineEdit()->clear();
-        QTest::keyClicks(c->lineEdit(), text);
-    }
+    void click(const QString& button) { drive::click(control<QPushButton>(button)); }
+    void type(const QString& box, const QString& text) { drive::type(control<QLineEdit>(box), text); }
+    void typeHall(const QString& text) { drive::type(control<QComboBox>("txtTable2"), text); }
     QString text(const QString& box) { return control<QLineEdit>(box)->text(); }
 
     // The picker and item that list a guest; {-1, -1} when no picker does.
@@ -91,13 +81,7 @@ protected:
     {
         const auto [k, i] = pickerOf(name);
         ASSERT_GE(k, 0) << name.toStdString() << " is in no picker";
-        auto* c = control<QComboBox>(QString("Combo1(%1)").arg(k));
-        c->showPopup();
-        QAbstractItemView* view = c->view();
-        const QRect r = view->visualRect(view->model()->index(i, 0));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
-        if (view->isVisible())
-            c->hidePopup();
+        drive::pick(control<QComboBox>(QString("Combo1(%1)").arg(k)), i);
     }
     // The panel's names, row by row, as shown.
     QStringList panel()

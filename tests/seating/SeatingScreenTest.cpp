@@ -33,16 +33,16 @@ TEST_F(SeatingTest, SeatAndUnseatByHand)
 
     // A press on a filled name box asks; No keeps the family, Yes takes it out.
     prompt.answer(ui::Answer::No);
-    QTest::mouseClick(control<QLineEdit>("txtTable(0)"), Qt::LeftButton);
+    drive::clickOn(control<QLineEdit>("txtTable(0)"));
     EXPECT_EQ(prompt.takeTexts(), QStringList{"למחוק את אבי"});
     EXPECT_EQ(tableOf("אבי"), 1);
     prompt.answer(ui::Answer::Yes);
-    QTest::mouseClick(control<QLineEdit>("txtTable(0)"), Qt::LeftButton);
+    drive::clickOn(control<QLineEdit>("txtTable(0)"));
     EXPECT_EQ(prompt.takeTexts(), QStringList{"למחוק את אבי"});
     EXPECT_EQ(seatingText(), "אבי=0 בני=1 גיל=0");
     EXPECT_EQ(panel(), QStringList{"בני"});
     EXPECT_EQ(pickerOf("אבי").first, 0);
-    QTest::mouseClick(control<QLineEdit>("txtTable(5)"), Qt::LeftButton); // an empty box: nothing
+    drive::clickOn(control<QLineEdit>("txtTable(5)")); // an empty box: nothing
 
     // A pick with no table number stores nothing and empties the panel.
     click("cmdClear");
@@ -116,7 +116,7 @@ TEST_F(SeatingTest, NamesHoldingTheSeparatorAreSeatedWhole)
     EXPECT_EQ(seatingText(), "כהן=0 כהן , משה=1");
     EXPECT_EQ(text("txtTable(0)"), "כהן , משה");
     prompt.answer(ui::Answer::Yes);
-    QTest::mouseClick(control<QLineEdit>("txtTable(0)"), Qt::LeftButton);
+    drive::clickOn(control<QLineEdit>("txtTable(0)"));
     EXPECT_EQ(prompt.takeTexts(), QStringList{"למחוק את כהן , משה"});
     EXPECT_EQ(seatingText(), "כהן=0 כהן , משה=0");
 }
@@ -209,7 +209,7 @@ TEST_F(SeatingTest, ShowByNumberNextFreeAndNavigation)
 
     // Emptying table 2 moves on to the next table that has guests.
     prompt.answer(ui::Answer::Yes);
-    QTest::mouseClick(control<QLineEdit>("txtTable(0)"), Qt::LeftButton);
+    drive::clickOn(control<QLineEdit>("txtTable(0)"));
     prompt.takeTexts();
     EXPECT_EQ(text("txtTableNumber"), "5");
     click("cmdFree");
