@@ -1,5 +1,6 @@
 #include "common/os/DataFolder.h"
 #include "common/os/Shipped.h"
+#include "common/os/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +62,8 @@ bool DataFolder::prepare(QString* error)
             *error = QStringLiteral("Cannot create the folder %1").arg(folder);
         return false;
     }
+    // Copies and saves that a crash cut off.
+    removeStaleTemporaries(folder);
     const bool haveDb = QFileInfo::exists(file("Vazaroz.mdb"));
     const bool haveBackup = QFileInfo::exists(file("Vazaroz2.mdb"));
     if (!haveDb && !haveBackup) {
