@@ -2,6 +2,7 @@
 #include "support/SmallDisk.h"
 
 #include "common/db/DatabaseCopy.h"
+#include "common/db/Registry.h"
 #include "common/os/DataFolder.h"
 #include "common/os/WholeFile.h"
 #include "shell/frmVazaroz.h"
@@ -115,4 +116,23 @@ TEST_F(CrashTest, StaleTemporaryCopiesAreRemovedAtStartAndOnesInUseAreKept)
     installShippedDatabase();
     EXPECT_EQ(hiddenFiles(), (QStringList{".mine", QFileInfo(busy).fileName()}));
     ::close(held);
+}
+
+TEST_F(CrashTest, AFailedRegistryWriteKeepsTheOldStoreFile)
+{
+    auto& reg = db::RegistryStore::instance();
+    auto k = reg.CreateKey("HKEY_LOCAL_MACHINE", "SOFTWARE\\Test");
+    reg.SetValue(k, "A", db::RegistryStore::Type::String, QString("one"));
+    ASSERT_TRUE(reg.CloseKey(k));
+    QFile f(db::RegistryStore::filePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    os::setWriteFaultHook([](os::WriteStep s) { return s != os::WriteStep::Sync; });
+    k = reg.CreateKey("HKEY_LOCAL_MACHINE", "SOFTWARE\\Test");
+    reg.SetValue(k, "A", db::RegistryStore::Type::String, QString("two"));
+    EXPECT_FALSE(reg.CloseKey(k));
+    os::setWriteFaultHook({});
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace os {
@@ -42,12 +41,8 @@ static bool copyShipped(const QString& resource, const QString& target, QString*
             *error = QStringLiteral("Cannot read the shipped file %1").arg(resource);
         return false;
     }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 || !out.commit()) {
-        if (error)
-            *error = out.errorString();
+    if (!writeWholeFile(target, in.readAll(), error))
         return false;
-    }
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                       | QFileDevice::ReadOther);
     return true;
