@@ -8,6 +8,7 @@
 #include "common/os/Clock.h"
 #include "common/os/DataFolder.h"
 #include "common/os/Desktop.h"
+#include "common/os/WholeFile.h"
 #include "common/ui/FrameWindow.h"
 #include "common/ui/Prompt.h"
 #include "shell/AdBanner.h"
@@ -25,7 +26,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -108,9 +108,9 @@ QByteArray readOrCreate(const QString& path)
 
 void writeWhole(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw ShellError{QStringLiteral("Path/File access error: %1 (%2)").arg(path, f.errorString())};
+    QString error;
+    if (!os::writeWholeFile(path, bytes, &error))
+        throw ShellError{error};
 }
 
 // A whole number read from an item, within the range of its variable.

@@ -4,6 +4,7 @@
 
 #include "common/os/Clock.h"
 #include "common/os/DataFolder.h"
+#include "common/os/WholeFile.h"
 #include "common/ui/Prompt.h"
 #include "common/ui/RejectQuoteKey.h"
 #include "shell/Items.h"
@@ -18,7 +19,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 
 namespace {
@@ -113,11 +113,10 @@ void frmDetails::cmdAccept_Click()
 {
     const QDate date = Calendar1->date();
     const QString path = os::DataFolder::file("config.txt");
-    QSaveFile file(path);
     const QByteArray line = configLine(txtBride->text(), txtGroom->text(), date, txtPicture->text(), txtAddress->text());
-    if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.commit()) {
-        ui::Prompt::warning(this, QStringLiteral("Path/File access error: %1 (%2)").arg(path, file.errorString()),
-                            caption());
+    QString error;
+    if (!os::writeWholeFile(path, line, &error)) {
+        ui::Prompt::warning(this, error, caption()); // the old file stays
         return;
     }
     if (frmVazaroz* main = frmVazaroz::instance())

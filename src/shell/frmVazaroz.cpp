@@ -147,7 +147,7 @@ QString frmVazaroz::checkDatabaseFiles()
         // The backup slot exists but the database does not: say so rather than start empty.
         return QStringLiteral("קובץ בסיס הנתונים לא נמצא: %1").arg(live);
     }
-    const QString why = db::checkProgramDatabase(live, false);
+    const QString why = db::checkProgramDatabase(live, true);
     if (!why.isEmpty())
         return QStringLiteral("לא ניתן לפתוח את בסיס הנתונים %1").arg(live);
     return {};

@@ -1,4 +1,7 @@
 #include "support/AppTest.h"
+#include "support/SmallDisk.h"
+
+#include "common/os/WholeFile.h"
 
 #include "shell/frmDetails.h"
 #include "shell/frmSelectPicture.h"
@@ -145,4 +148,60 @@ TEST_F(DetailsDialog, PicturePickerChoosesAPictureForTheMainScreen)
     d->cmdPicture_Click();
     EXPECT_EQ(d->picker(), p);
     EXPECT_EQ(p->currentFolder(), folder);
+}
+
+// A full disk must not leave an empty config.txt behind a success.
+TEST_F(DetailsDialog, AFullDiskKeepsTheOldDetailsAndSaysSo)
+{
+    frmDetails* d = open();
+    SmallDisk disk(64);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const QString config = disk.path() + "/config.txt";
+    const QByteArray old = "a,b,1/1/2099,,\r\n";
+    {
+        QFile f(config);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+        f.close();
+        QFile filler(disk.path() + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        while (filler.write(QByteArray(4096, 'f')) > 0 && filler.flush()) {
+        }
+    }
+    qputenv("VAZAROZ_HOME", disk.path().toLocal8Bit());
+    d->txtBride->setText(QString(3000, 'n'));
+    d->cmdAccept_Click();
+    qputenv("VAZAROZ_HOME", dataFolder().toLocal8Bit());
+    const auto calls = prompt.take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].text.contains(config)) << calls[0].text.toStdString();
+    EXPECT_TRUE(calls[0].text.contains("אין מקום פנוי בדיסק")) << calls[0].text.toStdString();
+    EXPECT_EQ(calls[0].icon, ui::Icon::Warning);
+    QFile f(config);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    EXPECT_TRUE(d->isVisible());
+}
+
+TEST_F(DetailsDialog, EachFailedStepOfTheWriteKeepsTheOldFile)
+{
+    frmDetails* d = open();
+    const QByteArray old = "a,b,1/1/2099,,\r\n";
+    for (os::WriteStep failing : {os::WriteStep::Create, os::WriteStep::Write, os::WriteStep::Sync, os::WriteStep::Rename}) {
+        QFile f(dataFile("config.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+        f.close();
+        os::setWriteFaultHook([failing](os::WriteStep s) { return s != failing; });
+        d->txtBride->setText("new");
+        d->cmdAccept_Click();
+        os::setWriteFaultHook({});
+        const QStringList texts = prompt.takeTexts();
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts[0].contains(dataFile("config.txt"))) << texts[0].toStdString();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), old);
+        EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Hidden | QDir::Files).filter(".vaztmp").size(), 0);
+    }
 }

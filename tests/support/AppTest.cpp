@@ -5,6 +5,7 @@
 #include "common/os/Clock.h"
 #include "common/os/DataFolder.h"
 #include "common/os/Desktop.h"
+#include "common/os/WholeFile.h"
 #include "shell/frmVazaroz.h"
 
 #include <QFileInfo>
@@ -17,6 +18,7 @@ AppTest::AppTest()
     db::RegistryStore::instance().reload();
     db::RegistryStore::instance().setRefuseKeysContaining({});
     db::setCopyFaultHook({});
+    os::setWriteFaultHook({});
     os::Clock::clearFixed();
     os::Desktop::setOpener([this](const QUrl& u) {
         opened << u;
@@ -32,6 +34,7 @@ AppTest::~AppTest()
     os::Desktop::resetOpener();
     frmVazaroz::setEndHandler({});
     db::setCopyFaultHook({});
+    os::setWriteFaultHook({});
     os::Clock::clearFixed();
 }
 

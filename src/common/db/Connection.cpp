@@ -290,10 +290,17 @@ QString checkProgramDatabase(const QString& path, bool fullIntegrityCheck)
 {
     if (!QFileInfo(path).isFile())
         return QStringLiteral("The file %1 does not exist").arg(path);
+    // Read-write, so that a journal left by a crash is rolled back before the file is
+    // judged; a read-only open would refuse such a file for ever. A file that cannot be
+    // written is still checked read-only.
     sqlite3* handle = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close_v2(handle);
-        return QStringLiteral("The file %1 cannot be opened").arg(path);
+        handle = nullptr;
+        if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            sqlite3_close_v2(handle);
+            return QStringLiteral("The file %1 cannot be opened").arg(path);
+        }
     }
     sqlite3_busy_timeout(handle, 10000);
     QString why;

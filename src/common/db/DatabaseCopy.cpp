@@ -1,10 +1,10 @@
 #include "common/db/DatabaseCopy.h"
 #include "common/db/Connection.h"
+#include "common/os/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
@@ -49,8 +49,9 @@ QString runBackup(sqlite3* to, sqlite3* from)
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
             sqlite3_sleep(20);
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    // The step's own code says what went wrong; the connection's message would not.
     if (error.isEmpty() && rc != SQLITE_DONE)
-        error = sqliteMessage(to, "Writing the copy failed");
+        error = QStringLiteral("Writing the copy failed: ") + QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_backup_finish(b);
     return error;
 }
@@ -69,6 +70,35 @@ bool syncPath(const QString& path, bool directory)
 
 void setCopyFaultHook(CopyFaultHook hook) { faultHook() = std::move(hook); }
 
+namespace {
+
+// Opens a database read-write when it can, so that a crash's journal is rolled back first.
+int openSource(const QString& path, sqlite3** db)
+{
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(*db);
+        *db = nullptr;
+        rc = sqlite3_open_v2(path.toUtf8().constData(), db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    if (*db)
+        sqlite3_busy_timeout(*db, 10000);
+    return rc;
+}
+
+bool sourceIsWhole(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    const bool ok = sqlite3_step(st) == SQLITE_ROW
+                    && QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+    sqlite3_finalize(st);
+    return ok;
+}
+
+} // namespace
+
 QString copyOut(const QString& livePath, const QString& targetPath)
 {
     if (!QFileInfo(livePath).isFile())
@@ -76,28 +106,35 @@ QString copyOut(const QString& livePath, const QString& targetPath)
     const QString folder = QFileInfo(targetPath).absolutePath();
     if (!QDir().mkpath(folder))
         return QStringLiteral("Cannot create the folder %1").arg(folder);
+
+    sqlite3* from = nullptr;
+    if (openSource(livePath, &from) != SQLITE_OK) {
+        const QString e = sqliteMessage(from, "Cannot open " + livePath);
+        sqlite3_close_v2(from);
+        return e;
+    }
+    // A damaged database must not replace the copy that may be the only good one.
+    if (!sourceIsWhole(from)) {
+        sqlite3_close_v2(from);
+        return QStringLiteral("בסיס הנתונים %1 פגום, ולכן הקובץ %2 לא הוחלף").arg(livePath, targetPath);
+    }
+
+    // The temporary copy is locked while it is written, so a copy cut off by a crash is
+    // told from one in progress and removed at the next start.
     QString tempPath;
-    {
-        QTemporaryFile temp(folder + "/." + QFileInfo(targetPath).fileName() + ".XXXXXX");
-        temp.setAutoRemove(false);
-        if (!temp.open())
-            return QStringLiteral("Cannot write in %1").arg(folder);
-        tempPath = temp.fileName();
+    const int lock = os::createTemporary(targetPath, &tempPath);
+    if (lock < 0) {
+        sqlite3_close_v2(from);
+        return QStringLiteral("Cannot write in %1").arg(folder);
     }
     auto cleanup = [&](const QString& error) {
         QFile::remove(tempPath);
         QFile::remove(tempPath + "-journal");
+        ::close(lock);
         return error;
     };
 
-    sqlite3* from = nullptr;
     sqlite3* to = nullptr;
-    if (sqlite3_open_v2(livePath.toUtf8().constData(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        const QString e = sqliteMessage(from, "Cannot open " + livePath);
-        sqlite3_close_v2(from);
-        return cleanup(e);
-    }
-    sqlite3_busy_timeout(from, 10000);
     if (sqlite3_open_v2(tempPath.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const QString e = sqliteMessage(to, "Cannot open " + tempPath);
         sqlite3_close_v2(to);
@@ -114,6 +151,7 @@ QString copyOut(const QString& livePath, const QString& targetPath)
     if (!allowed(CopyStep::Rename, 1) || std::rename(QFile::encodeName(tempPath).constData(),
                                                      QFile::encodeName(targetPath).constData()) != 0)
         return cleanup(QStringLiteral("Cannot replace %1").arg(targetPath));
+    ::close(lock);
     syncPath(folder, true);
     return {};
 }
@@ -125,7 +163,7 @@ QString copyIn(const QString& sourcePath, const QString& livePath)
         return why;
     sqlite3* from = nullptr;
     sqlite3* to = nullptr;
-    if (sqlite3_open_v2(sourcePath.toUtf8().constData(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (openSource(sourcePath, &from) != SQLITE_OK) {
         const QString e = sqliteMessage(from, "Cannot open " + sourcePath);
         sqlite3_close_v2(from);
         return e;

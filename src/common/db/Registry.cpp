@@ -2,7 +2,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include "common/os/WholeFile.h"
 #include <QTextStream>
 
 namespace db {
@@ -103,11 +103,7 @@ bool RegistryStore::save()
         }
         text += '\n';
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(text.toUtf8());
-    return f.commit();
+    return os::writeWholeFile(path, text.toUtf8());
 }
 
 RegistryStore::Section* RegistryStore::section(const QString& path, bool create)

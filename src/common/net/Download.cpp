@@ -1,4 +1,5 @@
 #include "common/net/Download.h"
+#include "common/os/WholeFile.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -65,9 +66,7 @@ void Download::cancel()
             reply->abort();
         reply->deleteLater();
     }
-    if (m_file)
-        m_file->cancelWriting();
-    m_file.reset();
+    m_file.reset(); // an unfinished file is dropped, the old one stays
 }
 
 void Download::stop(Answer::Outcome outcome, const QString& error)
@@ -95,8 +94,8 @@ bool Download::checkHead()
         stop(Answer::BadLength);
         return false;
     }
-    m_file = std::make_unique<QSaveFile>(m_target);
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    m_file = std::make_unique<os::WholeFile>(m_target);
+    if (!m_file->open()) {
         const QString why = m_file->errorString();
         stop(Answer::WriteFailed, why);
         return false;
@@ -122,7 +121,7 @@ void Download::onReadyRead()
             stop(Answer::TooLong);
             return;
         }
-        if (m_file->write(piece, n) != n) {
+        if (!m_file->write(piece, n)) {
             const QString why = m_file->errorString();
             stop(Answer::WriteFailed, why);
             return;
@@ -166,7 +165,7 @@ void Download::onFinished()
     m_reply = nullptr;
     reply->disconnect(this);
     reply->deleteLater();
-    std::unique_ptr<QSaveFile> file = std::move(m_file);
+    std::unique_ptr<os::WholeFile> file = std::move(m_file);
     if (!file->commit()) {
         emit finished(Answer{Answer::WriteFailed, m_status, file->errorString()});
         return;

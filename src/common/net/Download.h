@@ -2,11 +2,14 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
-#include <QSaveFile>
 #include <QString>
 #include <QUrl>
 
 #include <memory>
+
+namespace os {
+class WholeFile;
+}
 
 class QNetworkAccessManager;
 #include <QNetworkReply>
@@ -68,7 +71,7 @@ private:
 
     QNetworkAccessManager* m_manager;
     QPointer<QNetworkReply> m_reply;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<os::WholeFile> m_file;
     Options m_options;
     QString m_target;
     bool m_headChecked = false;

@@ -1,10 +1,10 @@
 #include "common/os/DataFolder.h"
 #include "common/os/Shipped.h"
+#include "common/os/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace os {
@@ -41,12 +41,8 @@ static bool copyShipped(const QString& resource, const QString& target, QString*
             *error = QStringLiteral("Cannot read the shipped file %1").arg(resource);
         return false;
     }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 || !out.commit()) {
-        if (error)
-            *error = out.errorString();
+    if (!writeWholeFile(target, in.readAll(), error))
         return false;
-    }
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                       | QFileDevice::ReadOther);
     return true;
@@ -61,6 +57,8 @@ bool DataFolder::prepare(QString* error)
             *error = QStringLiteral("Cannot create the folder %1").arg(folder);
         return false;
     }
+    // Copies and saves that a crash cut off.
+    removeStaleTemporaries(folder);
     const bool haveDb = QFileInfo::exists(file("Vazaroz.mdb"));
     const bool haveBackup = QFileInfo::exists(file("Vazaroz2.mdb"));
     if (!haveDb && !haveBackup) {
