@@ -1,0 +1,175 @@
+#include "gifts/GiftStats.h"
+
+#include "common/Numbers.h"
+#include "seating/SeatingStore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace gifts {
+
+namespace {
+
+std::optional<double> number(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+// persons, plain persons, money, money of families that came; one pass over the rows.
+Figures figuresOf(db::Connection& cn, const QString& where, const QVariantList& params, bool needGiverWhoCame)
+{
+    const auto rows = cn.Rows("SELECT sum(Arrived), sum(CASE WHEN Gift = '' THEN Arrived END), sum(\"Sum\"), "
+                              "sum(CASE WHEN Arrived > 0 THEN \"Sum\" END) FROM Guests" +
+                                  where,
+                              params);
+    Figures f;
+    if (rows.empty())
+        return f;
+    const db::Row& r = rows.front();
+    f.persons = number(r[0]);
+    // Persons of families without an other gift, as a whole number.
+    const long long plain = common::roundHalfEven(number(r[1]).value_or(0));
+    f.money = number(r[2]);
+    const bool someCameAndGave = number(r[3]).has_value();
+    if (f.personsValue() != 0 && f.moneyValue() != 0 && (someCameAndGave || !needGiverWhoCame) && plain != 0) {
+        const double average = f.moneyValue() / double(plain);
+        if (std::isfinite(average))
+            f.average = average;
+    }
+    return f;
+}
+
+bool holdsZero(const QVariant& v)
+{
+    const auto d = number(v);
+    return d && *d == 0;
+}
+
+bool isOtherGift(const QVariant& gift) { return !gift.isNull() && !gift.toString().isEmpty(); }
+
+// The rules of one place: 1 + the rows above, 0 when the value is empty or the family is
+// not ranked by it.
+long long placeBy(long long above, const RankValues& row, const QVariant& value)
+{
+    if (!number(value))
+        return 0;
+    if (holdsZero(row.arrived) && holdsZero(value))
+        return 0;
+    if (isOtherGift(row.gift) && holdsZero(row.sum))
+        return 0;
+    return above + 1;
+}
+
+} // namespace
+
+Figures overallFigures(db::Connection& cn) { return figuresOf(cn, {}, {}, true); }
+
+Figures groupFigures(db::Connection& cn, double index)
+{
+    return figuresOf(cn, " WHERE \"Index\" = ?", {index}, true);
+}
+
+Figures primaryFigures(db::Connection& cn, const QString& first)
+{
+    // A primary group's average needs no family that came with money.
+    return figuresOf(cn, " WHERE First = ?", {first}, false);
+}
+
+bool storeGroupFigures(db::Connection& cn, double index, const Figures& figures)
+{
+    const auto rows = cn.Rows("SELECT Arrived, \"Sum\", Avrg FROM Types WHERE \"Index\" = ?", {index});
+    if (rows.empty())
+        return false;
+    const db::Row& r = rows.front();
+    const auto same = [](const QVariant& stored, double value) {
+        const auto d = number(stored);
+        return d && *d == value;
+    };
+    if (same(r[0], figures.personsValue()) && same(r[1], figures.moneyValue()) && same(r[2], figures.averageValue()))
+        return true;
+    cn.Execute("UPDATE Types SET Arrived = ?, \"Sum\" = ?, Avrg = ? WHERE \"Index\" = ?",
+               {figures.personsValue(), figures.moneyValue(), figures.averageValue(), index});
+    return true;
+}
+
+long long weightedPlace(double place, double place2) { return common::roundHalfEven((place + place2) / 2); }
+
+Places placesOf(db::Connection& cn, const RankValues& row)
+{
+    Places p;
+    if (const auto avrg = number(row.avrg))
+        p.place = placeBy(qint64(cn.ScalarNumber("SELECT count(*) FROM Guests WHERE Avrg > ?", {*avrg})), row, row.avrg);
+    if (const auto sum = number(row.sum))
+        p.place2 = placeBy(qint64(cn.ScalarNumber("SELECT count(*) FROM Guests WHERE \"Sum\" > ?", {*sum})), row, row.sum);
+    p.place3 = weightedPlace(double(p.place), double(p.place2));
+    return p;
+}
+
+int storeAllPlaces(db::Connection& cn)
+{
+    struct Entry {
+        qint64 rowid;
+        RankValues values;
+        QVariant stored[3];
+    };
+    std::vector<Entry> entries;
+    std::vector<double> avrgs, sums;
+    {
+        const auto rows = cn.Rows("SELECT rowid, Avrg, \"Sum\", Arrived, Gift, Place, Place2, Place3 FROM Guests");
+        entries.reserve(rows.size());
+        for (const db::Row& r : rows) {
+            entries.push_back({r[0].toLongLong(), {r[1], r[2], r[3], r[4]}, {r[5], r[6], r[7]}});
+            if (const auto a = number(r[1]))
+                avrgs.push_back(*a);
+            if (const auto s = number(r[2]))
+                sums.push_back(*s);
+        }
+    }
+    std::sort(avrgs.begin(), avrgs.end());
+    std::sort(sums.begin(), sums.end());
+    // The rows whose value is greater than v.
+    const auto above = [](const std::vector<double>& sorted, double v) {
+        return qint64(sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), v));
+    };
+    const auto storedAs = [](const QVariant& stored, long long value) {
+        const auto d = number(stored);
+        return d && *d == double(value);
+    };
+
+    int written = 0;
+    seating::Transaction tx(cn);
+    try {
+        for (const Entry& e : entries) {
+            Places p;
+            if (const auto a = number(e.values.avrg))
+                p.place = placeBy(above(avrgs, *a), e.values, e.values.avrg);
+            if (const auto s = number(e.values.sum))
+                p.place2 = placeBy(above(sums, *s), e.values, e.values.sum);
+            p.place3 = weightedPlace(double(p.place), double(p.place2));
+            if (storedAs(e.stored[0], p.place) && storedAs(e.stored[1], p.place2) && storedAs(e.stored[2], p.place3))
+                continue;
+            cn.Execute("UPDATE Guests SET Place = ?, Place2 = ?, Place3 = ? WHERE rowid = ?",
+                       {double(p.place), double(p.place2), double(p.place3), e.rowid});
+            ++written;
+        }
+    } catch (const db::Error&) {
+        // The rows already updated keep their new places.
+        try {
+            tx.commit();
+        } catch (const db::Error&) {
+            // The failure ended the transaction itself.
+        }
+        throw;
+    }
+    tx.commit();
+    return written;
+}
+
+} // namespace gifts
