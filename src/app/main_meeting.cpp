@@ -1,5 +1,7 @@
 #include "reminder/ReminderProgram.h"
 
+#include "common/ui/Prompt.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
@@ -11,6 +13,7 @@ int main(int argc, char** argv)
         return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName("Meeting");
+    ui::Prompt::setDefaultTitle("Meeting");
     QApplication::setLayoutDirection(Qt::RightToLeft);
     const int early = startReminderProgram();
     if (early >= 0)
