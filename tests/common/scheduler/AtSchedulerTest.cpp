@@ -168,6 +168,27 @@ TEST_F(AtSchedulerTest, CommitFailsWithoutTheDaemon)
     EXPECT_NO_THROW(make("past", QDate(2001, 1, 1), QTime(10, 0)));
 }
 
+TEST_F(AtSchedulerTest, CommitFailsWhenAtGivesNoJobNumber)
+{
+    // An at that answers without a job number, found first on the path.
+    QTemporaryDir bin;
+    QFile fakeAt(bin.path() + "/at");
+    ASSERT_TRUE(fakeAt.open(QIODevice::WriteOnly));
+    fakeAt.write("#!/bin/sh\ncat >/dev/null\necho 'something went wrong' >&2\nexit 0\n");
+    fakeAt.close();
+    fakeAt.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+    try {
+        make("Avi", QDate(2099, 6, 1), QTime(10, 0));
+        ADD_FAILURE() << "Commit succeeded without a job";
+    } catch (const scheduler::Error& e) {
+        EXPECT_TRUE(e.description().contains("something went wrong")) << e.description().toStdString();
+    }
+    qputenv("PATH", path);
+    EXPECT_FALSE(AtScheduler::record("Avi").has_value());
+}
+
 TEST_F(AtSchedulerTest, RecordOfAnotherNameIsNotOurs)
 {
     make("Avi", QDate(2001, 1, 1), QTime(10, 0));
