@@ -1,6 +1,7 @@
 #include "reminder/ReminderProgram.h"
 
 #include "common/NumericLocale.h"
+#include "common/ui/Prompt.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     common::useCNumbers();
     QApplication::setApplicationName("Meeting");
+    ui::Prompt::setDefaultTitle("Meeting");
     QApplication::setLayoutDirection(Qt::RightToLeft);
     const int early = startReminderProgram();
     if (early >= 0)

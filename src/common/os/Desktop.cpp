@@ -53,7 +53,29 @@ QString documentsFolder()
     return folder;
 }
 
-PlatformFamily platformFamily() { return PlatformFamily::WindowsNT; }
+namespace {
+std::optional<std::optional<PlatformFamily>>& familyOverride()
+{
+    static std::optional<std::optional<PlatformFamily>> o;
+    return o;
+}
+} // namespace
+
+std::optional<PlatformFamily> queryPlatformFamily()
+{
+    if (familyOverride())
+        return *familyOverride();
+    return PlatformFamily::WindowsNT;
+}
+
+PlatformFamily platformFamily() { return queryPlatformFamily().value_or(PlatformFamily::WindowsNT); }
+
+PlatformFamilyOverride::PlatformFamilyOverride(std::optional<PlatformFamily> family) : m_previous(familyOverride())
+{
+    familyOverride() = family;
+}
+
+PlatformFamilyOverride::~PlatformFamilyOverride() { familyOverride() = m_previous; }
 
 QString userName()
 {

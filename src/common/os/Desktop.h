@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 namespace os {
 
@@ -28,6 +29,21 @@ QString documentsFolder();
 // The platform family, as the version query reports it; Linux counts as the NT family.
 enum class PlatformFamily { Win32s, Windows9x, WindowsNT };
 PlatformFamily platformFamily();
+// The version query itself: no value when it fails.
+std::optional<PlatformFamily> queryPlatformFamily();
+
+// The test seam: puts a family in place (or, with no value, a failing query) for as long
+// as it lives.
+class PlatformFamilyOverride {
+public:
+    explicit PlatformFamilyOverride(std::optional<PlatformFamily> family);
+    ~PlatformFamilyOverride();
+    PlatformFamilyOverride(const PlatformFamilyOverride&) = delete;
+    PlatformFamilyOverride& operator=(const PlatformFamilyOverride&) = delete;
+
+private:
+    std::optional<std::optional<PlatformFamily>> m_previous;
+};
 
 // The account name: USERNAME, else USER.
 QString userName();

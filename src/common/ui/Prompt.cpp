@@ -13,7 +13,16 @@ Prompt::Script*& activeScript()
     return s;
 }
 
-QString titleOrDefault(const QString& title) { return title.isEmpty() ? QStringLiteral("Velunor") : title; }
+QString& programTitle()
+{
+    static QString t = QStringLiteral("Velunor");
+    return t;
+}
+
+QString titleOrDefault(const QString& title, bool keepEmpty = false)
+{
+    return title.isEmpty() && !keepEmpty ? programTitle() : title;
+}
 } // namespace
 
 Prompt::Script::Script() : m_previous(activeScript()) { activeScript() = this; }
@@ -49,10 +58,15 @@ QString Prompt::displayText(const QString& text)
     return lines.join('\n');
 }
 
-Answer Prompt::show(QWidget* parent, const QString& text, const QString& title, Icon icon, Buttons buttons)
+void Prompt::setDefaultTitle(const QString& title) { programTitle() = title; }
+QString Prompt::defaultTitle() { return programTitle(); }
+
+Answer Prompt::show(QWidget* parent, const QString& text, const QString& title, Icon icon, Buttons buttons,
+                    Style style)
 {
+    const QString shownTitle = titleOrDefault(title, style.emptyTitle);
     if (Script* s = activeScript()) {
-        s->m_calls.push_back({Call::Box, text, titleOrDefault(title), icon, buttons});
+        s->m_calls.push_back({Call::Box, text, shownTitle, icon, buttons, style.rightAligned});
         if (buttons == Buttons::Ok)
             return Answer::Ok;
         if (s->m_answers.empty()) {
@@ -64,10 +78,10 @@ Answer Prompt::show(QWidget* parent, const QString& text, const QString& title, 
         return a;
     }
     QMessageBox box(parent ? parent : QApplication::activeWindow());
-    box.setWindowTitle(titleOrDefault(title));
+    box.setWindowTitle(shownTitle);
     box.setText(displayText(text));
     box.setTextFormat(Qt::PlainText);
-    box.setLayoutDirection(Qt::RightToLeft);
+    box.setLayoutDirection(style.rightAligned ? Qt::RightToLeft : Qt::LeftToRight);
     switch (icon) {
     case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
     case Icon::Information: box.setIcon(QMessageBox::Information); break;
@@ -76,7 +90,7 @@ Answer Prompt::show(QWidget* parent, const QString& text, const QString& title, 
     case Icon::None: break;
     }
     if (auto* label = box.findChild<QLabel*>("qt_msgbox_label"))
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setAlignment((style.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     switch (buttons) {
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;

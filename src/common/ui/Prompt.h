@@ -16,10 +16,30 @@ enum class Answer { Ok, Yes, No, Cancel };
 
 // Every message box and input box of the programs goes through here. The text is
 // right-aligned and read left to right, so ".חובה להכניס שם" shows its full stop at the
-// left end; a CR in the text is a line break. A box given no title is titled "Velunor".
+// left end; a CR in the text is a line break. A box given no title gets the program's
+// default title ("Velunor" unless the program sets another).
 class Prompt {
 public:
-    static Answer show(QWidget* parent, const QString& text, const QString& title, Icon icon, Buttons buttons);
+    // How a box is laid out and titled, beyond its text, icon and buttons.
+    struct Style {
+        bool rightAligned = true;
+        // An empty title stays empty instead of taking the program's default.
+        bool emptyTitle = false;
+    };
+    // A box that is not right-aligned, and a box whose title is truly empty.
+    static constexpr Style plain() { return {false, false}; }
+    static constexpr Style untitled() { return {true, true}; }
+
+    static Answer show(QWidget* parent, const QString& text, const QString& title, Icon icon, Buttons buttons)
+    {
+        return show(parent, text, title, icon, buttons, Style{});
+    }
+    static Answer show(QWidget* parent, const QString& text, const QString& title, Icon icon, Buttons buttons,
+                       Style style);
+
+    // The title of a box given none: "Velunor", or what the program set ("Meeting").
+    static void setDefaultTitle(const QString& title);
+    static QString defaultTitle();
 
     static void warning(QWidget* parent, const QString& text, const QString& title)
     {
@@ -33,6 +53,14 @@ public:
     static void message(QWidget* parent, const QString& text, const QString& title)
     {
         show(parent, text, title, Icon::None, Buttons::Ok);
+    }
+    static void message(QWidget* parent, const QString& text, const QString& title, Style style)
+    {
+        show(parent, text, title, Icon::None, Buttons::Ok, style);
+    }
+    static void warning(QWidget* parent, const QString& text, const QString& title, Style style)
+    {
+        show(parent, text, title, Icon::Warning, Buttons::Ok, style);
     }
     // A Yes/No question with the question icon; true on Yes.
     static bool askYesNo(QWidget* parent, const QString& text, const QString& title)
@@ -50,6 +78,7 @@ public:
         QString title;
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
+        bool rightAligned = true;
     };
 
     // The test seam: while a script is installed no box is shown; each call is recorded

@@ -1,0 +1,261 @@
+#include "common/scheduler/AtScheduler.h"
+
+#include "common/os/Clock.h"
+#include "common/os/DataFolder.h"
+#include "common/scheduler/Moment.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
+
+namespace scheduler {
+namespace {
+
+constexpr int kProcessTimeoutMs = 15000;
+constexpr qint64 kRecordLimit = 64 * 1024;
+
+std::function<bool()>& daemonCheck()
+{
+    static std::function<bool()> check;
+    return check;
+}
+
+QString tasksFolder() { return os::DataFolder::path() + "/tasks"; }
+
+// The environment at and its tools run in: nothing of the program's own, C messages, UTC.
+QProcessEnvironment atEnvironment()
+{
+    const QProcessEnvironment mine = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
+    for (const char* name : {"PATH", "HOME", "USER", "LOGNAME"}) {
+        if (mine.contains(name))
+            env.insert(name, mine.value(name));
+    }
+    if (!env.contains("PATH"))
+        env.insert("PATH", "/usr/local/bin:/usr/bin:/bin");
+    env.insert("SHELL", "/bin/sh");
+    env.insert("TZ", "UTC0");
+    env.insert("LC_ALL", "C");
+    return env;
+}
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runTool(const QString& program, const QStringList& args, const QByteArray& input = {})
+{
+    QProcess p;
+    p.setProcessEnvironment(atEnvironment());
+    QDir().mkpath(tasksFolder());
+    p.setWorkingDirectory(os::DataFolder::path());
+    p.start(program, args);
+    if (!p.waitForStarted(kProcessTimeoutMs))
+        throw Error(QStringLiteral("Cannot start %1: %2").arg(program, p.errorString()));
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(kProcessTimeoutMs)) {
+        p.kill();
+        p.waitForFinished(1000);
+        throw Error(QStringLiteral("%1 did not answer").arg(program));
+    }
+    Run r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromLocal8Bit(p.readAllStandardOutput().left(1 << 20));
+    r.err = QString::fromLocal8Bit(p.readAllStandardError().left(1 << 20));
+    return r;
+}
+
+bool realDaemonCheck()
+{
+    QFile pidFile("/run/atd.pid");
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return false;
+    bool ok = false;
+    const qint64 pid = QString::fromLatin1(pidFile.read(32)).trimmed().toLongLong(&ok);
+    if (!ok || pid <= 0)
+        return false;
+    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
+        return false;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (!comm.open(QIODevice::ReadOnly))
+        return true; // no /proc to ask: the live pid has to do
+    return QString::fromLatin1(comm.read(64)).trimmed() == "atd";
+}
+
+void writeRecord(const QString& name, std::optional<int> job, const QDateTime& moment)
+{
+    if (!QDir().mkpath(tasksFolder()))
+        throw Error("Cannot create the folder " + tasksFolder());
+    QJsonObject o;
+    o["name"] = name;
+    o["job"] = job ? QJsonValue(*job) : QJsonValue();
+    o["moment"] = moment.toUTC().toString(Qt::ISODate);
+    QSaveFile f(AtScheduler::recordPath(name));
+    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(o).toJson(QJsonDocument::Compact)) < 0
+        || !f.commit())
+        throw Error("Cannot write the task record: " + f.errorString());
+}
+
+class AtTask : public Task {
+public:
+    using Task::Task;
+
+    void Commit(qint32) override
+    {
+        if (triggers().size() != 1)
+            throw Error("A reminder task needs exactly one trigger");
+        const Trigger& t = triggers().front();
+        if (t.triggerType() != kTriggerOnce)
+            throw Error("A reminder task runs once");
+        if (program().isEmpty())
+            throw Error("The task has no program");
+        const QDateTime moment = reminderMoment(t.beginDate(), t.startTime());
+        if (!moment.isValid())
+            throw Error("The task's trigger has no valid day and time");
+
+        const std::optional<AtScheduler::Record> old = AtScheduler::record(name());
+        std::optional<int> job;
+        if (moment >= os::Clock::now())
+            job = AtScheduler::submit(AtScheduler::jobScript(program()), moment);
+        try {
+            writeRecord(name(), job, moment);
+        } catch (...) {
+            if (job)
+                AtScheduler::remove(*job);
+            throw;
+        }
+        if (old && old->job && old->job != job)
+            AtScheduler::remove(*old->job);
+    }
+};
+
+} // namespace
+
+QString shellQuote(const QString& value)
+{
+    QString v = value;
+    v.replace('\'', "'\\''");
+    return '\'' + v + '\'';
+}
+
+QString AtScheduler::recordPath(const QString& name)
+{
+    const QByteArray hash = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return tasksFolder() + '/' + QString::fromLatin1(hash) + ".job";
+}
+
+std::optional<AtScheduler::Record> AtScheduler::record(const QString& name)
+{
+    QFile f(recordPath(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (f.size() > kRecordLimit)
+        return std::nullopt;
+    const QJsonObject o = QJsonDocument::fromJson(f.read(kRecordLimit)).object();
+    if (!o.value("name").isString() || o.value("name").toString() != name)
+        return std::nullopt;
+    Record r;
+    r.name = name;
+    if (o.value("job").isDouble())
+        r.job = o.value("job").toInt();
+    r.moment = QDateTime::fromString(o.value("moment").toString(), Qt::ISODate);
+    return r;
+}
+
+std::unique_ptr<Task> AtScheduler::CreateTask(const QString& name)
+{
+    if (name.isEmpty())
+        throw Error("A task needs a name");
+    return std::make_unique<AtTask>(name);
+}
+
+void AtScheduler::DeleteTask(const QString& name)
+{
+    const QString path = recordPath(name);
+    const std::optional<Record> r = record(name);
+    if (!r)
+        throw NoSuchTask("The task " + name + " does not exist");
+    if (r->job)
+        remove(*r->job);
+    if (!QFile::remove(path) && QFileInfo::exists(path))
+        throw Error("Cannot remove the task record " + path);
+}
+
+QList<int> AtScheduler::queuedJobs()
+{
+    const Run r = runTool("atq", {"-q", QString(QChar(kQueue))});
+    if (r.exitCode != 0)
+        throw Error("atq failed: " + r.err.trimmed());
+    QList<int> jobs;
+    static const QRegularExpression line("^(\\d+)\\s.*\\s(\\S)\\s+\\S+$");
+    for (const QString& l : r.out.split('\n', Qt::SkipEmptyParts)) {
+        const auto m = line.match(l.trimmed());
+        if (m.hasMatch() && m.captured(2) == QString(QChar(kQueue)))
+            jobs << m.captured(1).toInt();
+    }
+    return jobs;
+}
+
+void AtScheduler::remove(int job)
+{
+    // A job that has run or was removed by hand is not listed and needs nothing; a number
+    // outside our queue may be another program's job now.
+    if (!queuedJobs().contains(job))
+        return;
+    const Run r = runTool("atrm", {QString::number(job)});
+    if (r.exitCode != 0 && queuedJobs().contains(job))
+        throw Error("atrm failed: " + r.err.trimmed());
+}
+
+bool AtScheduler::daemonRunning() { return daemonCheck() ? daemonCheck()() : realDaemonCheck(); }
+void AtScheduler::setDaemonCheck(std::function<bool()> check) { daemonCheck() = std::move(check); }
+
+int AtScheduler::submit(const QString& script, const QDateTime& moment)
+{
+    if (!daemonRunning())
+        throw Error("The at daemon (atd) is not running, so the reminder cannot be scheduled");
+    const QString when = moment.toUTC().toString("yyyyMMddHHmm");
+    const Run r = runTool("at", {"-M", "-q", QString(QChar(kQueue)), "-t", when}, script.toUtf8());
+    static const QRegularExpression answer("(?:^|\\n)job (\\d+) at ");
+    const auto m = answer.match(r.err + '\n' + r.out);
+    if (r.exitCode != 0 || !m.hasMatch())
+        throw Error("at did not schedule the reminder: " + (r.err + r.out).trimmed());
+    return m.captured(1).toInt();
+}
+
+QString AtScheduler::jobScript(const QString& program)
+{
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QString s;
+    s += "cd " + shellQuote(os::DataFolder::path()) + " || exit 0\n";
+    auto restore = [&](const QString& name) {
+        if (env.contains(name))
+            s += name + '=' + shellQuote(env.value(name)) + "; export " + name + '\n';
+        else
+            s += "unset " + name + '\n';
+    };
+    for (const char* name : {"TZ", "LANG", "LC_ALL", "XDG_CONFIG_HOME", "DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY",
+                             "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS"})
+        restore(name);
+    s += "VAZAROZ_HOME=" + shellQuote(os::DataFolder::path()) + "; export VAZAROZ_HOME\n";
+    s += "unset QT_QPA_PLATFORM\n";
+    s += "exec " + shellQuote(program) + " </dev/null >/dev/null 2>&1\n";
+    return s;
+}
+
+} // namespace scheduler

@@ -1,0 +1,52 @@
+#pragma once
+#include "common/scheduler/Scheduler.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace scheduler {
+
+// The scheduler over at and atd. Each task has a record tasks/<SHA-256 of the name>.job in
+// the data folder that holds the name and its at job number (none for a trigger already
+// past, since a one-time task in the past never runs). Jobs go into the lowercase queue
+// kQueue: at runs an uppercase queue as batch, late. The name never reaches a command
+// line, a job script or a file name.
+class AtScheduler : public ReminderScheduler {
+public:
+    static constexpr char kQueue = 'v';
+
+    void Refresh() override {}
+    std::unique_ptr<Task> CreateTask(const QString& name) override;
+    void DeleteTask(const QString& name) override;
+
+    struct Record {
+        QString name;
+        std::optional<int> job; // no job for a trigger already past
+        QDateTime moment;       // in UTC
+    };
+    // The record of a name, when there is one that holds that name.
+    static std::optional<Record> record(const QString& name);
+    static QString recordPath(const QString& name);
+
+    // The jobs at lists in our queue.
+    static QList<int> queuedJobs();
+    // The script a job runs for this program, with the environment as it is now.
+    static QString jobScript(const QString& program);
+
+    // Whether atd runs; tests replace the check (an empty function restores it).
+    static bool daemonRunning();
+    static void setDaemonCheck(std::function<bool()> check);
+
+    // Submits a job; used by the task's Commit.
+    static int submit(const QString& script, const QDateTime& moment);
+    // Removes a job of ours if at still lists it.
+    static void remove(int job);
+};
+
+// Quotes a value for sh so that it stays one word whatever it holds.
+QString shellQuote(const QString& value);
+
+} // namespace scheduler

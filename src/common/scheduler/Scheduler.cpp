@@ -1,0 +1,75 @@
+#include "common/scheduler/Scheduler.h"
+
+#include "common/scheduler/AtScheduler.h"
+
+namespace scheduler {
+
+void Trigger::setBeginDate(const QDate& day)
+{
+    m_owner->note("BeginDate(" + day.toString("yyyy-MM-dd") + ")");
+    m_day = day;
+}
+
+void Trigger::setStartTime(const QTime& time)
+{
+    m_owner->note("StartTime(" + time.toString("HH:mm:ss") + ")");
+    m_time = time;
+}
+
+void Trigger::setTriggerType(qint32 type)
+{
+    m_owner->note("TriggerType(" + QString::number(type) + ")");
+    m_type = type;
+}
+
+Trigger& TriggerList::Add()
+{
+    m_owner->note("Triggers.Add");
+    m_items.push_back(Trigger(m_owner));
+    return m_items.back();
+}
+
+Task::Task(const QString& name) : m_name(name) {}
+Task::~Task() = default;
+
+void Task::setProgram(const QString& path)
+{
+    note("Program(" + path + ")");
+    m_program = path;
+}
+
+void Task::setFlags(qint32 flags)
+{
+    note("Flags(" + QString::number(flags) + ")");
+    m_flags = flags;
+}
+
+void Task::SetAccount(const QString& account, const QString& password)
+{
+    note("SetAccount(" + account + "," + password + ")");
+    m_account = account;
+}
+
+namespace {
+SchedulerFactory& factory()
+{
+    static SchedulerFactory f;
+    return f;
+}
+} // namespace
+
+std::unique_ptr<ReminderScheduler> CreateReminderScheduler()
+{
+    if (factory())
+        return factory()();
+    return std::make_unique<AtScheduler>();
+}
+
+SchedulerFactory setSchedulerFactory(SchedulerFactory f)
+{
+    SchedulerFactory old = std::move(factory());
+    factory() = std::move(f);
+    return old;
+}
+
+} // namespace scheduler

@@ -1,0 +1,302 @@
+#include "support/AppTest.h"
+
+#include "common/os/DataFolder.h"
+#include "common/reminders/ReminderJobs.h"
+#include "common/scheduler/AtScheduler.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThread>
+
+#include <unistd.h>
+
+namespace {
+
+using scheduler::AtScheduler;
+
+// Runs a command with a time limit; its standard output.
+QString run(const QString& program, const QStringList& args, int* code = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(15000);
+    if (code)
+        *code = p.exitCode();
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// A meeting name that would break a careless script, command line or file name.
+QString hostileName()
+{
+    return QString("O'Brien \"$(touch /tmp/vz-pwned)\" `id` ;\nrm -rf x ") + QString(255, QChar(0x05D0));
+}
+
+// The layer against the real atd. Every job a test makes is removed in tear-down, and
+// the last check is that none of them is left in the queue.
+class AtSchedulerTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        if (!AtScheduler::daemonRunning() && geteuid() == 0) {
+            QProcess::execute("atd", {});
+            for (int i = 0; i < 50 && !AtScheduler::daemonRunning(); ++i)
+                QThread::msleep(100);
+        }
+        if (!AtScheduler::daemonRunning())
+            GTEST_SKIP() << "atd is not running and cannot be started here (scripts/test starts it as root)";
+        qputenv("VAZAROZ_MEETING_PROGRAM", "/bin/true");
+    }
+    void TearDown() override
+    {
+        AtScheduler::setDaemonCheck({});
+        qunsetenv("VAZAROZ_MEETING_PROGRAM");
+        for (const QString& f : QDir(dataFile("tasks")).entryList({"*.job"}, QDir::Files)) {
+            QFile file(dataFile("tasks/" + f));
+            if (file.open(QIODevice::ReadOnly)) {
+                const QJsonValue job = QJsonDocument::fromJson(file.readAll()).object().value("job");
+                if (job.isDouble())
+                    m_made << job.toInt();
+            }
+        }
+        for (int job : m_made)
+            AtScheduler::remove(job);
+        const QList<int> left = AtScheduler::queuedJobs();
+        for (int job : m_made)
+            EXPECT_FALSE(left.contains(job)) << "job " << job << " left in atq";
+        AppTest::TearDown();
+    }
+    std::optional<int> make(const QString& name, const QDate& day, const QTime& time)
+    {
+        reminders::CreateReminderTask(agent, name, day, time, true);
+        const auto r = AtScheduler::record(name);
+        if (r && r->job)
+            m_made << *r->job;
+        return r ? r->job : std::nullopt;
+    }
+
+    AtScheduler agent;
+    QList<int> m_made;
+};
+
+TEST_F(AtSchedulerTest, FarFutureTaskIsQueuedWithItsRecordAndDeletedWhole)
+{
+    qputenv("DISPLAY", ":77");
+    const QString name = hostileName();
+    const auto job = make(name, QDate(2099, 6, 1), QTime(10, 0));
+    qunsetenv("DISPLAY");
+    ASSERT_TRUE(job.has_value());
+    EXPECT_TRUE(AtScheduler::queuedJobs().contains(*job));
+
+    // The record is named by the hash of the name and holds the name.
+    const QString path = AtScheduler::recordPath(name);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(QFileInfo(path).fileName().size(), 64 + 4);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(f.readAll()).object().value("name").toString(), name);
+    EXPECT_EQ(AtScheduler::record(name)->moment, scheduler::reminderMoment(QDate(2099, 6, 1), QTime(10, 0)).toUTC());
+
+    // The script at holds sets the data folder and the display, and nothing of the name.
+    const QString script = run("at", {"-c", QString::number(*job)});
+    EXPECT_TRUE(script.contains("VAZAROZ_HOME=" + scheduler::shellQuote(dataFolder()))) << script.toStdString();
+    EXPECT_TRUE(script.contains("DISPLAY=':77'; export DISPLAY"));
+    EXPECT_TRUE(script.contains("unset QT_QPA_PLATFORM"));
+    EXPECT_TRUE(script.contains("exec '/bin/true' </dev/null >/dev/null 2>&1"));
+    for (const QString& piece : {QString("O'Brien"), QString("Brien"), QString("vz-pwned"), QString(QChar(0x05D0))})
+        EXPECT_FALSE(script.contains(piece)) << piece.toStdString();
+    // Queued in our lowercase queue.
+    EXPECT_TRUE(run("atq", {"-q", "v"}).contains(QString::number(*job) + "\t"));
+
+    agent.DeleteTask(name);
+    EXPECT_FALSE(AtScheduler::queuedJobs().contains(*job));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_THROW(agent.DeleteTask(name), scheduler::NoSuchTask);
+}
+
+TEST_F(AtSchedulerTest, PastTriggerGetsARecordAndNoJob)
+{
+    const QList<int> before = AtScheduler::queuedJobs();
+    const auto job = make("past", QDate(2001, 1, 1), QTime(10, 0));
+    EXPECT_FALSE(job.has_value());
+    ASSERT_TRUE(AtScheduler::record("past").has_value());
+    // Other tests may queue jobs meanwhile; none of the new ones is for this data folder.
+    for (int job : AtScheduler::queuedJobs()) {
+        if (!before.contains(job))
+            EXPECT_FALSE(run("at", {"-c", QString::number(job)}).contains(dataFolder())) << job;
+    }
+    agent.DeleteTask("past");
+    EXPECT_FALSE(AtScheduler::record("past").has_value());
+}
+
+TEST_F(AtSchedulerTest, ATakenNameIsReplacedAndAJobGoneByHandIsNoError)
+{
+    const auto first = make("Avi", QDate(2099, 6, 1), QTime(10, 0));
+    const auto second = make("Avi", QDate(2098, 1, 2), QTime(3, 4));
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, *second);
+    const QList<int> queued = AtScheduler::queuedJobs();
+    EXPECT_FALSE(queued.contains(*first));
+    EXPECT_TRUE(queued.contains(*second));
+    EXPECT_EQ(*AtScheduler::record("Avi")->job, *second);
+
+    // Removed by hand: the task still counts, and deleting it is no error.
+    run("atrm", {QString::number(*second)});
+    EXPECT_NO_THROW(agent.DeleteTask("Avi"));
+    EXPECT_FALSE(AtScheduler::record("Avi").has_value());
+}
+
+TEST_F(AtSchedulerTest, CommitFailsWithoutTheDaemon)
+{
+    AtScheduler::setDaemonCheck([] { return false; });
+    const QList<int> before = AtScheduler::queuedJobs();
+    try {
+        make("Avi", QDate(2099, 6, 1), QTime(10, 0));
+        FAIL() << "Commit succeeded without atd";
+    } catch (const scheduler::Error& e) {
+        EXPECT_TRUE(e.description().contains("atd"));
+    }
+    EXPECT_FALSE(AtScheduler::record("Avi").has_value());
+    for (int job : AtScheduler::queuedJobs()) {
+        if (!before.contains(job))
+            EXPECT_FALSE(run("at", {"-c", QString::number(job)}).contains(dataFolder())) << job;
+    }
+    // A past trigger needs no daemon.
+    EXPECT_NO_THROW(make("past", QDate(2001, 1, 1), QTime(10, 0)));
+}
+
+TEST_F(AtSchedulerTest, CommitFailsWhenAtGivesNoJobNumber)
+{
+    // An at that answers without a job number, found first on the path.
+    QTemporaryDir bin;
+    QFile fakeAt(bin.path() + "/at");
+    ASSERT_TRUE(fakeAt.open(QIODevice::WriteOnly));
+    fakeAt.write("#!/bin/sh\ncat >/dev/null\necho 'something went wrong' >&2\nexit 0\n");
+    fakeAt.close();
+    fakeAt.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+    try {
+        make("Avi", QDate(2099, 6, 1), QTime(10, 0));
+        ADD_FAILURE() << "Commit succeeded without a job";
+    } catch (const scheduler::Error& e) {
+        EXPECT_TRUE(e.description().contains("something went wrong")) << e.description().toStdString();
+    }
+    qputenv("PATH", path);
+    EXPECT_FALSE(AtScheduler::record("Avi").has_value());
+}
+
+TEST_F(AtSchedulerTest, RecordOfAnotherNameIsNotOurs)
+{
+    make("Avi", QDate(2001, 1, 1), QTime(10, 0));
+    // A record whose name does not match (damaged, or planted) is not the task of that name.
+    QFile f(AtScheduler::recordPath("Avi"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"name":"Bat","job":1})");
+    f.close();
+    EXPECT_FALSE(AtScheduler::record("Avi").has_value());
+    EXPECT_THROW(agent.DeleteTask("Avi"), scheduler::NoSuchTask);
+}
+
+TEST_F(AtSchedulerTest, AStandInProgramSetForTheNextMinuteIsRunByAtd)
+{
+    // The stand-in writes its environment and folder into the data folder.
+    const QString standIn = dataFile("stand in's.sh");
+    QFile s(standIn);
+    ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+    s.write("#!/bin/sh\n{ pwd; env; } > ran.txt\n");
+    s.close();
+    s.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("VAZAROZ_MEETING_PROGRAM", standIn.toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("DISPLAY", ":55");
+
+    const QDateTime at = QDateTime::currentDateTime().addSecs(60);
+    const auto job = make("soon", at.date(), at.time());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("DISPLAY");
+    ASSERT_TRUE(job.has_value());
+
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(dataFile("ran.txt")) && waited.elapsed() < 150000)
+        QThread::msleep(500);
+    ASSERT_TRUE(QFile::exists(dataFile("ran.txt"))) << "atd did not run the job";
+    QThread::msleep(300); // let the stand-in finish writing
+    QFile ran(dataFile("ran.txt"));
+    ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
+    const QString out = QString::fromLocal8Bit(ran.readAll());
+    EXPECT_TRUE(out.startsWith(QDir(dataFolder()).canonicalPath()) || out.startsWith(dataFolder()));
+    EXPECT_TRUE(out.contains("\nDISPLAY=:55\n"));
+    EXPECT_TRUE(out.contains("\nVAZAROZ_HOME=" + dataFolder() + "\n"));
+    EXPECT_FALSE(out.contains("QT_QPA_PLATFORM"));
+    EXPECT_FALSE(AtScheduler::queuedJobs().contains(*job));
+    // A job that has run: deleting its task is no error.
+    EXPECT_NO_THROW(agent.DeleteTask("soon"));
+}
+
+// The script itself, run by sh here: values quoted whatever they hold, the folder left
+// when it is gone.
+TEST(AtJobScript, QuotesHostileValuesAndGivesUpWithoutItsFolder)
+{
+    QTemporaryDir home, config;
+    const QString folder = home.path() + "/it's $(x) `y`\n\"z\"";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray oldHome = qgetenv("VAZAROZ_HOME");
+    qputenv("VAZAROZ_HOME", folder.toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    qputenv("DISPLAY", "':0'$(touch pwned)");
+    qunsetenv("WAYLAND_DISPLAY");
+    qputenv("TZ", "Asia/Jerusalem");
+
+    const QString standIn = home.path() + "/prog 'x'";
+    QFile s(standIn);
+    ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+    s.write("#!/bin/sh\n{ pwd; env; } > \"$VAZAROZ_HOME/ran.txt\"\n");
+    s.close();
+    s.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString script = AtScheduler::jobScript(standIn);
+    qunsetenv("DISPLAY");
+    qunsetenv("TZ");
+    qputenv("VAZAROZ_HOME", oldHome);
+
+    QProcess sh;
+    QProcessEnvironment env;
+    env.insert("PATH", "/usr/bin:/bin");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("WAYLAND_DISPLAY", "stale");
+    sh.setProcessEnvironment(env);
+    sh.setWorkingDirectory(home.path());
+    sh.start("/bin/sh", {"-c", script});
+    ASSERT_TRUE(sh.waitForFinished(15000));
+    EXPECT_EQ(sh.exitCode(), 0);
+    QFile ran(folder + "/ran.txt");
+    ASSERT_TRUE(ran.open(QIODevice::ReadOnly)) << script.toStdString();
+    const QString out = QString::fromLocal8Bit(ran.readAll());
+    EXPECT_TRUE(out.startsWith(folder + "\n"));
+    EXPECT_TRUE(out.contains("\nDISPLAY=':0'$(touch pwned)\n"));
+    EXPECT_TRUE(out.contains("\nTZ=Asia/Jerusalem\n"));
+    EXPECT_TRUE(out.contains("\nXDG_CONFIG_HOME=" + config.path() + "\n"));
+    EXPECT_FALSE(out.contains("QT_QPA_PLATFORM"));
+    EXPECT_FALSE(out.contains("WAYLAND_DISPLAY"));
+    EXPECT_FALSE(QFile::exists(home.path() + "/pwned"));
+    EXPECT_FALSE(QFile::exists(folder + "/pwned"));
+
+    // The data folder gone: the job ends quietly without starting the program.
+    ran.close();
+    QFile::remove(folder + "/ran.txt");
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QProcess again;
+    again.setProcessEnvironment(env);
+    again.setWorkingDirectory(home.path());
+    again.start("/bin/sh", {"-c", script});
+    ASSERT_TRUE(again.waitForFinished(15000));
+    EXPECT_EQ(again.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(folder + "/ran.txt"));
+    EXPECT_FALSE(QDir(folder).exists());
+}
+
+} // namespace
