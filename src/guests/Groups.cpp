@@ -3,7 +3,7 @@
 #include "common/Numbers.h"
 #include "common/db/Recordset.h"
 #include "common/ui/Prompt.h"
-#include "shell/frmVazaroz.h"
+#include "common/app/Planner.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -48,11 +48,11 @@ std::vector<int> freeIndexList(const std::vector<double>& idx)
     return out;
 }
 
-std::vector<double> storedIndexes()
+std::vector<double> storedIndexes(const db::ConnectionPtr& cn)
 {
     std::vector<double> out;
     db::Recordset rs;
-    rs.Open("Select * from Types order by \"Index\"", frmVazaroz::instance()->cn);
+    rs.Open("Select * from Types order by \"Index\"", cn);
     for (; !rs.EOF_(); rs.MoveNext())
         out.push_back(rs.number("Index"));
     rs.Close();
@@ -64,7 +64,7 @@ bool EnsureGroup(const Entry& e)
     try {
         const QString primary = e.txtFirst->currentText();
         const QString secondary = e.txtSecond->currentText();
-        auto cn = frmVazaroz::instance()->cn;
+        auto cn = e.planner.sharedConnection();
         db::Recordset rs2;
         rs2.Open("Select * from Types where first = ? and second = ?", cn, db::adOpenKeyset, db::adLockOptimistic,
                  {primary, secondary});
@@ -100,12 +100,12 @@ bool EnsureGroup(const Entry& e)
     }
 }
 
-void UpdateComboBox(QComboBox* txtFirst)
+void UpdateComboBox(const db::ConnectionPtr& cn, QComboBox* txtFirst)
 {
     const QString kept = txtFirst->currentText();
     txtFirst->clear();
     db::Recordset rs2;
-    rs2.Open("Select distinct first from Types", frmVazaroz::instance()->cn, db::adOpenForwardOnly, db::adLockReadOnly);
+    rs2.Open("Select distinct first from Types", cn, db::adOpenForwardOnly, db::adLockReadOnly);
     for (; !rs2.EOF_(); rs2.MoveNext())
         txtFirst->addItem(rs2.text("first"));
     rs2.Close();

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/db/Connection.h"
+
 #include <QString>
 
 #include <functional>
@@ -7,6 +9,9 @@
 class QComboBox;
 class QLineEdit;
 class QWidget;
+namespace app {
+class Planner;
+}
 
 // The guest groups of table Types: indexes 1..28, at most 28 groups, a pair of names each.
 namespace Groups {
@@ -20,11 +25,12 @@ inline QString limitText() { return QStringLiteral("אין אפשרות להוס
 int smallestFreeIndex(const std::vector<double>& indexesInOrder);
 // Every number from 1 to 28 that no group uses, ascending; with no group only 1.
 std::vector<int> freeIndexList(const std::vector<double>& indexesInOrder);
-// The groups' indexes in ascending order, through the shared connection.
-std::vector<double> storedIndexes();
+// The groups' indexes in ascending order.
+std::vector<double> storedIndexes(const db::ConnectionPtr& cn);
 
 // What the find-or-add of a typed group works on: the screen that adds guests.
 struct Entry {
+    const app::Planner& planner; // the connection the group is looked up and added through
     QWidget* screen;           // parent of its message
     QString caption;           // title of its message
     QComboBox* txtFirst;       // primary group name
@@ -39,6 +45,6 @@ struct Entry {
 bool EnsureGroup(const Entry& e);
 
 // Refills a primary-group list with the distinct primary names, keeping its typed text.
-void UpdateComboBox(QComboBox* txtFirst);
+void UpdateComboBox(const db::ConnectionPtr& cn, QComboBox* txtFirst);
 
 } // namespace Groups

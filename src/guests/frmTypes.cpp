@@ -8,7 +8,7 @@
 #include "common/ui/RejectQuoteKey.h"
 #include "guests/Groups.h"
 #include "guests/ServedScreen.h"
-#include "shell/frmVazaroz.h"
+#include "common/app/Planner.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -131,7 +131,7 @@ void GroupsEditor::loadSteps()
 {
     unloadSteps();
     rsTypes = std::make_unique<db::Recordset>();
-    rsTypes->Open(kTypesInOrder, frmVazaroz::instance()->cn, db::adOpenKeyset, db::adLockOptimistic);
+    rsTypes->Open(kTypesInOrder, m_screen.planner().sharedConnection(), db::adOpenKeyset, db::adLockOptimistic);
     UpdateIndex();
 }
 
@@ -152,7 +152,7 @@ void GroupsEditor::UpdateIndex()
 {
     const QString kept = txtIndex->currentText();
     txtIndex->clear();
-    for (int i : Groups::freeIndexList(Groups::storedIndexes()))
+    for (int i : Groups::freeIndexList(Groups::storedIndexes(m_screen.planner().sharedConnection())))
         txtIndex->addItem(QString::number(i));
     txtIndex->setCurrentIndex(-1);
     txtIndex->setEditText(kept);
@@ -188,7 +188,7 @@ bool GroupsEditor::indexRuleFails()
 bool GroupsEditor::CheckIndexFree()
 {
     const double n =
-        frmVazaroz::instance()->cn->ScalarNumber("Select count(*) from Types where \"Index\" = ?", {indexValue()});
+        m_screen.planner().connection().ScalarNumber("Select count(*) from Types where \"Index\" = ?", {indexValue()});
     if (n == 0)
         return true;
     warn(QStringLiteral("האינדקס הזה כבר קיים"));
@@ -197,7 +197,7 @@ bool GroupsEditor::CheckIndexFree()
 
 bool GroupsEditor::pairExists()
 {
-    return frmVazaroz::instance()->cn->ScalarNumber("Select count(*) from Types where first = ? and second = ?",
+    return m_screen.planner().connection().ScalarNumber("Select count(*) from Types where first = ? and second = ?",
                                                     {txtFirst->text(), txtSecond->text()})
            > 0;
 }
@@ -205,7 +205,7 @@ bool GroupsEditor::pairExists()
 bool GroupsEditor::CheckGroupNew()
 {
     const bool exists = pairExists();
-    const double count = frmVazaroz::instance()->cn->ScalarNumber("select count(\"Index\") from Types");
+    const double count = m_screen.planner().connection().ScalarNumber("select count(\"Index\") from Types");
     if (exists) {
         warn(QStringLiteral("הקבוצה כבר קיימת"));
         return false;
@@ -239,7 +239,7 @@ void GroupsEditor::DataGrid1_Pick()
 
 bool GroupsEditor::writeTogether(const std::function<void()>& write)
 {
-    auto cn = frmVazaroz::instance()->cn;
+    auto cn = m_screen.planner().sharedConnection();
     try {
         cn->Execute("BEGIN IMMEDIATE");
     } catch (const db::Error& e) {
@@ -309,7 +309,7 @@ void GroupsEditor::cmdDelete_Click()
             warn(QStringLiteral(".יש להגדיר קבוצה משנית"));
             return;
         }
-        auto cn = frmVazaroz::instance()->cn;
+        auto cn = m_screen.planner().sharedConnection();
         const double v = indexValue();
         if (cn->ScalarNumber("Select count(*) from Guests where \"Index\" = ?", {v}) > 0) {
             warn(QStringLiteral("הקבוצה לא ריקה"));
@@ -364,7 +364,7 @@ void GroupsEditor::cmdUpdate_Click()
             rsTypes->setField("first", first);
             rsTypes->setField("second", second);
             rsTypes->Update();
-            frmVazaroz::instance()->cn->Execute("UPDATE Guests SET First = ?, Second = ? WHERE \"Index\" = ?",
+            m_screen.planner().connection().Execute("UPDATE Guests SET First = ?, Second = ? WHERE \"Index\" = ?",
                                                 {first, second, v});
         });
         if (!written)
@@ -408,7 +408,7 @@ void GroupsEditor::cmdUpdateIndex_Click()
         const bool written = writeTogether([&] {
             rsTypes->setField("Index", v);
             rsTypes->Update();
-            frmVazaroz::instance()->cn->Execute("UPDATE Guests SET \"Index\" = ? WHERE First = ? AND Second = ?",
+            m_screen.planner().connection().Execute("UPDATE Guests SET \"Index\" = ? WHERE First = ? AND Second = ?",
                                                 {v, first, second});
         });
         if (!written)
@@ -427,7 +427,7 @@ void GroupsEditor::afterGuestsRewritten(double index)
     UpdateAdodc();
     m_screen.clearKeepingFocus();
     unloadSteps();
-    ReopenDatabase();
+    m_screen.planner().reopen();
     loadSteps();
     cmdClear_Click();
 }

@@ -6,7 +6,7 @@
 #include "seating/SeatingPrint.h"
 #include "shell/AdBanner.h"
 #include "shell/Screens.h"
-#include "shell/frmVazaroz.h"
+#include "common/app/Planner.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -28,7 +28,7 @@ QFont sansSerif(bool bold)
 
 } // namespace
 
-frmSelect::frmSelect(QWidget* parent) : ui::WorkScreen(parent)
+frmSelect::frmSelect(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent), m_planner(planner)
 {
     setWindowTitle(QStringLiteral("יצירת דוחו\"ת"));
     setLayoutDirection(Qt::RightToLeft);
@@ -144,7 +144,7 @@ void frmSelect::FillCombos()
 {
     resetGrandTotals();
     try {
-        GroupPicker::FillPrimaryGroups(txtFirst);
+        GroupPicker::FillPrimaryGroups(m_planner.sharedConnection(), txtFirst);
     } catch (const db::Error& e) {
         showError(e.description());
     }
@@ -157,10 +157,10 @@ void frmSelect::FillCombos()
 
 void frmSelect::txtFirst_Validate()
 {
-    if (!isVisible() || !frmVazaroz::instance())
+    if (!isVisible())
         return; // the screen is going away
     try {
-        GroupPicker::FillSecondaryGroups(txtFirst->currentText(), txtSecond);
+        GroupPicker::FillSecondaryGroups(m_planner.sharedConnection(), txtFirst->currentText(), txtSecond);
     } catch (const db::Error& e) {
         showError(e.description());
     }
@@ -175,7 +175,7 @@ void frmSelect::txtSecond_Click()
         // Both lists get the pair, or neither does: the visible list must stay in step
         // with the index list that the report follows.
         db::Recordset rs;
-        rs.Open(QStringLiteral("Select * from Types where first = ? and second = ?"), frmVazaroz::instance()->cn,
+        rs.Open(QStringLiteral("Select * from Types where first = ? and second = ?"), m_planner.sharedConnection(),
                 db::adOpenKeyset, db::adLockOptimistic, {first, second});
         const bool found = !rs.EOF_() && !rs.field(QStringLiteral("Index")).isNull();
         const double index = found ? rs.number(QStringLiteral("Index")) : 0;
@@ -200,7 +200,7 @@ void frmSelect::cmbFields_Click()
 void frmSelect::addAllGroups()
 {
     rsLists = std::make_unique<db::Recordset>();
-    rsLists->Open(QStringLiteral("Select * from Types order by \"Index\""), frmVazaroz::instance()->cn);
+    rsLists->Open(QStringLiteral("Select * from Types order by \"Index\""), m_planner.sharedConnection());
     QStringList visible, indexes;
     for (; !rsLists->EOF_(); rsLists->MoveNext()) {
         visible << rsLists->text(QStringLiteral("first")) + QStringLiteral(" : ") + rsLists->text(QStringLiteral("second"));
@@ -256,7 +256,7 @@ void frmSelect::cmdNumbers_Click()
     cmdWord_Click();
 }
 
-void frmSelect::cmdTables_Click() { PrintSeatingPlan(this); }
+void frmSelect::cmdTables_Click() { PrintSeatingPlan(m_planner, this); }
 
 void frmSelect::cmdGifts_Click() { shell::runDialog(QStringLiteral("frmSelect2"), this, shell::reportNotAvailableText()); }
 

@@ -6,7 +6,7 @@
 #include "seating/SeatingStore.h"
 #include "shell/AdBanner.h"
 #include "shell/Screens.h"
-#include "shell/frmVazaroz.h"
+#include "common/app/Planner.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -21,13 +21,6 @@ using namespace seating;
 namespace {
 const char* kCaption = "טופס סידור השולחנות";
 
-db::Connection& shared()
-{
-    frmVazaroz* main = frmVazaroz::instance();
-    if (!main || !main->cn)
-        throw db::Error(QStringLiteral("The database is not open"));
-    return *main->cn;
-}
 
 // Positions are given from the left edge as seen on screen.
 template <class W>
@@ -38,7 +31,7 @@ W* place(W* w, int x, int y, int width, int height)
 }
 } // namespace
 
-frmTables2::frmTables2(QWidget* parent) : ui::WorkScreen(parent)
+frmTables2::frmTables2(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent), m_planner(planner)
 {
     setWindowTitle(QString::fromUtf8(kCaption));
     buildControls();
@@ -173,11 +166,8 @@ void frmTables2::showError(const QString& description) { warn(description); }
 
 void frmTables2::openCursor()
 {
-    frmVazaroz* main = frmVazaroz::instance();
-    if (!main || !main->cn)
-        throw db::Error(QStringLiteral("The database is not open"));
     auto cursor = std::make_shared<db::Recordset>();
-    cursor->Open("Select * from Guests where final>0 or Notknown>0 order by \"Table\"", main->cn, db::adOpenKeyset,
+    cursor->Open("Select * from Guests where final>0 or Notknown>0 order by \"Table\"", m_planner.sharedConnection(), db::adOpenKeyset,
                  db::adLockOptimistic);
     rs2 = cursor;
 }
@@ -222,18 +212,17 @@ void frmTables2::Form_Unload()
 {
     closeCursor();
     try {
-        ReopenDatabase(ReopenCopy::ToBackup); // a failed copy is passed over
+        m_planner.reopen(app::ReopenCopy::ToBackup); // a failed copy is passed over
     } catch (const db::Error&) {
         try {
-            if (frmVazaroz* main = frmVazaroz::instance())
-                main->Form_Load();
+            m_planner.open();
         } catch (const db::Error& e) {
             showError(e.description());
         }
     }
 }
 
-void frmTables2::DeletePreviousTables() { unseatNotAttending(shared()); }
+void frmTables2::DeletePreviousTables() { unseatNotAttending(m_planner.connection()); }
 
 // ---- lists ----
 
@@ -245,7 +234,7 @@ void frmTables2::UpdateComboBox()
         c->clear();
         c->clearEditText();
     }
-    const auto rows = shared().Rows("SELECT Name, First, Second, \"Index\", Final, Notknown FROM Guests "
+    const auto rows = m_planner.connection().Rows("SELECT Name, First, Second, \"Index\", Final, Notknown FROM Guests "
                                     "WHERE \"Table\" = 0 AND (Final > 0 OR Notknown > 0) ORDER BY \"Index\", Name");
     for (const auto& row : rows) {
         const QVariant idx = row.value(3);
@@ -270,7 +259,7 @@ void frmTables2::UpdateTxtTable2()
 {
     const QString kept = txtTable2->currentText();
     txtTable2->clear();
-    for (int h : offeredHallNumbers(shared()))
+    for (int h : offeredHallNumbers(m_planner.connection()))
         txtTable2->addItem(QString::number(h));
     txtTable2->setCurrentIndex(-1);
     txtTable2->setEditText(kept);
@@ -351,7 +340,7 @@ bool frmTables2::SaveTable(const QStringList& names)
     }
     const NumberText tableState = readTableNumber(txtTableNumber->text(), &n);
     try {
-        db::Connection& cn = shared();
+        db::Connection& cn = m_planner.connection();
         if (hallState == NumberText::Valid && tableState != NumberText::Invalid
             && hallNumberTaken(cn, hall, tableState == NumberText::Valid ? n : 0)) {
             warn("מספר השולחן באולם כבר תפוס על ידי שולחן אחר");
@@ -393,7 +382,7 @@ bool frmTables2::SaveTable(const QStringList& names)
 
 void frmTables2::CheckEmpty(int n, bool found)
 {
-    const int highest = scalarWhole(shared(), "Select max(\"Table\") from Guests");
+    const int highest = scalarWhole(m_planner.connection(), "Select max(\"Table\") from Guests");
     while (!found) {
         if (highest < n) {
             rs2->MoveFirst();
@@ -549,7 +538,7 @@ void frmTables2::txtTable_MouseDown(int row)
 void frmTables2::cmdFree_Click()
 {
     try {
-        const std::optional<int> next = nextFreeTable(shared());
+        const std::optional<int> next = nextFreeTable(m_planner.connection());
         if (!next) {
             warn("רשימת האורחים ריקה");
             return;
@@ -580,7 +569,7 @@ void frmTables2::cmdTable_Click()
         break;
     }
     try {
-        const QVariant highest = shared().Scalar("Select max(\"Table\") from Guests");
+        const QVariant highest = m_planner.connection().Scalar("Select max(\"Table\") from Guests");
         if (highest.isNull()) {
             warn("רשימת האורחים ריקה");
             return;
@@ -616,7 +605,7 @@ void frmTables2::cmdDelete_Click()
         return;
     clearPanel();
     try {
-        db::Connection& cn = shared();
+        db::Connection& cn = m_planner.connection();
         if (!anyAttending(cn)) {
             warn("רשימת האורחים ריקה");
             return;
@@ -636,7 +625,7 @@ void frmTables2::cmdOrder_Click()
     if (!ui::Prompt::askYesNo(this, "למחוק את כל הסידור הנוכחי", caption()))
         return;
     try {
-        if (arrangeSeating(shared()) == 0) {
+        if (arrangeSeating(m_planner.connection()) == 0) {
             warn("רשימת האורחים הסופית ריקה");
             return;
         }
@@ -674,7 +663,7 @@ void frmTables2::cmdShow_Click()
     shell::openScreen("frmTables");
 }
 
-void frmTables2::cmdPrint_Click() { PrintSeatingPlan(this); }
+void frmTables2::cmdPrint_Click() { PrintSeatingPlan(m_planner, this); }
 
 void frmTables2::cmdHelp_Click()
 {

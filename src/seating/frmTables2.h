@@ -18,10 +18,14 @@ class QPushButton;
 // The seating screen: 28 pickers of the attending guests not yet seated, one per group,
 // and a panel that shows one table of up to ten families. A pick seats the family at the
 // table shown and stores the table at once.
+namespace app {
+class Planner;
+}
+
 class frmTables2 : public ui::WorkScreen {
     Q_OBJECT
 public:
-    explicit frmTables2(QWidget* parent = nullptr);
+    explicit frmTables2(app::Planner& planner, QWidget* parent = nullptr);
     ~frmTables2() override;
 
     void Form_Load() override;
@@ -77,6 +81,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    app::Planner& m_planner;
     void buildControls();
     void clearPanel();
     QStringList panelNames() const;
