@@ -75,7 +75,7 @@ void NameSearchDialog::cmdFind_Click()
             return;
         }
         if (!rsFind)
-            throw db::Error(QStringLiteral("The recordset is closed"));
+            throw db::Error(QStringLiteral("רשימת החיפוש אינה פתוחה"));
         // The text is matched as plain characters.
         rsFind->FilterContains("Name", txtFind->text());
         m_screen.clearKeepingFocus();
@@ -107,7 +107,7 @@ void NameSearchDialog::cmdNext_Click()
             return;
         }
         if (!rsFind)
-            throw db::Error(QStringLiteral("The recordset is closed"));
+            throw db::Error(QStringLiteral("רשימת החיפוש אינה פתוחה"));
         if (rsFind->EOF_()) {
             warn(QStringLiteral("השם לא נמצא"));
             return;

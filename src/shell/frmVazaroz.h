@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Error.h"
 #include "common/app/Planner.h"
 #include "common/db/Connection.h"
 #include "common/db/Recordset.h"
@@ -164,8 +165,9 @@ private:
 };
 
 // An error of the main screen's own steps, with its description.
-struct ShellError {
-    QString description;
+class ShellError : public common::Error {
+public:
+    using common::Error::Error;
 };
 
 using app::ReopenCopy;

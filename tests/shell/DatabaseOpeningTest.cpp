@@ -138,3 +138,16 @@ TEST_F(DatabaseOpening, FileNamesWithoutRegardToCase)
     f.close();
     EXPECT_EQ(os::DataFolder::file("Ad1.GIF"), dataFile("ad1.gif"));
 }
+
+TEST_F(DatabaseOpening, TheMainScreensOwnErrorsAreCommonErrors)
+{
+    auto* main = openMain();
+    // One handler for every error with a description catches the main screen's too.
+    try {
+        main->UpdateForm("a", "b", "not a date", "");
+        ADD_FAILURE() << "no error";
+    } catch (const common::Error& e) {
+        EXPECT_NE(dynamic_cast<const ShellError*>(&e), nullptr);
+        EXPECT_EQ(e.description(), "Type mismatch");
+    }
+}

@@ -35,14 +35,14 @@ QString runBackup(sqlite3* to, sqlite3* from)
 {
     sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
     if (!b)
-        return sqliteMessage(to, "Cannot start the copy");
+        return sqliteMessage(to, QStringLiteral("לא ניתן להתחיל את ההעתקה"));
     int rc = SQLITE_OK;
     int step = 0;
     QString error;
     do {
         ++step;
         if (!allowed(CopyStep::Write, step)) {
-            error = QStringLiteral("Writing the copy failed");
+            error = QStringLiteral("כתיבת העותק נכשלה");
             break;
         }
         rc = sqlite3_backup_step(b, kPagesPerStep);
@@ -50,7 +50,7 @@ QString runBackup(sqlite3* to, sqlite3* from)
             sqlite3_sleep(20);
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     if (error.isEmpty() && rc != SQLITE_DONE)
-        error = sqliteMessage(to, "Writing the copy failed");
+        error = sqliteMessage(to, QStringLiteral("כתיבת העותק נכשלה"));
     sqlite3_backup_finish(b);
     return error;
 }
@@ -72,16 +72,16 @@ void setCopyFaultHook(CopyFaultHook hook) { faultHook() = std::move(hook); }
 QString copyOut(const QString& livePath, const QString& targetPath)
 {
     if (!QFileInfo(livePath).isFile())
-        return QStringLiteral("The file %1 does not exist").arg(livePath);
+        return QStringLiteral("הקובץ %1 לא נמצא").arg(livePath);
     const QString folder = QFileInfo(targetPath).absolutePath();
     if (!QDir().mkpath(folder))
-        return QStringLiteral("Cannot create the folder %1").arg(folder);
+        return QStringLiteral("לא ניתן ליצור את התיקייה %1").arg(folder);
     QString tempPath;
     {
         QTemporaryFile temp(folder + "/." + QFileInfo(targetPath).fileName() + ".XXXXXX");
         temp.setAutoRemove(false);
         if (!temp.open())
-            return QStringLiteral("Cannot write in %1").arg(folder);
+            return QStringLiteral("לא ניתן לכתוב בתיקייה %1").arg(folder);
         tempPath = temp.fileName();
     }
     auto cleanup = [&](const QString& error) {
@@ -93,13 +93,13 @@ QString copyOut(const QString& livePath, const QString& targetPath)
     sqlite3* from = nullptr;
     sqlite3* to = nullptr;
     if (sqlite3_open_v2(livePath.toUtf8().constData(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        const QString e = sqliteMessage(from, "Cannot open " + livePath);
+        const QString e = sqliteMessage(from, QStringLiteral("לא ניתן לפתוח את %1").arg(livePath));
         sqlite3_close_v2(from);
         return cleanup(e);
     }
     sqlite3_busy_timeout(from, 10000);
     if (sqlite3_open_v2(tempPath.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        const QString e = sqliteMessage(to, "Cannot open " + tempPath);
+        const QString e = sqliteMessage(to, QStringLiteral("לא ניתן לפתוח את %1").arg(tempPath));
         sqlite3_close_v2(to);
         sqlite3_close_v2(from);
         return cleanup(e);
@@ -110,10 +110,10 @@ QString copyOut(const QString& livePath, const QString& targetPath)
     if (!error.isEmpty())
         return cleanup(error);
     if (!allowed(CopyStep::Sync, 1) || !syncPath(tempPath, false))
-        return cleanup(QStringLiteral("Saving the copy to the disk failed"));
+        return cleanup(QStringLiteral("שמירת העותק בדיסק נכשלה"));
     if (!allowed(CopyStep::Rename, 1) || std::rename(QFile::encodeName(tempPath).constData(),
                                                      QFile::encodeName(targetPath).constData()) != 0)
-        return cleanup(QStringLiteral("Cannot replace %1").arg(targetPath));
+        return cleanup(QStringLiteral("לא ניתן להחליף את %1").arg(targetPath));
     syncPath(folder, true);
     return {};
 }
@@ -126,13 +126,13 @@ QString copyIn(const QString& sourcePath, const QString& livePath)
     sqlite3* from = nullptr;
     sqlite3* to = nullptr;
     if (sqlite3_open_v2(sourcePath.toUtf8().constData(), &from, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        const QString e = sqliteMessage(from, "Cannot open " + sourcePath);
+        const QString e = sqliteMessage(from, QStringLiteral("לא ניתן לפתוח את %1").arg(sourcePath));
         sqlite3_close_v2(from);
         return e;
     }
     const int flags = QFileInfo(livePath).isFile() ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (sqlite3_open_v2(livePath.toUtf8().constData(), &to, flags, nullptr) != SQLITE_OK) {
-        const QString e = sqliteMessage(to, "Cannot open " + livePath);
+        const QString e = sqliteMessage(to, QStringLiteral("לא ניתן לפתוח את %1").arg(livePath));
         sqlite3_close_v2(to);
         sqlite3_close_v2(from);
         return e;
