@@ -48,49 +48,20 @@ std::vector<int> freeIndexList(const std::vector<double>& idx)
     return out;
 }
 
-std::vector<double> storedIndexes(const db::ConnectionPtr& cn)
-{
-    std::vector<double> out;
-    db::Recordset rs;
-    rs.Open("Select * from Types order by \"Index\"", cn);
-    for (; !rs.EOF_(); rs.MoveNext())
-        out.push_back(rs.number("Index"));
-    rs.Close();
-    return out;
-}
-
 bool EnsureGroup(const Entry& e)
 {
     try {
-        const QString primary = e.txtFirst->currentText();
-        const QString secondary = e.txtSecond->currentText();
-        auto cn = e.planner.sharedConnection();
-        db::Recordset rs2;
-        rs2.Open("Select * from Types where first = ? and second = ?", cn, db::adOpenKeyset, db::adLockOptimistic,
-                 {primary, secondary});
-        const double count = cn->ScalarNumber("select count(\"Index\") from Types");
-        if (!rs2.EOF_()) {
-            e.txtIndex->setText(common::plainNumber(rs2.number("Index")));
-            e.txtIndex->setEnabled(false);
-            rs2.Close();
-            return true;
-        }
-        rs2.Close();
-        if (count > kMaxGroups - 1) {
-            ui::Prompt::warning(e.screen, limitText(), e.caption);
+        guests::GroupStore store(e.planner.connection());
+        const auto found = store.findOrAdd(e.txtFirst->currentText(), e.txtSecond->currentText());
+        if (!found.refusal.isEmpty()) {
+            ui::Prompt::warning(e.screen, found.refusal, e.caption);
             return false;
         }
-        rs2.Open("Select * from Types order by \"Index\"", cn, db::adOpenKeyset, db::adLockOptimistic);
-        std::vector<double> idx;
-        for (; !rs2.EOF_(); rs2.MoveNext())
-            idx.push_back(rs2.number("Index"));
-        e.txtIndex->setText(QString::number(smallestFreeIndex(idx)));
-        rs2.AddNew();
-        rs2.setField("first", primary);
-        rs2.setField("second", secondary);
-        rs2.setField("Index", common::numericValue(e.txtIndex->text()));
-        rs2.Update();
-        rs2.Close();
+        e.txtIndex->setText(common::plainNumber(found.index));
+        if (!found.added) {
+            e.txtIndex->setEnabled(false);
+            return true;
+        }
         if (e.UpdateComboBox)
             e.UpdateComboBox();
         return true;

@@ -55,7 +55,7 @@ void frmTables2::buildControls()
     button(cmdHelp, "cmdHelp", "עזרה", 10, 4, 90);
 
     // Seven rows of four pickers, from the top right.
-    for (int k = 0; k < 28; ++k) {
+    for (int k = 0; k < guests::kMaxGroups; ++k) {
         const int row = k / 4, col = k % 4;
         auto* c = place(new QComboBox(this), 1014 - (col + 1) * 250, 36 + row * 27, 240, 24);
         c->setObjectName(QString("Combo1(%1)").arg(k));
@@ -228,7 +228,7 @@ void frmTables2::DeletePreviousTables() { unseatNotAttending(m_planner.connectio
 
 void frmTables2::UpdateComboBox()
 {
-    std::array<QString, 28> groupText;
+    std::array<QString, guests::kMaxGroups> groupText;
     for (QComboBox* c : Combo1) {
         c->blockSignals(true);
         c->clear();
@@ -239,7 +239,7 @@ void frmTables2::UpdateComboBox()
     for (const auto& row : rows) {
         const QVariant idx = row.value(3);
         const double g = idx.toDouble();
-        if (idx.isNull() || g != std::floor(g) || g < 1 || g > 28)
+        if (idx.isNull() || g != std::floor(g) || g < 1 || g > guests::kMaxGroups)
             continue; // no picker serves it
         QComboBox* c = Combo1[size_t(g) - 1];
         if (c->count() == 0)

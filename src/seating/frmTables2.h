@@ -1,4 +1,5 @@
 #pragma once
+#include "guests/GroupStore.h"
 #include "common/db/Recordset.h"
 #include "common/ui/WorkScreen.h"
 
@@ -66,7 +67,7 @@ public:
 
     QPushButton *cmdReturn, *cmdHelp, *cmdTable, *cmdUpdate, *cmdFree, *cmdClear, *cmdDelete, *cmdOrder, *cmdShow,
         *cmdPrint, *cmdInstructions, *cmdMoveLast, *cmdMoveNext, *cmdMovePrev, *cmdMoveFirst;
-    std::array<QComboBox*, 28> Combo1{};
+    std::array<QComboBox*, guests::kMaxGroups> Combo1{};
     QLineEdit* txtTableNumber;
     QComboBox* txtTable2;
     std::array<QLineEdit*, 10> txtTable{};
