@@ -268,7 +268,7 @@ void Save(benchmark::State& state)
             if (!plan.quiet(state))
                 return;
         }
-        const QString city = plan.main->cn->Scalar("SELECT City FROM Guests WHERE Name = ?",
+        const QString city = plan.main->cn().Scalar("SELECT City FROM Guests WHERE Name = ?",
                                                    {plan.screen->shownName()}).toString();
         if (city != (k % 2 ? QStringLiteral("חיפה") : QStringLiteral("עכו")))
             state.SkipWithError("the save did not reach the database");
@@ -300,7 +300,7 @@ void Move(benchmark::State& state)
             });
             if (!plan.quiet(state))
                 return;
-            const double index = plan.main->cn->ScalarNumber("SELECT \"Index\" FROM Guests WHERE Name = ?", {name});
+            const double index = plan.main->cn().ScalarNumber("SELECT \"Index\" FROM Guests WHERE Name = ?", {name});
             if (index != target || plan.screen->shownName() != name) {
                 state.SkipWithError("the move did not reach the database");
                 return;

@@ -76,7 +76,7 @@ World& world(int n)
 void GuestReport(benchmark::State& state)
 {
     World& w = world(int(state.range(0)));
-    frmSelect screen;
+    frmSelect screen(frmVazaroz::instance()->planner());
     screen.Form_Load();
     for (auto _ : state) {
         screen.cmdNumbers->click(); // every group, six columns
@@ -89,7 +89,7 @@ void GuestReport(benchmark::State& state)
 
 std::unique_ptr<frmList> listScreen()
 {
-    auto s = std::make_unique<frmList>();
+    auto s = std::make_unique<frmList>(frmVazaroz::instance()->planner());
     s->show();
     s->Form_Load();
     for (const char* c : {"מס' מוזמנים מקסימלי", "מס' משוער סופי", "נשלחה הזמנה", "סכום המתנה"}) {

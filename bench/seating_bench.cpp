@@ -58,10 +58,10 @@ struct Plan {
         }
         main = std::make_unique<frmVazaroz>();
         main->Form_Load();
-        screen = std::make_unique<frmTables2>();
+        screen = std::make_unique<frmTables2>(main->planner());
         screen->Form_Load();
     }
-    db::Connection& cn() { return *main->cn; }
+    db::Connection& cn() { return main->cn(); }
     void drain() { prompt.take(); }
 };
 
@@ -116,7 +116,7 @@ void Print(benchmark::State& state)
     if (state.range(0) != 0)
         plan.cn().Execute("UPDATE Guests SET \"Table\" = 30000 WHERE \"Table\" = 3");
     for (auto _ : state)
-        PrintSeatingPlan(plan.screen.get());
+        PrintSeatingPlan(plan.main->planner(), plan.screen.get());
     plan.drain();
 }
 

@@ -5,7 +5,7 @@
 #include "common/ui/DataGrid.h"
 #include "common/ui/Prompt.h"
 #include "guests/ServedScreen.h"
-#include "shell/frmVazaroz.h"
+#include "common/app/Planner.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -22,10 +22,6 @@ int asInteger(double value)
 }
 
 } // namespace guests
-
-namespace {
-db::Recordset& sharedCursor() { return *frmVazaroz::instance()->rs; }
-} // namespace
 
 GroupNavigator::GroupNavigator(ServedScreen& screen) : QObject(screen.servedWidget()), m_screen(screen)
 {
@@ -57,7 +53,7 @@ void GroupNavigator::report(const QString& text) { ui::Prompt::warning(m_screen.
 
 bool GroupNavigator::tableEmpty()
 {
-    if (!sharedCursor().EOF_())
+    if (!m_screen.planner().guests().EOF_())
         return false;
     report(QStringLiteral("הטבלה ריקה"));
     return true;
@@ -69,7 +65,7 @@ void GroupNavigator::cmdMoveFirst_Click()
         if (tableEmpty())
             return;
         m_screen.cmdClear_Click();
-        sharedCursor().MoveFirst();
+        m_screen.planner().guests().MoveFirst();
         m_screen.UpdateForm();
     } catch (const db::Error& e) {
         report(e.description());
@@ -81,8 +77,8 @@ void GroupNavigator::lastGroup()
     if (tableEmpty())
         return;
     m_screen.cmdClear_Click();
-    const int m = guests::asInteger(frmVazaroz::instance()->cn->ScalarNumber("Select max(\"Index\") from Guests"));
-    db::Recordset& rs = sharedCursor();
+    const int m = guests::asInteger(m_screen.planner().connection().ScalarNumber("Select max(\"Index\") from Guests"));
+    db::Recordset& rs = m_screen.planner().guests();
     rs.MoveFirst();
     if (!rs.Find("Index", double(m)))
         rs.MoveLast();
@@ -104,8 +100,8 @@ void GroupNavigator::cmdMoveNext_Click()
         if (tableEmpty())
             return;
         m_screen.cmdClear_Click();
-        db::Recordset& rs = sharedCursor();
-        const int m = guests::asInteger(frmVazaroz::instance()->cn->ScalarNumber("Select max(\"Index\") from Guests"));
+        db::Recordset& rs = m_screen.planner().guests();
+        const int m = guests::asInteger(m_screen.planner().connection().ScalarNumber("Select max(\"Index\") from Guests"));
         int k = guests::asInteger(rs.number("Index") + 1);
         while (k <= m) {
             rs.MoveFirst();
@@ -129,7 +125,7 @@ void GroupNavigator::cmdMovePrev_Click()
     try {
         if (tableEmpty())
             return;
-        db::Recordset& rs = sharedCursor();
+        db::Recordset& rs = m_screen.planner().guests();
         if (rs.BOF()) {
             rs.MoveFirst();
             return;
@@ -157,7 +153,7 @@ void GroupNavigator::DataGrid1_Pick()
     try {
         if (tableEmpty())
             return;
-        db::Recordset& rs = sharedCursor();
+        db::Recordset& rs = m_screen.planner().guests();
         rs.MoveFirst();
         ui::DataGrid* grid = m_screen.dataGrid();
         if (grid->Row() == 0)
@@ -175,13 +171,13 @@ void GroupNavigator::txtIndex_Change()
     m_screen.primaryGroupList()->setEnabled(false);
     m_screen.secondaryGroupList()->setEnabled(false);
     try {
-        frmVazaroz* main = frmVazaroz::instance();
+        const app::Planner& planner = m_screen.planner();
         const QString text = m_screen.indexBox()->text();
-        if (text.isEmpty() || !main || !main->rs || main->rs->EOF_() || main->rs->BOF())
+        if (text.isEmpty() || !planner.isOpen() || planner.guests().EOF_() || planner.guests().BOF())
             return;
         ui::DataControl* control = m_screen.dataControl();
         control->setRecordSource("Select * from Guests where \"Index\" = ? order by Name", {common::numericValue(text)});
-        const QString caption = main->rs->text("First") + " : " + main->rs->text("Second");
+        const QString caption = planner.guests().text("First") + " : " + planner.guests().text("Second");
         m_screen.dataGrid()->setCaption(caption);
         control->setCaption(caption);
         control->Refresh();

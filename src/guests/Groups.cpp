@@ -3,7 +3,7 @@
 #include "common/Numbers.h"
 #include "common/db/Recordset.h"
 #include "common/ui/Prompt.h"
-#include "shell/frmVazaroz.h"
+#include "common/app/Planner.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -48,49 +48,20 @@ std::vector<int> freeIndexList(const std::vector<double>& idx)
     return out;
 }
 
-std::vector<double> storedIndexes()
-{
-    std::vector<double> out;
-    db::Recordset rs;
-    rs.Open("Select * from Types order by \"Index\"", frmVazaroz::instance()->cn);
-    for (; !rs.EOF_(); rs.MoveNext())
-        out.push_back(rs.number("Index"));
-    rs.Close();
-    return out;
-}
-
 bool EnsureGroup(const Entry& e)
 {
     try {
-        const QString primary = e.txtFirst->currentText();
-        const QString secondary = e.txtSecond->currentText();
-        auto cn = frmVazaroz::instance()->cn;
-        db::Recordset rs2;
-        rs2.Open("Select * from Types where first = ? and second = ?", cn, db::adOpenKeyset, db::adLockOptimistic,
-                 {primary, secondary});
-        const double count = cn->ScalarNumber("select count(\"Index\") from Types");
-        if (!rs2.EOF_()) {
-            e.txtIndex->setText(common::plainNumber(rs2.number("Index")));
-            e.txtIndex->setEnabled(false);
-            rs2.Close();
-            return true;
-        }
-        rs2.Close();
-        if (count > kMaxGroups - 1) {
-            ui::Prompt::warning(e.screen, limitText(), e.caption);
+        guests::GroupStore store(e.planner.connection());
+        const auto found = store.findOrAdd(e.txtFirst->currentText(), e.txtSecond->currentText());
+        if (!found.refusal.isEmpty()) {
+            ui::Prompt::warning(e.screen, found.refusal, e.caption);
             return false;
         }
-        rs2.Open("Select * from Types order by \"Index\"", cn, db::adOpenKeyset, db::adLockOptimistic);
-        std::vector<double> idx;
-        for (; !rs2.EOF_(); rs2.MoveNext())
-            idx.push_back(rs2.number("Index"));
-        e.txtIndex->setText(QString::number(smallestFreeIndex(idx)));
-        rs2.AddNew();
-        rs2.setField("first", primary);
-        rs2.setField("second", secondary);
-        rs2.setField("Index", common::numericValue(e.txtIndex->text()));
-        rs2.Update();
-        rs2.Close();
+        e.txtIndex->setText(common::plainNumber(found.index));
+        if (!found.added) {
+            e.txtIndex->setEnabled(false);
+            return true;
+        }
         if (e.UpdateComboBox)
             e.UpdateComboBox();
         return true;
@@ -100,12 +71,12 @@ bool EnsureGroup(const Entry& e)
     }
 }
 
-void UpdateComboBox(QComboBox* txtFirst)
+void UpdateComboBox(const db::ConnectionPtr& cn, QComboBox* txtFirst)
 {
     const QString kept = txtFirst->currentText();
     txtFirst->clear();
     db::Recordset rs2;
-    rs2.Open("Select distinct first from Types", frmVazaroz::instance()->cn, db::adOpenForwardOnly, db::adLockReadOnly);
+    rs2.Open("Select distinct first from Types", cn, db::adOpenForwardOnly, db::adLockReadOnly);
     for (; !rs2.EOF_(); rs2.MoveNext())
         txtFirst->addItem(rs2.text("first"));
     rs2.Close();

@@ -1,4 +1,7 @@
 #pragma once
+#include "common/db/Connection.h"
+#include "guests/GroupStore.h"
+
 #include <QString>
 
 #include <functional>
@@ -7,24 +10,25 @@
 class QComboBox;
 class QLineEdit;
 class QWidget;
+namespace app {
+class Planner;
+}
 
 // The guest groups of table Types: indexes 1..28, at most 28 groups, a pair of names each.
 namespace Groups {
 
-constexpr int kMaxGroups = 28;
+constexpr int kMaxGroups = guests::kMaxGroups;
 
-inline QString limitText() { return QStringLiteral("אין אפשרות להוסיף קבוצות נוספות"); }
+inline QString limitText() { return guests::groupLimitText(); }
 
 // The index a new group gets: the smallest whole number from 1 that no group uses, found
 // by walking the indexes in ascending order.
 int smallestFreeIndex(const std::vector<double>& indexesInOrder);
 // Every number from 1 to 28 that no group uses, ascending; with no group only 1.
 std::vector<int> freeIndexList(const std::vector<double>& indexesInOrder);
-// The groups' indexes in ascending order, through the shared connection.
-std::vector<double> storedIndexes();
-
 // What the find-or-add of a typed group works on: the screen that adds guests.
 struct Entry {
+    const app::Planner& planner; // the connection the group is looked up and added through
     QWidget* screen;           // parent of its message
     QString caption;           // title of its message
     QComboBox* txtFirst;       // primary group name
@@ -33,12 +37,12 @@ struct Entry {
     std::function<void()> UpdateComboBox; // reloads the screen's primary list
 };
 
-// Finds the typed pair in Types or adds it with the smallest free index; writes the index
-// into the index box (disabling it when the pair was found). False after refusing a 29th
-// group, or after showing a database error; then nothing is written.
+// Finds the typed pair in Types or adds it with the smallest free index (GroupStore);
+// writes the index into the index box (disabling it when the pair was found). False after
+// refusing a 29th group, or after showing a database error; then nothing is written.
 bool EnsureGroup(const Entry& e);
 
 // Refills a primary-group list with the distinct primary names, keeping its typed text.
-void UpdateComboBox(QComboBox* txtFirst);
+void UpdateComboBox(const db::ConnectionPtr& cn, QComboBox* txtFirst);
 
 } // namespace Groups

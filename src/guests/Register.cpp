@@ -5,5 +5,5 @@
 
 void registerGuestsScreens()
 {
-    shell::registerScreen("frmAdd", [] { return new frmAdd; });
+    shell::registerScreen("frmAdd", [](app::Planner& planner) { return new frmAdd(planner); });
 }

@@ -4,6 +4,9 @@
 class QComboBox;
 class QLineEdit;
 class QWidget;
+namespace app {
+class Planner;
+}
 
 namespace ui {
 class DataControl;
@@ -18,6 +21,8 @@ public:
     virtual ~ServedScreen() = default;
 
     virtual QWidget* servedWidget() = 0;
+    // The planner whose shared guests cursor the screen shows.
+    virtual app::Planner& planner() = 0;
     // The title of the messages shown for it.
     virtual QString servedCaption() const = 0;
     // Its clear, as its own clear button runs it.

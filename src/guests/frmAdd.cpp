@@ -17,7 +17,7 @@
 #include "guests/frmTypes.h"
 #include "shell/AdBanner.h"
 #include "shell/Screens.h"
-#include "shell/frmVazaroz.h"
+#include "common/app/Planner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,11 +30,9 @@ namespace {
 
 QString numberText(const QVariant& v) { return v.isNull() ? QString() : common::plainNumber(v.toDouble()); }
 
-db::Recordset& sharedCursor() { return *frmVazaroz::instance()->rs; }
-
 } // namespace
 
-frmAdd::frmAdd(QWidget* parent) : ui::WorkScreen(parent)
+frmAdd::frmAdd(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent), m_planner(planner)
 {
     setWindowTitle(QStringLiteral("טופס עידכון פרטי האורחים"));
     setLayoutDirection(Qt::RightToLeft);
@@ -253,12 +251,12 @@ void frmAdd::Form_Unload()
 
 void frmAdd::UpdateComboBox()
 {
-    Groups::UpdateComboBox(txtFirst);
+    Groups::UpdateComboBox(m_planner.sharedConnection(), txtFirst);
 }
 
 QString frmAdd::sumLine(bool zero, const QString& where, const QVariantList& params)
 {
-    auto cn = frmVazaroz::instance()->cn;
+    auto cn = m_planner.sharedConnection();
     auto sum = [&](const char* column) {
         if (zero)
             return QString::number(0);
@@ -271,7 +269,7 @@ QString frmAdd::sumLine(bool zero, const QString& where, const QVariantList& par
 
 void frmAdd::UpdateTable()
 {
-    db::Recordset& rs = sharedCursor();
+    db::Recordset& rs = m_planner.guests();
     if (rs.EOF_() || rs.BOF())
         lblSum->setText(sumLine(true, QString(), {}));
     else
@@ -283,7 +281,7 @@ void frmAdd::UpdateNumbers() { lblNumber->setText(sumLine(false, QString(), {}))
 void frmAdd::UpdateForm()
 {
     UpdateTable();
-    db::Recordset& rs = sharedCursor();
+    db::Recordset& rs = m_planner.guests();
     if (rs.EOF_()) {
         warn(QStringLiteral("הטבלה ריקה"));
         return;
@@ -348,7 +346,7 @@ bool frmAdd::findShownGuest()
 {
     if (m_shownName.isEmpty())
         return false;
-    db::Recordset& rs = sharedCursor();
+    db::Recordset& rs = m_planner.guests();
     if (rs.RecordCount() == 0)
         return false;
     rs.MoveFirst();
@@ -360,8 +358,8 @@ frmAdd::WriteResult frmAdd::Update()
     const bool adding = m_adding;
     m_adding = false;
     auto dropPending = [&] {
-        if (adding && frmVazaroz::instance()->rs)
-            frmVazaroz::instance()->rs->CancelUpdate();
+        if (adding && m_planner.isOpen())
+            m_planner.guests().CancelUpdate();
     };
     const GuestRules::Fields f = fields();
     if (auto refusal = GuestRules::writeCheck(f)) {
@@ -371,7 +369,7 @@ frmAdd::WriteResult frmAdd::Update()
         return WriteResult::Refused;
     }
     try {
-        db::Recordset* rs = &sharedCursor();
+        db::Recordset* rs = &m_planner.guests();
         QString storedName;
         if (!adding) {
             // Write the guest the screen shows, wherever the shared cursor stands now.
@@ -401,7 +399,7 @@ frmAdd::WriteResult frmAdd::Update()
         rs->Update();
         m_shownName = name;
 
-        frmVazaroz::instance()->UpdateNumbers();
+        m_planner.UpdateNumbers();
         UpdateNumbers();
         UpdateTable();
 
@@ -414,8 +412,8 @@ frmAdd::WriteResult frmAdd::Update()
             }
         }
 
-        ReopenDatabase();
-        rs = &sharedCursor();
+        m_planner.reopen();
+        rs = &m_planner.guests();
         rs->MoveFirst();
         rs->Find("Name", name);
         if (!bSetName)
@@ -437,10 +435,10 @@ void frmAdd::Add_Click()
         warn(*refusal);
         return;
     }
-    if (!Groups::EnsureGroup({this, caption(), txtFirst, txtSecond, txtIndex, [this] { UpdateComboBox(); }}))
+    if (!Groups::EnsureGroup({m_planner, this, caption(), txtFirst, txtSecond, txtIndex, [this] { UpdateComboBox(); }}))
         return;
     try {
-        db::Recordset& rs = sharedCursor();
+        db::Recordset& rs = m_planner.guests();
         if (GuestRules::nameTaken(rs, f.name)) {
             warn(GuestRules::duplicateNameText());
             return;
@@ -449,8 +447,8 @@ void frmAdd::Add_Click()
         rs.setField("Table", 0);
         rs.setField("Table2", 0);
     } catch (const db::Error& e) {
-        if (frmVazaroz::instance()->rs)
-            frmVazaroz::instance()->rs->CancelUpdate();
+        if (m_planner.isOpen())
+            m_planner.guests().CancelUpdate();
         warn(e.description());
         return;
     }
@@ -459,7 +457,7 @@ void frmAdd::Add_Click()
     if (Update() != WriteResult::Written)
         return;
     try {
-        db::Recordset& rs = sharedCursor();
+        db::Recordset& rs = m_planner.guests();
         setGridCaption(rs.text("first") + " : " + rs.text("second"));
         UpdateForm();
     } catch (const db::Error& e) {
@@ -476,7 +474,7 @@ void frmAdd::cmdName_Click()
         return;
     }
     try {
-        db::Recordset& rs = sharedCursor();
+        db::Recordset& rs = m_planner.guests();
         if (GuestRules::nameTaken(rs, txtName->text())) {
             warn(GuestRules::duplicateNameText());
             return;
@@ -493,7 +491,7 @@ void frmAdd::cmdName_Click()
     if (Update() == WriteResult::Failed)
         return;
     try {
-        db::Recordset& rs = sharedCursor();
+        db::Recordset& rs = m_planner.guests();
         setGridCaption(rs.text("first") + " : " + rs.text("second"));
         UpdateForm();
     } catch (const db::Error& e) {
@@ -516,7 +514,7 @@ void frmAdd::cmdUpdateAndMove_Click()
     if (result == WriteResult::Failed)
         return;
     try {
-        db::Recordset& rs = sharedCursor();
+        db::Recordset& rs = m_planner.guests();
         // A refused write still moves on from the guest the screen shows.
         if (result == WriteResult::Refused)
             findShownGuest();
@@ -537,7 +535,7 @@ void frmAdd::cmdUpdateAndMove_Click()
 void frmAdd::cmdDelete_Click()
 {
     try {
-        db::Recordset& rs = sharedCursor();
+        db::Recordset& rs = m_planner.guests();
         if (!findShownGuest()) {
             warn(QStringLiteral("הטבלה ריקה"));
             return;
@@ -552,7 +550,7 @@ void frmAdd::cmdDelete_Click()
             cmdClear_Click();
             UpdateForm();
         }
-        frmVazaroz::instance()->UpdateNumbers();
+        m_planner.UpdateNumbers();
         UpdateNumbers();
         Adodc1->Refresh();
     } catch (const db::Error& e) {
@@ -563,7 +561,7 @@ void frmAdd::cmdDelete_Click()
 void frmAdd::cmdEnvelopes_Click()
 {
     const QString address = Envelope::addressText(txtName->text(), txtAddress->text(), txtCity->text(), txtZip->text());
-    const QString error = Envelope::build(address, frmVazaroz::instance()->sAddress);
+    const QString error = Envelope::build(address, m_planner.sAddress);
     if (!error.isEmpty())
         warn(error);
 }
@@ -594,10 +592,10 @@ void frmAdd::cmdReturn_Click() { shell::ReturnToMainScreen(this); }
 
 void frmAdd::txtSecond_Click()
 {
-    if (!Groups::EnsureGroup({this, caption(), txtFirst, txtSecond, txtIndex, [this] { UpdateComboBox(); }}))
+    if (!Groups::EnsureGroup({m_planner, this, caption(), txtFirst, txtSecond, txtIndex, [this] { UpdateComboBox(); }}))
         return;
     try {
-        db::Recordset& rs = sharedCursor();
+        db::Recordset& rs = m_planner.guests();
         if (!rs.EOF_()) {
             rs.MoveFirst();
             rs.Find("Index", common::numericValue(txtIndex->text()));
@@ -623,7 +621,7 @@ void frmAdd::txtFirst_Click()
         const QString primary = txtFirst->currentText();
         txtSecond->clear();
         db::Recordset rs2;
-        rs2.Open("Select * from Types ", frmVazaroz::instance()->cn);
+        rs2.Open("Select * from Types ", m_planner.sharedConnection());
         rs2.FilterEquals("first", primary);
         for (; !rs2.EOF_(); rs2.MoveNext())
             txtSecond->addItem(rs2.text("second"));

@@ -25,7 +25,7 @@ class DataGrid;
 class frmAdd : public ui::WorkScreen, public ServedScreen {
     Q_OBJECT
 public:
-    explicit frmAdd(QWidget* parent = nullptr);
+    explicit frmAdd(app::Planner& planner, QWidget* parent = nullptr);
     ~frmAdd() override;
 
     // What a write of the boxes came to.
@@ -62,6 +62,7 @@ public:
 
     // ServedScreen
     QWidget* servedWidget() override { return this; }
+    app::Planner& planner() override { return m_planner; }
     QString servedCaption() const override { return caption(); }
     void clearKeepingFocus() override;
     QLineEdit* indexBox() override { return txtIndex; }
@@ -119,6 +120,7 @@ private:
     // Puts the shared cursor back on the shown guest; false when it is no longer there.
     bool findShownGuest();
 
+    app::Planner& m_planner;
     GroupNavigator* m_navigator = nullptr;
     QPointer<frmTransfer> m_transfer;
     QString m_shownName;

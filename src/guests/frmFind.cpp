@@ -7,7 +7,7 @@
 #include "common/ui/RejectQuoteKey.h"
 #include "guests/GroupNavigator.h"
 #include "guests/ServedScreen.h"
-#include "shell/frmVazaroz.h"
+#include "common/app/Planner.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,7 +39,7 @@ NameSearchDialog::NameSearchDialog(ServedScreen& screen, QWidget* parent) : QDia
     // Load: a fresh, unfiltered cursor of the guests in group order.
     try {
         rsFind = std::make_unique<db::Recordset>();
-        rsFind->Open("Select * From Guests order by \"Index\", Name", frmVazaroz::instance()->cn, db::adOpenKeyset,
+        rsFind->Open("Select * From Guests order by \"Index\", Name", m_screen.planner().sharedConnection(), db::adOpenKeyset,
                      db::adLockOptimistic);
     } catch (const db::Error& e) {
         rsFind.reset();
@@ -67,7 +67,7 @@ void NameSearchDialog::warn(const QString& text) { ui::Prompt::warning(this, tex
 void NameSearchDialog::cmdFind_Click()
 {
     try {
-        db::Recordset& rs = *frmVazaroz::instance()->rs;
+        db::Recordset& rs = m_screen.planner().guests();
         if (rs.EOF_()) {
             warn(QStringLiteral("הטבלה ריקה"));
             return;
@@ -77,11 +77,11 @@ void NameSearchDialog::cmdFind_Click()
             return;
         }
         if (!rsFind)
-            throw db::Error(QStringLiteral("The recordset is closed"));
+            throw db::Error(QStringLiteral("רשימת החיפוש אינה פתוחה"));
         // The text is matched as plain characters.
         rsFind->FilterContains("Name", txtFind->text());
         m_screen.clearKeepingFocus();
-        frmVazaroz::instance()->rs->MoveFirst();
+        m_screen.planner().guests().MoveFirst();
         if (rsFind->EOF_()) {
             warn(QStringLiteral("השם הזה לא רשום"));
             return;
@@ -104,18 +104,18 @@ void NameSearchDialog::cmdNext_Click()
             warn(QStringLiteral("חפש מההתחלה"));
             return;
         }
-        if (frmVazaroz::instance()->rs->EOF_()) {
+        if (m_screen.planner().guests().EOF_()) {
             warn(QStringLiteral("הטבלה ריקה"));
             return;
         }
         if (!rsFind)
-            throw db::Error(QStringLiteral("The recordset is closed"));
+            throw db::Error(QStringLiteral("רשימת החיפוש אינה פתוחה"));
         if (rsFind->EOF_()) {
             warn(QStringLiteral("השם לא נמצא"));
             return;
         }
         rsFind->MoveNext();
-        frmVazaroz::instance()->rs->MoveFirst();
+        m_screen.planner().guests().MoveFirst();
         m_screen.clearKeepingFocus();
         if (rsFind->EOF_()) {
             warn(QStringLiteral("נגמר קטע החיפוש - השם הזה לא נמצא"));
@@ -129,7 +129,7 @@ void NameSearchDialog::cmdNext_Click()
 
 void NameSearchDialog::position()
 {
-    db::Recordset& rs = *frmVazaroz::instance()->rs;
+    db::Recordset& rs = m_screen.planner().guests();
     m_screen.UpdateForm();
     ui::DataGrid* grid = m_screen.dataGrid();
     m_screen.dataControl()->Refresh();

@@ -8,7 +8,7 @@
 #include "guests/GroupNavigator.h"
 #include "guests/GroupPicker.h"
 #include "guests/frmAdd.h"
-#include "shell/frmVazaroz.h"
+#include "common/app/Planner.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -47,7 +47,7 @@ void frmTransfer::warn(const QString& text) { ui::Prompt::warning(this, text, wi
 void frmTransfer::Form_Load()
 {
     try {
-        GroupPicker::FillPrimaryGroups(txtFirst, txtSecond);
+        GroupPicker::FillPrimaryGroups(m_screen.planner().sharedConnection(), txtFirst, txtSecond);
         txtFirst->setCurrentIndex(-1);
     } catch (const db::Error& e) {
         warn(e.description());
@@ -57,7 +57,7 @@ void frmTransfer::Form_Load()
 void frmTransfer::txtFirst_Click()
 {
     try {
-        GroupPicker::FillSecondaryGroups(txtFirst->currentText(), txtSecond);
+        GroupPicker::FillSecondaryGroups(m_screen.planner().sharedConnection(), txtFirst->currentText(), txtSecond);
         txtSecond->setCurrentIndex(-1);
     } catch (const db::Error& e) {
         warn(e.description());
@@ -76,7 +76,7 @@ void frmTransfer::txtSecond_Click()
         QVariant index;
         {
             db::Recordset rsTypes;
-            rsTypes.Open("Select * from Types where first = ? and second = ?", frmVazaroz::instance()->cn,
+            rsTypes.Open("Select * from Types where first = ? and second = ?", m_screen.planner().sharedConnection(),
                          db::adOpenForwardOnly, db::adLockReadOnly, {F, S});
             if (!rsTypes.EOF_())
                 index = rsTypes.field("Index");
@@ -100,9 +100,9 @@ void frmTransfer::txtSecond_Click()
         control->setCaption(F + " : " + S);
         control->Refresh();
         m_screen.UpdateTable();
-        ReopenDatabase();
+        m_screen.planner().reopen();
 
-        db::Recordset& rs = *frmVazaroz::instance()->rs;
+        db::Recordset& rs = m_screen.planner().guests();
         control->Refresh();
         long r = m_screen.DataGrid1->Row();
         rs.Find("Index", common::numericValue(m_screen.txtIndex->text()));

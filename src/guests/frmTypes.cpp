@@ -10,7 +10,7 @@
 #include "common/ui/RejectQuoteKey.h"
 #include "guests/Groups.h"
 #include "guests/ServedScreen.h"
-#include "shell/frmVazaroz.h"
+#include "common/app/Planner.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -132,7 +132,7 @@ void GroupsEditor::loadSteps()
 {
     unloadSteps();
     rsTypes = std::make_unique<db::Recordset>();
-    rsTypes->Open(kTypesInOrder, frmVazaroz::instance()->cn, db::adOpenKeyset, db::adLockOptimistic);
+    rsTypes->Open(kTypesInOrder, m_screen.planner().sharedConnection(), db::adOpenKeyset, db::adLockOptimistic);
     UpdateIndex();
 }
 
@@ -153,7 +153,7 @@ void GroupsEditor::UpdateIndex()
 {
     const QString kept = txtIndex->currentText();
     txtIndex->clear();
-    for (int i : Groups::freeIndexList(Groups::storedIndexes()))
+    for (int i : Groups::freeIndexList(store().indexes()))
         txtIndex->addItem(QString::number(i));
     txtIndex->setCurrentIndex(-1);
     txtIndex->setEditText(kept);
@@ -186,34 +186,13 @@ bool GroupsEditor::indexRuleFails()
     return false;
 }
 
-bool GroupsEditor::CheckIndexFree()
-{
-    const double n =
-        frmVazaroz::instance()->cn->ScalarNumber("Select count(*) from Types where \"Index\" = ?", {indexValue()});
-    if (n == 0)
-        return true;
-    warn(QStringLiteral("האינדקס הזה כבר קיים"));
-    return false;
-}
+guests::GroupStore GroupsEditor::store() { return guests::GroupStore(m_screen.planner().connection()); }
 
-bool GroupsEditor::pairExists()
+bool GroupsEditor::shown(const QString& refusal)
 {
-    return frmVazaroz::instance()->cn->ScalarNumber("Select count(*) from Types where first = ? and second = ?",
-                                                    {txtFirst->text(), txtSecond->text()})
-           > 0;
-}
-
-bool GroupsEditor::CheckGroupNew()
-{
-    const bool exists = pairExists();
-    const double count = frmVazaroz::instance()->cn->ScalarNumber("select count(\"Index\") from Types");
-    if (exists) {
-        warn(QStringLiteral("הקבוצה כבר קיימת"));
-        return false;
-    }
-    if (count <= Groups::kMaxGroups - 1)
+    if (refusal.isEmpty())
         return true;
-    warn(Groups::limitText());
+    warn(refusal);
     return false;
 }
 
@@ -238,29 +217,6 @@ void GroupsEditor::DataGrid1_Pick()
     }
 }
 
-bool GroupsEditor::writeTogether(const std::function<void()>& write)
-{
-    auto cn = frmVazaroz::instance()->cn;
-    try {
-        cn->Execute("BEGIN IMMEDIATE");
-    } catch (const db::Error& e) {
-        warn(e.description());
-        return false;
-    }
-    try {
-        write();
-        cn->Execute("COMMIT");
-        return true;
-    } catch (const db::Error& e) {
-        try {
-            cn->Execute("ROLLBACK");
-        } catch (const db::Error&) {
-        }
-        warn(e.description());
-        return false;
-    }
-}
-
 void GroupsEditor::cmdAdd_Click()
 {
     try {
@@ -278,19 +234,12 @@ void GroupsEditor::cmdAdd_Click()
             warn(QStringLiteral(".יש להגדיר קבוצה משנית"));
             return;
         }
-        if (!CheckIndexFree() || !CheckGroupNew())
-            return;
         const double v = indexValue();
-        rsTypes->AddNew();
-        rsTypes->setField("first", txtFirst->text());
-        rsTypes->setField("second", txtSecond->text());
-        rsTypes->setField("Index", v);
-        rsTypes->Update();
+        if (!shown(store().add(v, txtFirst->text(), txtSecond->text())))
+            return;
         reopenTypes(v);
         UpdateAdodc();
     } catch (const db::Error& e) {
-        if (rsTypes)
-            rsTypes->CancelUpdate();
         warn(e.description());
     }
 }
@@ -310,21 +259,10 @@ void GroupsEditor::cmdDelete_Click()
             warn(QStringLiteral(".יש להגדיר קבוצה משנית"));
             return;
         }
-        auto cn = frmVazaroz::instance()->cn;
         const double v = indexValue();
-        if (cn->ScalarNumber("Select count(*) from Guests where \"Index\" = ?", {v}) > 0) {
-            warn(QStringLiteral("הקבוצה לא ריקה"));
+        // The group removed is the one the three boxes name.
+        if (!shown(store().remove(v, txtFirst->text(), txtSecond->text())))
             return;
-        }
-        // The group removed is the one the three boxes name, the one just checked.
-        rsTypes->MoveFirst();
-        const bool found = rsTypes->Find("Index", v) && rsTypes->text("first") == txtFirst->text()
-                           && rsTypes->text("second") == txtSecond->text();
-        if (!found) {
-            warn(QStringLiteral("הקבוצה לא קיימת"));
-            return;
-        }
-        rsTypes->Delete();
         reopenTypes(v);
         UpdateAdodc();
         cmdClear_Click();
@@ -349,26 +287,8 @@ void GroupsEditor::cmdUpdate_Click()
             warn(QStringLiteral(".יש להגדיר קבוצה משנית"));
             return;
         }
-        if (pairExists()) {
-            warn(QStringLiteral("הקבוצה כבר קיימת"));
-            return;
-        }
         const double v = indexValue();
-        rsTypes->MoveFirst();
-        if (!rsTypes->Find("Index", v)) {
-            warn(QStringLiteral("הקבוצה לא קיימת"));
-            return;
-        }
-        const QString first = txtFirst->text();
-        const QString second = txtSecond->text();
-        const bool written = writeTogether([&] {
-            rsTypes->setField("first", first);
-            rsTypes->setField("second", second);
-            rsTypes->Update();
-            frmVazaroz::instance()->cn->Execute("UPDATE Guests SET First = ?, Second = ? WHERE \"Index\" = ?",
-                                                {first, second, v});
-        });
-        if (!written)
+        if (!shown(store().rename(v, txtFirst->text(), txtSecond->text())))
             return;
         afterGuestsRewritten(v);
     } catch (const db::Error& e) {
@@ -389,30 +309,8 @@ void GroupsEditor::cmdUpdateIndex_Click()
             warn(QStringLiteral(".סמן את הקבוצה אותה ברצונך לעדכן"));
             return;
         }
-        if (!CheckIndexFree())
-            return;
         const double v = indexValue();
-        const QString first = txtFirst->text();
-        const QString second = txtSecond->text();
-        rsTypes->MoveFirst();
-        bool found = false;
-        for (; !rsTypes->EOF_(); rsTypes->MoveNext()) {
-            if (rsTypes->text("first") == first && rsTypes->text("second") == second) {
-                found = true;
-                break;
-            }
-        }
-        if (!found) {
-            warn(QStringLiteral("הקבוצה לא קיימת"));
-            return;
-        }
-        const bool written = writeTogether([&] {
-            rsTypes->setField("Index", v);
-            rsTypes->Update();
-            frmVazaroz::instance()->cn->Execute("UPDATE Guests SET \"Index\" = ? WHERE First = ? AND Second = ?",
-                                                {v, first, second});
-        });
-        if (!written)
+        if (!shown(store().reindex(txtFirst->text(), txtSecond->text(), v)))
             return;
         afterGuestsRewritten(v);
     } catch (const db::Error& e) {
@@ -428,7 +326,7 @@ void GroupsEditor::afterGuestsRewritten(double index)
     UpdateAdodc();
     m_screen.clearKeepingFocus();
     unloadSteps();
-    ReopenDatabase();
+    m_screen.planner().reopen();
     loadSteps();
     cmdClear_Click();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "guests/GroupStore.h"
 #include <QDialog>
 
 #include <memory>
@@ -62,14 +63,13 @@ private:
     void reopenTypes(double index);
     void afterGuestsRewritten(double index);
     void ShowGroup();
-    bool CheckIndexFree();
-    bool CheckGroupNew();
     bool indexRuleFails();
     double indexValue() const;
-    bool pairExists();
     void warn(const QString& text);
-    // Runs a change of a group row and its guests' copies as one transaction.
-    bool writeTogether(const std::function<void()>& write);
+    // The groups over the served screen's connection.
+    guests::GroupStore store();
+    // Shows a store's refusal; true when there was none.
+    bool shown(const QString& refusal);
 
     ServedScreen& m_screen;
     std::unique_ptr<db::Recordset> rsTypes;

@@ -6,7 +6,7 @@
 #include "common/db/Error.h"
 #include "common/ui/Prompt.h"
 #include "common/word/WordReport.h"
-#include "shell/frmVazaroz.h"
+#include "common/app/Planner.h"
 
 #include <QListWidget>
 
@@ -141,9 +141,7 @@ void frmSelect::buildGuestReport()
 {
     const QStringList indexes = listTexts(List3);
     const QStringList fields = listTexts(List2);
-    db::ConnectionPtr cn = frmVazaroz::instance()->cn;
-    if (!cn)
-        throw db::Error(QStringLiteral("The database is not open."));
+    db::ConnectionPtr cn = m_planner.sharedConnection();
     rsReport = std::make_unique<db::Recordset>();
     word::WordReport report(QStringLiteral("רשימת האורחים"));
     for (const QString& entry : indexes) {

@@ -5,6 +5,6 @@
 // The reports screen and the guest-lists screen.
 void registerGuestListScreens()
 {
-    shell::registerScreen(QStringLiteral("frmSelect"), [] { return new frmSelect; });
-    shell::registerScreen(QStringLiteral("frmList"), [] { return new frmList; });
+    shell::registerScreen(QStringLiteral("frmSelect"), [](app::Planner& planner) { return new frmSelect(planner); });
+    shell::registerScreen(QStringLiteral("frmList"), [](app::Planner& planner) { return new frmList(planner); });
 }

@@ -5,7 +5,7 @@
 #include "common/ui/Prompt.h"
 #include "common/word/WordReport.h"
 #include "seating/SeatingStore.h"
-#include "shell/frmVazaroz.h"
+#include "common/app/Planner.h"
 
 #include <QWidget>
 
@@ -31,14 +31,11 @@ QString DataReturned(const db::Row& row, int col)
 }
 } // namespace
 
-void PrintSeatingPlan(QWidget* parent)
+void PrintSeatingPlan(const app::Planner& planner, QWidget* parent)
 {
     const QString title = parent ? parent->windowTitle() : QString();
     try {
-        frmVazaroz* main = frmVazaroz::instance();
-        if (!main || !main->cn)
-            throw db::Error(QStringLiteral("The database is not open"));
-        db::Connection& cn = *main->cn;
+        db::Connection& cn = planner.connection();
         word::WordReport report(QStringLiteral("סידור השולחנות"));
         // Only the table numbers in use are visited, so a plan with one table numbered
         // 30000 costs no more than one numbered 3.

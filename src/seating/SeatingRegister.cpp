@@ -5,6 +5,6 @@
 // The seating screen and the table overview.
 void registerSeatingPlanScreens()
 {
-    shell::registerScreen("frmTables2", [] { return new frmTables2; });
-    shell::registerScreen("frmTables", [] { return new frmTables; });
+    shell::registerScreen("frmTables2", [](app::Planner& planner) { return new frmTables2(planner); });
+    shell::registerScreen("frmTables", [](app::Planner& planner) { return new frmTables(planner); });
 }

@@ -45,25 +45,6 @@ NumberText readHallNumber(const QString& text, int* value)
     return state;
 }
 
-Transaction::Transaction(db::Connection& cn) : m_cn(cn) { m_cn.Execute("BEGIN IMMEDIATE"); }
-
-Transaction::~Transaction()
-{
-    if (m_done)
-        return;
-    try {
-        m_cn.Execute("ROLLBACK");
-    } catch (const db::Error&) {
-        // The statement that failed may have ended the transaction already.
-    }
-}
-
-void Transaction::commit()
-{
-    m_cn.Execute("COMMIT");
-    m_done = true;
-}
-
 int scalarWhole(db::Connection& cn, const QString& sql, const QVariantList& params)
 {
     return wholeValue(cn.Scalar(sql, params));
@@ -76,7 +57,7 @@ bool anyAttending(db::Connection& cn)
 
 void unseatNotAttending(db::Connection& cn)
 {
-    Transaction t(cn);
+    db::Transaction t(cn);
     cn.Execute("UPDATE Guests SET \"Table\" = 0, Table2 = 0 WHERE (\"Table\" > 0 OR Table2 > 0) "
                "AND NOT (coalesce(Final, 0) > 0 OR coalesce(Notknown, 0) > 0)");
     t.commit();
@@ -84,7 +65,7 @@ void unseatNotAttending(db::Connection& cn)
 
 void clearArrangement(db::Connection& cn)
 {
-    Transaction t(cn);
+    db::Transaction t(cn);
     cn.Execute("UPDATE Guests SET \"Table\" = 0, Table2 = 0 WHERE " + kAttendingWhere);
     t.commit();
 }
@@ -147,7 +128,7 @@ SaveOutcome saveTable(db::Connection& cn, int table, std::optional<int> hall, co
     const int hallValue = hall.value_or(0);
     const QSet<QString> inPanel(names.begin(), names.end());
 
-    Transaction t(cn);
+    db::Transaction t(cn);
     const auto seated = cn.Rows("SELECT rowid, Name FROM Guests WHERE " + kAttendingWhere + " AND \"Table\" = ?", {table});
     for (const auto& row : seated) {
         const QString name = row.value(1).toString();
@@ -170,7 +151,7 @@ SaveOutcome saveTable(db::Connection& cn, int table, std::optional<int> hall, co
 
 bool moveGuest(db::Connection& cn, const QString& name, int table)
 {
-    Transaction t(cn);
+    db::Transaction t(cn);
     const QVariant hall =
         cn.Scalar("SELECT Table2 FROM Guests WHERE \"Table\" = ? AND Table2 IS NOT NULL ORDER BY rowid LIMIT 1", {table});
     const int changed = cn.Execute("UPDATE Guests SET \"Table\" = ?, Table2 = ? WHERE Name = ? AND " + kAttendingWhere,
@@ -208,7 +189,7 @@ int arrangeSeating(db::Connection& cn)
     while (byGroup[last].empty())
         --last; // rows exist, so some group is filled
 
-    Transaction t(cn);
+    db::Transaction t(cn);
     int table = 0, people = 0, families = 0, seated = 0;
     for (size_t i = 1; i <= last; ++i) {
         ++table; // every group index opens a table, with or without guests

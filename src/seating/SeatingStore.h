@@ -1,5 +1,6 @@
 #pragma once
 #include "common/db/Connection.h"
+#include "common/db/Transaction.h"
 
 #include <QList>
 #include <QSet>
@@ -32,20 +33,6 @@ NumberText readTableNumber(const QString& text, int* value);
 NumberText readHallNumber(const QString& text, int* value);
 inline constexpr int kMaxTableNumber = 32767;
 inline constexpr int kTableLimit = 10; // families at a table, and people at an arranged table
-
-// Throws db::Error when a statement fails; the transaction is then rolled back.
-class Transaction {
-public:
-    explicit Transaction(db::Connection& cn);
-    ~Transaction();
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void commit();
-
-private:
-    db::Connection& m_cn;
-    bool m_done = false;
-};
 
 // A number from a one-value query as a whole number; 0 when null.
 int scalarWhole(db::Connection& cn, const QString& sql, const QVariantList& params = {});

@@ -8,7 +8,7 @@
 #include "common/ui/Prompt.h"
 #include "shell/AdBanner.h"
 #include "shell/Screens.h"
-#include "shell/frmVazaroz.h"
+#include "common/app/Planner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,7 +129,7 @@ QString frmList::GetDataField(const QString& displayName)
     return {};
 }
 
-frmList::frmList(QWidget* parent) : ui::WorkScreen(parent)
+frmList::frmList(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent), m_planner(planner)
 {
     setWindowTitle(QStringLiteral("טופס רשימות האורחים"));
     setLayoutDirection(Qt::RightToLeft);
@@ -244,7 +244,7 @@ void frmList::BuildTree()
     auto* root = new QTreeWidgetItem(TreeView1, QStringList{rootText()});
     root->setData(0, Qt::UserRole, QStringLiteral("R"));
     root->setExpanded(true);
-    const db::ConnectionPtr cn = frmVazaroz::instance()->cn;
+    const db::ConnectionPtr cn = m_planner.sharedConnection();
     db::Recordset rsFirst;
     rsFirst.Open(QStringLiteral("Select distinct first from Types"), cn);
     for (; !rsFirst.EOF_(); rsFirst.MoveNext()) {

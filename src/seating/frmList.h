@@ -16,10 +16,14 @@ class QTreeWidgetItem;
 // The guest-lists screen: a group tree chooses the guests shown, the user adds columns,
 // sorts by one column and narrows the rows by one filter at a time, and prints the grid.
 // Nothing on it writes to the database.
+namespace app {
+class Planner;
+}
+
 class frmList : public ui::WorkScreen {
     Q_OBJECT
 public:
-    explicit frmList(QWidget* parent = nullptr);
+    explicit frmList(app::Planner& planner, QWidget* parent = nullptr);
 
     void Form_Load() override;
 
@@ -63,6 +67,7 @@ public:
     static QString rootText();
 
 private:
+    app::Planner& m_planner;
     void SetTreeRightToLeft();
     // Reads the rows of the current record source again (sort and filter are dropped).
     void readRows();

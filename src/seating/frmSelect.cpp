@@ -9,7 +9,7 @@
 #include "seating/SeatingPrint.h"
 #include "shell/AdBanner.h"
 #include "shell/Screens.h"
-#include "shell/frmVazaroz.h"
+#include "common/app/Planner.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -25,7 +25,7 @@ QFont sansSerif(bool bold) { return ui::Fonts::sansSerif(9.75, bold); }
 
 } // namespace
 
-frmSelect::frmSelect(QWidget* parent) : ui::WorkScreen(parent)
+frmSelect::frmSelect(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent), m_planner(planner)
 {
     setWindowTitle(QStringLiteral("יצירת דוחו\"ת"));
     setLayoutDirection(Qt::RightToLeft);
@@ -128,7 +128,7 @@ void frmSelect::FillCombos()
 {
     resetGrandTotals();
     try {
-        GroupPicker::FillPrimaryGroups(txtFirst);
+        GroupPicker::FillPrimaryGroups(m_planner.sharedConnection(), txtFirst);
     } catch (const db::Error& e) {
         showError(e.description());
     }
@@ -141,10 +141,10 @@ void frmSelect::FillCombos()
 
 void frmSelect::txtFirst_Validate()
 {
-    if (!isVisible() || !frmVazaroz::instance())
+    if (!isVisible())
         return; // the screen is going away
     try {
-        GroupPicker::FillSecondaryGroups(txtFirst->currentText(), txtSecond);
+        GroupPicker::FillSecondaryGroups(m_planner.sharedConnection(), txtFirst->currentText(), txtSecond);
     } catch (const db::Error& e) {
         showError(e.description());
     }
@@ -159,7 +159,7 @@ void frmSelect::txtSecond_Click()
         // Both lists get the pair, or neither does: the visible list must stay in step
         // with the index list that the report follows.
         db::Recordset rs;
-        rs.Open(QStringLiteral("Select * from Types where first = ? and second = ?"), frmVazaroz::instance()->cn,
+        rs.Open(QStringLiteral("Select * from Types where first = ? and second = ?"), m_planner.sharedConnection(),
                 db::adOpenKeyset, db::adLockOptimistic, {first, second});
         const bool found = !rs.EOF_() && !rs.field(QStringLiteral("Index")).isNull();
         const double index = found ? rs.number(QStringLiteral("Index")) : 0;
@@ -184,7 +184,7 @@ void frmSelect::cmbFields_Click()
 void frmSelect::addAllGroups()
 {
     rsLists = std::make_unique<db::Recordset>();
-    rsLists->Open(QStringLiteral("Select * from Types order by \"Index\""), frmVazaroz::instance()->cn);
+    rsLists->Open(QStringLiteral("Select * from Types order by \"Index\""), m_planner.sharedConnection());
     QStringList visible, indexes;
     for (; !rsLists->EOF_(); rsLists->MoveNext()) {
         visible << rsLists->text(QStringLiteral("first")) + QStringLiteral(" : ") + rsLists->text(QStringLiteral("second"));
@@ -240,7 +240,7 @@ void frmSelect::cmdNumbers_Click()
     cmdWord_Click();
 }
 
-void frmSelect::cmdTables_Click() { PrintSeatingPlan(this); }
+void frmSelect::cmdTables_Click() { PrintSeatingPlan(m_planner, this); }
 
 void frmSelect::cmdGifts_Click() { shell::runDialog(QStringLiteral("frmSelect2"), this, shell::reportNotAvailableText()); }
 

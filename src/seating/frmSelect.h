@@ -15,10 +15,14 @@ class QPushButton;
 
 // The reports screen: the guest report by chosen groups and fields, the two ready-made
 // guest reports, the seating print and the doors to the other subsystems' report dialogs.
+namespace app {
+class Planner;
+}
+
 class frmSelect : public ui::WorkScreen {
     Q_OBJECT
 public:
-    explicit frmSelect(QWidget* parent = nullptr);
+    explicit frmSelect(app::Planner& planner, QWidget* parent = nullptr);
 
     void Form_Load() override;
     void FillCombos();
@@ -71,6 +75,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    app::Planner& m_planner;
     void addAllGroups();
     void buildGuestReport();
     void resetGrandTotals();

@@ -4,7 +4,7 @@
 #include "common/ui/Prompt.h"
 #include "seating/SeatingStore.h"
 #include "shell/Screens.h"
-#include "shell/frmVazaroz.h"
+#include "common/app/Planner.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -20,16 +20,9 @@ using namespace seating;
 namespace {
 constexpr int kLists = frmTables::kLists;
 
-db::Connection& shared()
-{
-    frmVazaroz* main = frmVazaroz::instance();
-    if (!main || !main->cn)
-        throw db::Error(QStringLiteral("The database is not open"));
-    return *main->cn;
-}
 } // namespace
 
-frmTables::frmTables(QWidget* parent) : ui::WorkScreen(parent)
+frmTables::frmTables(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent), m_planner(planner)
 {
     setWindowTitle(QStringLiteral("הצגת סידור השולחנות"));
     const ui::ScreenBuilder sb(this);
@@ -54,7 +47,7 @@ void frmTables::Form_Load()
     bMovePending = false;
     sMoveName.clear();
     try {
-        db::Connection& cn = shared();
+        db::Connection& cn = m_planner.connection();
         const auto rows = cn.Rows("SELECT Name, Final, Notknown, \"Table\" FROM Guests WHERE \"Table\" > 0 ORDER BY \"Table\"");
         int c = scalarWhole(cn, "select max(\"Table\") from Guests");
         if (c > kLists) {
@@ -141,7 +134,7 @@ void frmTables::completeMove(int k)
     }
     bMovePending = false;
     try {
-        if (!moveGuest(shared(), sMoveName, k + 1))
+        if (!moveGuest(m_planner.connection(), sMoveName, k + 1))
             showError("האורח " + sMoveName + " אינו נמצא ברשימת האורחים המגיעים");
     } catch (const db::Error& e) {
         showError(e.description());

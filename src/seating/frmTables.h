@@ -10,10 +10,14 @@ class QPushButton;
 
 // The table overview: tables 1 to 55 side by side. A click on a guest, confirmed, and a
 // click on another table's list moves the guest there.
+namespace app {
+class Planner;
+}
+
 class frmTables : public ui::WorkScreen {
     Q_OBJECT
 public:
-    explicit frmTables(QWidget* parent = nullptr);
+    explicit frmTables(app::Planner& planner, QWidget* parent = nullptr);
 
     void Form_Load() override;
     void cmdReturn_Click();
@@ -35,6 +39,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    app::Planner& m_planner;
     void askMove(int k, int row);
     void completeMove(int k);
     void showError(const QString& description);

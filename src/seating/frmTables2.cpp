@@ -8,7 +8,7 @@
 #include "seating/SeatingStore.h"
 #include "shell/AdBanner.h"
 #include "shell/Screens.h"
-#include "shell/frmVazaroz.h"
+#include "common/app/Planner.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -23,17 +23,10 @@ using namespace seating;
 namespace {
 const char* kCaption = "טופס סידור השולחנות";
 
-db::Connection& shared()
-{
-    frmVazaroz* main = frmVazaroz::instance();
-    if (!main || !main->cn)
-        throw db::Error(QStringLiteral("The database is not open"));
-    return *main->cn;
-}
 
 } // namespace
 
-frmTables2::frmTables2(QWidget* parent) : ui::WorkScreen(parent)
+frmTables2::frmTables2(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent), m_planner(planner)
 {
     setWindowTitle(QString::fromUtf8(kCaption));
     buildControls();
@@ -57,7 +50,7 @@ void frmTables2::buildControls()
     button(cmdHelp, "cmdHelp", "עזרה", 150, 60, 1350);
 
     // One picker per group, rows of four from the top right.
-    sb.grid({Groups::kMaxGroups, 4, {11460, 540, 3600, 360}, -3750, 405}, [&](int k, const ui::Twips& at) {
+    sb.grid({guests::kMaxGroups, 4, {11460, 540, 3600, 360}, -3750, 405}, [&](int k, const ui::Twips& at) {
         auto* c = sb.combo(nullptr, at, true);
         c->setObjectName(QString("Combo1(%1)").arg(k));
         c->installEventFilter(this);
@@ -158,11 +151,8 @@ void frmTables2::showError(const QString& description) { warn(description); }
 
 void frmTables2::openCursor()
 {
-    frmVazaroz* main = frmVazaroz::instance();
-    if (!main || !main->cn)
-        throw db::Error(QStringLiteral("The database is not open"));
     auto cursor = std::make_shared<db::Recordset>();
-    cursor->Open("Select * from Guests where final>0 or Notknown>0 order by \"Table\"", main->cn, db::adOpenKeyset,
+    cursor->Open("Select * from Guests where final>0 or Notknown>0 order by \"Table\"", m_planner.sharedConnection(), db::adOpenKeyset,
                  db::adLockOptimistic);
     rs2 = cursor;
 }
@@ -207,35 +197,34 @@ void frmTables2::Form_Unload()
 {
     closeCursor();
     try {
-        ReopenDatabase(ReopenCopy::ToBackup); // a failed copy is passed over
+        m_planner.reopen(app::ReopenCopy::ToBackup); // a failed copy is passed over
     } catch (const db::Error&) {
         try {
-            if (frmVazaroz* main = frmVazaroz::instance())
-                main->Form_Load();
+            m_planner.open();
         } catch (const db::Error& e) {
             showError(e.description());
         }
     }
 }
 
-void frmTables2::DeletePreviousTables() { unseatNotAttending(shared()); }
+void frmTables2::DeletePreviousTables() { unseatNotAttending(m_planner.connection()); }
 
 // ---- lists ----
 
 void frmTables2::UpdateComboBox()
 {
-    std::array<QString, 28> groupText;
+    std::array<QString, guests::kMaxGroups> groupText;
     for (QComboBox* c : Combo1) {
         c->blockSignals(true);
         c->clear();
         c->clearEditText();
     }
-    const auto rows = shared().Rows("SELECT Name, First, Second, \"Index\", Final, Notknown FROM Guests "
+    const auto rows = m_planner.connection().Rows("SELECT Name, First, Second, \"Index\", Final, Notknown FROM Guests "
                                     "WHERE \"Table\" = 0 AND (Final > 0 OR Notknown > 0) ORDER BY \"Index\", Name");
     for (const auto& row : rows) {
         const QVariant idx = row.value(3);
         const double g = idx.toDouble();
-        if (idx.isNull() || g != std::floor(g) || g < 1 || g > 28)
+        if (idx.isNull() || g != std::floor(g) || g < 1 || g > guests::kMaxGroups)
             continue; // no picker serves it
         QComboBox* c = Combo1[size_t(g) - 1];
         if (c->count() == 0)
@@ -255,7 +244,7 @@ void frmTables2::UpdateTxtTable2()
 {
     const QString kept = txtTable2->currentText();
     txtTable2->clear();
-    for (int h : offeredHallNumbers(shared()))
+    for (int h : offeredHallNumbers(m_planner.connection()))
         txtTable2->addItem(QString::number(h));
     txtTable2->setCurrentIndex(-1);
     txtTable2->setEditText(kept);
@@ -336,7 +325,7 @@ bool frmTables2::SaveTable(const QStringList& names)
     }
     const NumberText tableState = readTableNumber(txtTableNumber->text(), &n);
     try {
-        db::Connection& cn = shared();
+        db::Connection& cn = m_planner.connection();
         if (hallState == NumberText::Valid && tableState != NumberText::Invalid
             && hallNumberTaken(cn, hall, tableState == NumberText::Valid ? n : 0)) {
             warn("מספר השולחן באולם כבר תפוס על ידי שולחן אחר");
@@ -378,7 +367,7 @@ bool frmTables2::SaveTable(const QStringList& names)
 
 void frmTables2::CheckEmpty(int n, bool found)
 {
-    const int highest = scalarWhole(shared(), "Select max(\"Table\") from Guests");
+    const int highest = scalarWhole(m_planner.connection(), "Select max(\"Table\") from Guests");
     while (!found) {
         if (highest < n) {
             rs2->MoveFirst();
@@ -534,7 +523,7 @@ void frmTables2::txtTable_MouseDown(int row)
 void frmTables2::cmdFree_Click()
 {
     try {
-        const std::optional<int> next = nextFreeTable(shared());
+        const std::optional<int> next = nextFreeTable(m_planner.connection());
         if (!next) {
             warn("רשימת האורחים ריקה");
             return;
@@ -565,7 +554,7 @@ void frmTables2::cmdTable_Click()
         break;
     }
     try {
-        const QVariant highest = shared().Scalar("Select max(\"Table\") from Guests");
+        const QVariant highest = m_planner.connection().Scalar("Select max(\"Table\") from Guests");
         if (highest.isNull()) {
             warn("רשימת האורחים ריקה");
             return;
@@ -601,7 +590,7 @@ void frmTables2::cmdDelete_Click()
         return;
     clearPanel();
     try {
-        db::Connection& cn = shared();
+        db::Connection& cn = m_planner.connection();
         if (!anyAttending(cn)) {
             warn("רשימת האורחים ריקה");
             return;
@@ -621,7 +610,7 @@ void frmTables2::cmdOrder_Click()
     if (!ui::Prompt::askYesNo(this, "למחוק את כל הסידור הנוכחי", caption()))
         return;
     try {
-        if (arrangeSeating(shared()) == 0) {
+        if (arrangeSeating(m_planner.connection()) == 0) {
             warn("רשימת האורחים הסופית ריקה");
             return;
         }
@@ -659,7 +648,7 @@ void frmTables2::cmdShow_Click()
     shell::openScreen("frmTables");
 }
 
-void frmTables2::cmdPrint_Click() { PrintSeatingPlan(this); }
+void frmTables2::cmdPrint_Click() { PrintSeatingPlan(m_planner, this); }
 
 void frmTables2::cmdHelp_Click()
 {

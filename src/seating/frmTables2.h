@@ -1,4 +1,5 @@
 #pragma once
+#include "guests/GroupStore.h"
 #include "common/db/Recordset.h"
 #include "common/ui/WorkScreen.h"
 #include "guests/Groups.h"
@@ -20,10 +21,14 @@ class QPushButton;
 // The seating screen: 28 pickers of the attending guests not yet seated, one per group,
 // and a panel that shows one table of up to ten families. A pick seats the family at the
 // table shown and stores the table at once.
+namespace app {
+class Planner;
+}
+
 class frmTables2 : public ui::WorkScreen {
     Q_OBJECT
 public:
-    explicit frmTables2(QWidget* parent = nullptr);
+    explicit frmTables2(app::Planner& planner, QWidget* parent = nullptr);
     ~frmTables2() override;
 
     void Form_Load() override;
@@ -64,7 +69,7 @@ public:
 
     QPushButton *cmdReturn, *cmdHelp, *cmdTable, *cmdUpdate, *cmdFree, *cmdClear, *cmdDelete, *cmdOrder, *cmdShow,
         *cmdPrint, *cmdInstructions, *cmdMoveLast, *cmdMoveNext, *cmdMovePrev, *cmdMoveFirst;
-    std::array<QComboBox*, Groups::kMaxGroups> Combo1{};
+    std::array<QComboBox*, guests::kMaxGroups> Combo1{};
     QLineEdit* txtTableNumber;
     QComboBox* txtTable2;
     std::array<QLineEdit*, seating::kTableLimit> txtTable{};
@@ -79,6 +84,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    app::Planner& m_planner;
     void buildControls();
     void clearPanel();
     QStringList panelNames() const;

@@ -98,11 +98,11 @@ QByteArray readOrCreate(const QString& path)
     QFile f(path);
     if (!f.exists()) {
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-            throw ShellError{QStringLiteral("Path/File access error: %1 (%2)").arg(path, f.errorString())};
+            throw ShellError(QStringLiteral("Path/File access error: %1 (%2)").arg(path, f.errorString()));
         f.close();
     }
     if (!f.open(QIODevice::ReadOnly))
-        throw ShellError{QStringLiteral("Path/File access error: %1 (%2)").arg(path, f.errorString())};
+        throw ShellError(QStringLiteral("Path/File access error: %1 (%2)").arg(path, f.errorString()));
     return f.readAll();
 }
 
@@ -110,7 +110,7 @@ void writeWhole(const QString& path, const QByteArray& bytes)
 {
     QString error;
     if (!os::writeWholeFile(path, bytes, &error))
-        throw ShellError{error};
+        throw ShellError(error);
 }
 
 // A whole number read from an item, within the range of its variable.
@@ -123,10 +123,10 @@ qint64 wholeNumber(const QString& item, qint64 low, qint64 high)
         // A number that does not fit in 64 bits is still a number that does not fit.
         bool isNumber = false;
         t.toDouble(&isNumber);
-        throw ShellError{isNumber ? QStringLiteral("Overflow") : QStringLiteral("Type mismatch")};
+        throw ShellError(isNumber ? QStringLiteral("Overflow") : QStringLiteral("Type mismatch"));
     }
     if (v < low || v > high)
-        throw ShellError{QStringLiteral("Overflow")};
+        throw ShellError(QStringLiteral("Overflow"));
     return v;
 }
 } // namespace
@@ -336,7 +336,7 @@ void frmVazaroz::activationSteps()
             }
         }
     } catch (const ShellError& e) {
-        warn(e.description);
+        warn(e.description());
     }
 
     // 2. The couple's details.
@@ -348,18 +348,18 @@ void frmVazaroz::activationSteps()
             for (int i = 0; i < items.size(); ++i)
                 *into[i] = items[i];
             if (items.size() < 5)
-                throw ShellError{QStringLiteral("Input past end of file")};
+                throw ShellError(QStringLiteral("Input past end of file"));
             UpdateForm(sBride, sGroom, sDate, sPicture);
         }
     } catch (const ShellError& e) {
-        warn(e.description);
+        warn(e.description());
     }
 
     // 3. The download chain, while it has not completed.
     try {
         DownloadParams();
     } catch (const ShellError& e) {
-        warn(e.description);
+        warn(e.description());
     }
 }
 
@@ -369,10 +369,10 @@ void frmVazaroz::UpdateForm(const QString& bride, const QString& groom, const QS
     lblTitle->setText("החתונה של " + bride + " ו" + groom);
     const QDate wedding = shell::readDate(date);
     if (!wedding.isValid())
-        throw ShellError{QStringLiteral("Type mismatch")};
+        throw ShellError(QStringLiteral("Type mismatch"));
     const qint64 days = os::Clock::today().daysTo(wedding);
     if (days < std::numeric_limits<qint16>::min() || days > std::numeric_limits<qint16>::max())
-        throw ShellError{QStringLiteral("Overflow")};
+        throw ShellError(QStringLiteral("Overflow"));
     if (days <= 0)
         lblDays->setText("היום הגדול הגיע!   מזל טוב!!!");
     else
@@ -380,7 +380,7 @@ void frmVazaroz::UpdateForm(const QString& bride, const QString& groom, const QS
     if (!picture.isEmpty()) {
         QPixmap pm;
         if (!pm.load(picture))
-            throw ShellError{QStringLiteral("Invalid picture: %1").arg(picture)};
+            throw ShellError(QStringLiteral("Invalid picture: %1").arg(picture));
         Picture1->setPixmap(pm);
     }
 }
@@ -486,20 +486,20 @@ void frmVazaroz::ReadParams()
         if (!bytes.isEmpty()) {
             const QStringList items = shell::readItems(shell::decodeText(bytes), 4);
             if (items.size() < 1)
-                throw ShellError{QStringLiteral("Input past end of file")};
+                throw ShellError(QStringLiteral("Input past end of file"));
             sOpenPage = items[0];
             if (items.size() < 2)
-                throw ShellError{QStringLiteral("Input past end of file")};
+                throw ShellError(QStringLiteral("Input past end of file"));
             sFileServer = items[1];
             while (sFileServer.endsWith('/'))
                 sFileServer.chop(1);
             if (items.size() < 3)
-                throw ShellError{QStringLiteral("Input past end of file")};
+                throw ShellError(QStringLiteral("Input past end of file"));
             const qint64 n = wholeNumber(items[2], std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
             // Banner numbers are 16-bit and N + 1 must fit.
             lNumOfFiles = static_cast<int>(std::clamp<qint64>(n, 0, 32766));
             if (items.size() < 4)
-                throw ShellError{QStringLiteral("Input past end of file")};
+                throw ShellError(QStringLiteral("Input past end of file"));
             iPeriod = static_cast<int>(
                 wholeNumber(items[3], std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
         }
@@ -507,10 +507,10 @@ void frmVazaroz::ReadParams()
             os::Desktop::openWebAddress(sOpenPage); // only http and https are opened
         Prog1->setMaximum(2 * lNumOfFiles + 2);
         if (iPeriod < 0)
-            throw ShellError{QStringLiteral("Invalid property value")};
+            throw ShellError(QStringLiteral("Invalid property value"));
         banner->setPeriod(iPeriod);
     } catch (const ShellError& e) {
-        warn(e.description);
+        warn(e.description());
     }
 }
 

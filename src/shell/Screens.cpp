@@ -34,13 +34,30 @@ QString titleFor(QWidget* from)
         return frame->windowTitle();
     return {};
 }
+// The main screen's planner; without a main screen, a planner that is never opened, whose
+// accessors answer with an error.
+app::Planner& currentPlanner()
+{
+    if (frmVazaroz* main = frmVazaroz::instance())
+        return main->planner();
+    static app::Planner closed;
+    return closed;
+}
 } // namespace
 
 QString notAvailableText() { return QStringLiteral(".המסך הזה אינו זמין בגרסה זו"); }
 QString reportNotAvailableText() { return QStringLiteral(".הדו\"ח הזה אינו זמין בגרסה זו"); }
 
 void registerScreen(const QString& name, ScreenFactory factory) { screens().insert(name, std::move(factory)); }
+void registerScreen(const QString& name, std::function<ui::WorkScreen*()> factory)
+{
+    registerScreen(name, ScreenFactory([f = std::move(factory)](app::Planner&) { return f(); }));
+}
 void registerDialog(const QString& name, DialogRunner runner) { dialogs().insert(name, std::move(runner)); }
+void registerDialog(const QString& name, std::function<void(QWidget* parent)> runner)
+{
+    registerDialog(name, DialogRunner([r = std::move(runner)](app::Planner&, QWidget* parent) { r(parent); }));
+}
 bool isRegistered(const QString& name) { return screens().contains(name) || dialogs().contains(name); }
 
 ui::WorkScreen* currentScreen() { return current(); }
@@ -55,7 +72,7 @@ ui::WorkScreen* openScreen(const QString& name, QWidget* from)
     // One work screen at a time: they share the one guests cursor.
     if (current())
         unloadScreen(current());
-    ui::WorkScreen* screen = factory();
+    ui::WorkScreen* screen = factory(currentPlanner());
     screen->setObjectName(name);
     current() = screen;
     if (auto* frame = ui::FrameWindow::instance())
@@ -74,7 +91,7 @@ bool runDialog(const QString& name, QWidget* parent, const QString& unavailableT
                                 titleFor(parent));
         return false;
     }
-    runner(parent);
+    runner(currentPlanner(), parent);
     return true;
 }
 

@@ -6,17 +6,24 @@
 #include <functional>
 
 class QWidget;
+namespace app {
+class Planner;
+}
 
 // The work screens and dialogs that the main screen and other screens open by name. Each
 // subsystem registers its own at start; a name nobody registered is a screen that is not
 // in this version, and opening it says so.
 namespace shell {
 
-using ScreenFactory = std::function<ui::WorkScreen*()>;
-using DialogRunner = std::function<void(QWidget* parent)>;
+// A factory is given the planner of the run, whose connection and guests cursor the screen
+// borrows; a screen or dialog that needs neither may be registered without it.
+using ScreenFactory = std::function<ui::WorkScreen*(app::Planner& planner)>;
+using DialogRunner = std::function<void(app::Planner& planner, QWidget* parent)>;
 
 void registerScreen(const QString& name, ScreenFactory factory);
+void registerScreen(const QString& name, std::function<ui::WorkScreen*()> factory);
 void registerDialog(const QString& name, DialogRunner runner);
+void registerDialog(const QString& name, std::function<void(QWidget* parent)> runner);
 bool isRegistered(const QString& name);
 
 // Opens a work screen as a maximised child of the frame (the main screen stays behind it)

@@ -2,13 +2,12 @@
 
 #include "common/Numbers.h"
 #include "common/db/DatabaseCopy.h"
-#include "common/db/Registry.h"
-#include "common/os/DataFolder.h"
 #include "shell/HelpScreens.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
 frmVazaroz* g_main = nullptr;
@@ -20,10 +19,18 @@ std::function<void()>& endHandler()
 }
 } // namespace
 
-frmVazaroz::frmVazaroz(QWidget* parent) : QWidget(parent)
+frmVazaroz::frmVazaroz(QWidget* parent)
+    : QWidget(parent), dRate(m_planner.dRate), sBride(m_planner.sBride), sGroom(m_planner.sGroom),
+      sDate(m_planner.sDate), sPicture(m_planner.sPicture), sAddress(m_planner.sAddress),
+      lNumOfFiles(m_planner.lNumOfFiles), iPeriod(m_planner.iPeriod)
 {
     setObjectName("frmVazaroz");
     g_main = this;
+    m_planner.setTotalsHandler([this] { UpdateNumbers(); });
+    m_planner.setActivateHandler([this] { Form_Activate(); });
+    m_planner.setReopenFailedHandler([this](const QString&) {
+        QTimer::singleShot(0, this, [this] { endAfterFailedReopen(); });
+    });
     shell::registerHelpScreens();
     buildScreen();
 }
@@ -37,8 +44,8 @@ frmVazaroz::~frmVazaroz()
 
 frmVazaroz* frmVazaroz::instance() { return g_main; }
 
-QString frmVazaroz::databasePath() { return os::DataFolder::file("Vazaroz.mdb"); }
-QString frmVazaroz::backupPath() { return os::DataFolder::file("Vazaroz2.mdb"); }
+QString frmVazaroz::databasePath() { return app::Planner::databasePath(); }
+QString frmVazaroz::backupPath() { return app::Planner::backupPath(); }
 
 void frmVazaroz::setEndHandler(std::function<void()> handler) { endHandler() = std::move(handler); }
 
@@ -53,67 +60,18 @@ void frmVazaroz::endProgram()
 
 bool frmVazaroz::createAccessDSN(const QString& szDriverName, const QString& szWantedDSN, const QString& dbvalue)
 {
-    using T = db::RegistryStore::Type;
-    auto& reg = db::RegistryStore::instance();
-    const QString root = "HKEY_LOCAL_MACHINE";
-    const QString dsnKey = "SOFTWARE\\ODBC\\ODBC.INI\\" + szWantedDSN;
-
-    const auto k1 = reg.CreateKey(root, dsnKey);
-    if (!k1)
-        return false;
-    reg.SetValue(k1, "UID", T::String, QString());
-    reg.SetValue(k1, "DBQ", T::String, dbvalue);
-    reg.SetValue(k1, "Driver", T::String, szDriverName);
-    reg.SetValue(k1, "FIL", T::String, QStringLiteral("MS Access;"));
-    reg.SetValue(k1, "DriverId", T::DWord, 25u);
-    reg.SetValue(k1, "SafeTransactions", T::DWord, 0u);
-    reg.CloseKey(k1);
-
-    const auto k2 = reg.CreateKey(root, dsnKey + "\\Engines\\Jet");
-    if (!k2)
-        return false;
-    reg.SetValue(k2, "ImplicitCommitSync", T::String, QString());
-    reg.SetValue(k2, "UserCommitSync", T::String, QStringLiteral("Yes"));
-    reg.SetValue(k2, "MaxBufferSize", T::DWord, 2048u);
-    reg.SetValue(k2, "PageTimeout", T::DWord, 5u);
-    reg.SetValue(k2, "Threads", T::DWord, 3u);
-    reg.CloseKey(k2);
-
-    const auto k3 = reg.CreateKey(root, "SOFTWARE\\ODBC\\ODBC.INI\\ODBC Data Sources");
-    if (!k3)
-        return false;
-    reg.SetValue(k3, szWantedDSN, T::String, QStringLiteral("Microsoft Access Driver (*.mdb)"));
-    reg.CloseKey(k3);
-    return true;
+    return app::Planner::createAccessDSN(szDriverName, szWantedDSN, dbvalue);
 }
 
-void frmVazaroz::Form_Load()
-{
-    const QString path = databasePath();
-    createAccessDSN("Microsoft Access Driver (*.mdb)", "Vazaroz", path);
-
-    auto connection = std::make_shared<db::Connection>();
-    cn = connection;
-    connection->Open("DSN=Vazaroz", "", "");
-
-    auto cursor = std::make_shared<db::Recordset>();
-    rs = cursor;
-    cursor->cursorType = db::adOpenKeyset;
-    cursor->lockType = db::adLockOptimistic;
-    cursor->source = "Select * From Guests order by \"Index\", Name";
-    cursor->activeConnection = cn;
-    cursor->Open();
-
-    UpdateNumbers();
-    dRate = 0;
-}
+void frmVazaroz::Form_Load() { m_planner.open(); }
 
 void frmVazaroz::UpdateNumbers()
 {
-    if (!cn)
+    if (!m_planner.isOpen())
         return;
-    auto total = [this](const QString& sql) {
-        const QVariant v = cn->Scalar(sql);
+    db::Connection& connection = cn();
+    auto total = [&connection](const QString& sql) {
+        const QVariant v = connection.Scalar(sql);
         return v.isNull() ? QStringLiteral("0") : common::plainNumber(v.toDouble());
     };
     txtNumber->setText(total("select sum(Number) from Guests"));
@@ -122,21 +80,26 @@ void frmVazaroz::UpdateNumbers()
     txtExpenses->setText(total("select sum(Price) from Expenses where Chosen <> 0"));
 }
 
-void frmVazaroz::closeShared()
-{
-    if (rs)
-        rs->Close();
-    if (cn)
-        cn->Close();
-    rs.reset();
-    cn.reset();
-}
+void frmVazaroz::closeShared() { m_planner.close(); }
 
 void frmVazaroz::Form_Unload(bool& Cancel)
 {
     Cancel = false;
+    const bool failed = m_planner.state() == app::Planner::State::Failed;
     closeShared();
-    db::copyOut(databasePath(), backupPath()); // a failure is passed over
+    // After a failed reopen the live file may be what failed: it is not copied over the slot.
+    if (!failed)
+        db::copyOut(databasePath(), backupPath()); // a failure is passed over
+    endProgram();
+}
+
+QString frmVazaroz::unopenableText() { return QStringLiteral("לא ניתן לפתוח את בסיס הנתונים %1").arg(databasePath()); }
+
+void frmVazaroz::endAfterFailedReopen()
+{
+    if (m_planner.state() != app::Planner::State::Failed)
+        return;
+    warn(unopenableText());
     endProgram();
 }
 
@@ -149,7 +112,7 @@ QString frmVazaroz::checkDatabaseFiles()
     }
     const QString why = db::checkProgramDatabase(live, true);
     if (!why.isEmpty())
-        return QStringLiteral("לא ניתן לפתוח את בסיס הנתונים %1").arg(live);
+        return unopenableText();
     return {};
 }
 
@@ -157,31 +120,6 @@ QString ReopenDatabase(ReopenCopy copy, const std::function<QString()>& customCo
 {
     frmVazaroz* main = frmVazaroz::instance();
     if (!main)
-        throw db::Error(QStringLiteral("The main screen is not loaded"));
-    if (main->rs)
-        main->rs->Close();
-    if (main->cn)
-        main->cn->Close();
-    main->rs.reset();
-    main->cn.reset();
-
-    QString error;
-    switch (copy) {
-    case ReopenCopy::None:
-        break;
-    case ReopenCopy::ToBackup:
-        error = db::copyOut(frmVazaroz::databasePath(), frmVazaroz::backupPath());
-        break;
-    case ReopenCopy::FromBackup:
-        error = db::copyIn(frmVazaroz::backupPath(), frmVazaroz::databasePath());
-        break;
-    case ReopenCopy::Custom:
-        if (customCopy)
-            error = customCopy();
-        break;
-    }
-    main->Form_Load();
-    if (activate)
-        main->Form_Activate();
-    return error;
+        throw db::Error(app::Planner::closedText());
+    return main->planner().reopen(copy, customCopy, activate);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/Error.h"
+#include "common/app/Planner.h"
 #include "common/db/Connection.h"
 #include "common/db/Recordset.h"
 
@@ -22,29 +24,36 @@ class Download;
 struct Answer;
 } // namespace net
 
-// The main screen. It owns the program's one shared connection and guests cursor for the
-// whole run, and opens them again whenever another screen asks for a reopen.
+// The main screen. It owns the program's planner (the one shared connection and guests
+// cursor, the dollar rate, the couple's details and the banner settings) for the whole run;
+// the members below of those names are views onto the planner.
 class frmVazaroz : public QWidget {
     Q_OBJECT
+    // First, so that the views below are bound to a planner already made.
+    app::Planner m_planner;
+
 public:
     explicit frmVazaroz(QWidget* parent = nullptr);
     ~frmVazaroz() override;
     // The main screen of this run (null before it is made).
     static frmVazaroz* instance();
 
-    // The shared connection and guests cursor; null while a reopen is in progress.
-    db::ConnectionPtr cn;
-    std::shared_ptr<db::Recordset> rs;
+    app::Planner& planner() { return m_planner; }
+    const app::Planner& planner() const { return m_planner; }
+
+    // The shared connection and guests cursor; throw db::Error while the planner is not open.
+    db::Connection& cn() const { return m_planner.connection(); }
+    db::Recordset& rs() const { return m_planner.guests(); }
     // The dollar rate given since the database was last opened; 0 = not given.
-    double dRate = 0;
+    double& dRate;
 
     // The couple's details from config.txt; empty until a non-empty file has been read.
-    QString sBride, sGroom, sDate, sPicture, sAddress;
+    QString &sBride, &sGroom, &sDate, &sPicture, &sAddress;
 
     // The start-up download: start page, base address of the banner files, number of
     // banners, local files of the running requests.
     QString sOpenPage, sFileServer;
-    int lNumOfFiles = 0;
+    int& lNumOfFiles;
     QString sFileName, sFileName2;
     // All banner files are fetched; the main screen's banner rotates only then.
     bool bPicturesLoaded = false;
@@ -53,17 +62,17 @@ public:
     // The banner number being fetched; N + 1 when the chain has completed.
     int iFileIndex = 0;
     // The banner period in milliseconds (0: no rotation).
-    int iPeriod = 5000;
+    int& iPeriod;
 
     // Writes the data source into the registry store; false as soon as a key cannot be made.
-    bool createAccessDSN(const QString& szDriverName, const QString& szWantedDSN, const QString& dbvalue);
+    static bool createAccessDSN(const QString& szDriverName, const QString& szWantedDSN, const QString& dbvalue);
     // Opens the database: data source, connection, shared cursor, totals, dollar rate.
     // Throws db::Error when the connection or the cursor cannot be opened.
     void Form_Load();
     // Closes the cursor and the connection, copies the database into the backup slot and
-    // ends the program. A failed copy is passed over.
+    // ends the program. A failed copy is passed over; after a failed reopen nothing is copied.
     void Form_Unload(bool& Cancel);
-    // The main screen's four totals.
+    // The main screen's four totals (left as they are while the planner is not open).
     void UpdateNumbers();
     // Runs each time the main screen becomes active (start, return from a work screen,
     // after the details, a restore or a diskette import): the agreement, the couple's
@@ -123,6 +132,13 @@ public:
     // The checks before the first opening. Empty when the program may go on, else the
     // warning to show (the file is named); then neither file has been touched.
     static QString checkDatabaseFiles();
+    // The warning that names a database the program cannot open.
+    static QString unopenableText();
+    // How the program ends after a reopen could not open the database again: the warning
+    // that names the file, then the end, touching neither file. Runs once, from the event
+    // loop after the screen that asked for the reopen has shown the failure; does nothing
+    // when the database has been opened again meanwhile.
+    void endAfterFailedReopen();
 
 protected:
     void closeShared();
@@ -149,21 +165,14 @@ private:
 };
 
 // An error of the main screen's own steps, with its description.
-struct ShellError {
-    QString description;
+class ShellError : public common::Error {
+public:
+    using common::Error::Error;
 };
 
-// The close, copy and reopen step that screens run when they must see fresh data through
-// the shared cursor or replace the database file.
-enum class ReopenCopy {
-    None,
-    ToBackup,   // Vazaroz.mdb to the backup slot Vazaroz2.mdb
-    FromBackup, // the backup slot over Vazaroz.mdb
-    Custom,     // the caller's own copy (the diskette)
-};
+using app::ReopenCopy;
 
-// Returns the copy's error description (empty when it worked or there was none). The
-// connection and cursor are opened again either way; when that fails, db::Error is thrown.
-// With activate, the main screen's activation runs after the opening (restore, diskette).
+// The main screen's planner reopen (see app::Planner::reopen): returns the copy's error
+// description; when the opening fails, db::Error is thrown and the program then ends.
 QString ReopenDatabase(ReopenCopy copy = ReopenCopy::None, const std::function<QString()>& customCopy = {},
                        bool activate = false);

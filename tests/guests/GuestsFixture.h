@@ -98,7 +98,7 @@ protected:
         return m;
     }
     double count(const QString& sql, const QVariantList& params = {}) { return direct().ScalarNumber(sql, params); }
-    QString sharedName() { return frmVazaroz::instance()->rs->EOF_() ? QString() : frmVazaroz::instance()->rs->text("Name"); }
+    QString sharedName() { return frmVazaroz::instance()->rs().EOF_() ? QString() : frmVazaroz::instance()->rs().text("Name"); }
 
     QStringList gridNames()
     {

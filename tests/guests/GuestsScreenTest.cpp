@@ -218,7 +218,7 @@ TEST_F(GuestsTest, FailedAddLeavesNoRowAndKeepsTheTypedValues)
     EXPECT_EQ(calls[0].title, "טופס עידכון פרטי האורחים");
     EXPECT_EQ(count("select count(*) from Guests"), 0);
     EXPECT_EQ(text("txtName"), "כהן");
-    EXPECT_FALSE(frmVazaroz::instance()->rs->editPending());
+    EXPECT_FALSE(frmVazaroz::instance()->rs().editPending());
     // Nothing pending rides along with the next write.
     direct().Execute("DROP TRIGGER refuse");
     type("txtName", "לוי");

@@ -108,6 +108,7 @@ public:
         cmdClear_Click();
     }
     QWidget* servedWidget() override { return this; }
+    app::Planner& planner() override { return frmVazaroz::instance()->planner(); }
     QString servedCaption() const override { return windowTitle(); }
     void cmdClear_Click() override
     {
@@ -121,7 +122,7 @@ public:
     void clearKeepingFocus() override { cmdClear_Click(); }
     void UpdateForm() override
     {
-        db::Recordset& rs = *frmVazaroz::instance()->rs;
+        db::Recordset& rs = frmVazaroz::instance()->rs();
         if (rs.EOF_()) {
             ui::Prompt::warning(this, "הטבלה ריקה", windowTitle());
             return;

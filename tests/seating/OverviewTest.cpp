@@ -65,7 +65,7 @@ TEST_F(Overview, MovesAGuestWithItsNewTablesHallNumber)
     EXPECT_EQ(seatingText(), "p=1 q=2 x=8/12 y=9 z=9 כהן , משה=8/12");
     EXPECT_TRUE(entries(3).isEmpty());
     EXPECT_EQ(entries(8), (QStringList{"כהן , משה , 3", "x , 1"})); // rows in the order they were added
-    EXPECT_EQ(seating::nextFreeTable(*frmVazaroz::instance()->cn), 3); // table 3 is free again
+    EXPECT_EQ(seating::nextFreeTable(frmVazaroz::instance()->cn()), 3); // table 3 is free again
 
     // Into a table without a hall number: 0. A No leaves nothing pending.
     choose(8, 1, ui::Answer::Yes, "x");

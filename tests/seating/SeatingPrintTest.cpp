@@ -40,7 +40,7 @@ TEST_F(SeatingTest, PrintWithoutTheScreenAndWithNothingSeated)
 {
     guest("a", 1, 2);
     openMain();
-    PrintSeatingPlan(nullptr);
+    PrintSeatingPlan(frmVazaroz::instance()->planner(), nullptr);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(inspect::read(opened.front().toLocalFile()).lines(), QStringList("P - סידור השולחנות"));
 }

@@ -289,11 +289,11 @@ TEST_F(SeatingTest, HelpAndBothExitsWriteTheBackup)
 
     // "הצג סידור" unloads with the backup copy and opens the overview.
     auto* main = frmVazaroz::instance();
-    const auto oldConnection = main->cn;
+    const auto oldConnection = main->planner().sharedConnection();
     click("cmdShow");
     flush();
     ASSERT_NE(overview(), nullptr);
-    EXPECT_NE(main->cn, oldConnection);
+    EXPECT_NE(main->planner().sharedConnection(), oldConnection);
     db::Connection backup;
     backup.OpenFile(dataFile("Vazaroz2.mdb"));
     EXPECT_EQ(seatingText(backup), "a=1");

@@ -40,7 +40,7 @@ TEST_F(DatabaseOpening, WritesTheDataSourceInOrderAtEveryOpening)
     ReopenDatabase();
     reg.reload();
     EXPECT_EQ(reg.valueNames(dsn).size(), 6);
-    EXPECT_TRUE(main->rs->EOF_()); // no guests: the cursor is at its end
+    EXPECT_TRUE(main->rs().EOF_()); // no guests: the cursor is at its end
 }
 
 TEST_F(DatabaseOpening, RefusedRegistryKeyKeepsTheExistingDataSource)
@@ -51,7 +51,7 @@ TEST_F(DatabaseOpening, RefusedRegistryKeyKeepsTheExistingDataSource)
     EXPECT_FALSE(main->createAccessDSN("d", "Vazaroz", "/elsewhere.mdb"));
     // The opening goes on with what the store holds.
     ReopenDatabase();
-    EXPECT_TRUE(main->cn && main->cn->isOpen());
+    EXPECT_TRUE(main->planner().isOpen());
     db::RegistryStore::instance().setRefuseKeysContaining({});
 }
 
@@ -61,14 +61,14 @@ TEST_F(DatabaseOpening, ReopenResetsRateAndStandsOnFirstRow)
     addGuest("Zed", 2, "a", "b", 1);
     addGuest("Abe", 1, "a", "b", 1);
     auto* main = openMain();
-    EXPECT_EQ(main->rs->text("Name"), "Abe");
+    EXPECT_EQ(main->rs().text("Name"), "Abe");
     main->dRate = 3.7;
-    auto oldCursor = main->rs;
-    main->rs->MoveLast();
+    auto oldCursor = main->planner().sharedGuests();
+    main->rs().MoveLast();
     EXPECT_EQ(ReopenDatabase(), "");
     EXPECT_EQ(main->dRate, 0);
-    EXPECT_NE(main->rs, oldCursor);
-    EXPECT_EQ(main->rs->text("Name"), "Abe");
+    EXPECT_NE(main->planner().sharedGuests(), oldCursor);
+    EXPECT_EQ(main->rs().text("Name"), "Abe");
     EXPECT_THROW(oldCursor->field("Name"), db::Error); // the old cursor answers with an error
 }
 
@@ -79,12 +79,12 @@ TEST_F(DatabaseOpening, FailedCopyInReopenStillOpens)
     db::setCopyFaultHook([](db::CopyStep s, int) { return s != db::CopyStep::Rename; });
     EXPECT_NE(ReopenDatabase(ReopenCopy::ToBackup), "");
     EXPECT_FALSE(QFile::exists(dataFile("Vazaroz2.mdb")));
-    EXPECT_TRUE(main->cn && main->cn->isOpen());
-    EXPECT_EQ(main->rs->text("Name"), "Abe");
+    EXPECT_TRUE(main->planner().isOpen());
+    EXPECT_EQ(main->rs().text("Name"), "Abe");
     // A restore from a missing backup slot also reports and reopens.
     db::setCopyFaultHook({});
     EXPECT_NE(ReopenDatabase(ReopenCopy::FromBackup), "");
-    EXPECT_EQ(main->rs->text("Name"), "Abe");
+    EXPECT_EQ(main->rs().text("Name"), "Abe");
 }
 
 TEST_F(DatabaseOpening, UnloadFillsTheBackupSlotAndEnds)
@@ -94,7 +94,7 @@ TEST_F(DatabaseOpening, UnloadFillsTheBackupSlotAndEnds)
     bool cancel = true;
     main->Form_Unload(cancel);
     EXPECT_EQ(programEnds, 1);
-    EXPECT_FALSE(main->cn);
+    EXPECT_FALSE(main->planner().isOpen());
     EXPECT_EQ(backupGuests(), 1);
 
     // A failed copy at exit ends all the same, the slot keeps its old contents.
@@ -137,4 +137,17 @@ TEST_F(DatabaseOpening, FileNamesWithoutRegardToCase)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     EXPECT_EQ(os::DataFolder::file("Ad1.GIF"), dataFile("ad1.gif"));
+}
+
+TEST_F(DatabaseOpening, TheMainScreensOwnErrorsAreCommonErrors)
+{
+    auto* main = openMain();
+    // One handler for every error with a description catches the main screen's too.
+    try {
+        main->UpdateForm("a", "b", "not a date", "");
+        ADD_FAILURE() << "no error";
+    } catch (const common::Error& e) {
+        EXPECT_NE(dynamic_cast<const ShellError*>(&e), nullptr);
+        EXPECT_EQ(e.description(), "Type mismatch");
+    }
 }

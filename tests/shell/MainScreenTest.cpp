@@ -293,8 +293,8 @@ TEST_F(MainScreen, UpgradeButtonsCarryTheDatabaseThroughTheBackupSlot)
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].title, "Velunor"); // the main screen's own caption is empty
     EXPECT_EQ(calls[1].text, "בסיס הנתונים מהגרסה הקודמת הועתק לתוכנה");
-    EXPECT_EQ(main->cn->ScalarNumber("SELECT count(*) FROM Guests"), 1);
-    EXPECT_EQ(main->rs->text("Name"), "before");
+    EXPECT_EQ(main->cn().ScalarNumber("SELECT count(*) FROM Guests"), 1);
+    EXPECT_EQ(main->rs().text("Name"), "before");
 }
 
 TEST_F(MainScreen, UpgradeFromAMissingBackupSlotKeepsTheDatabase)
@@ -307,6 +307,6 @@ TEST_F(MainScreen, UpgradeFromAMissingBackupSlotKeepsTheDatabase)
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].icon, ui::Icon::Warning);
     EXPECT_FALSE(calls[1].text.isEmpty());
-    ASSERT_TRUE(main->cn && main->cn->isOpen());
-    EXPECT_EQ(main->cn->ScalarNumber("SELECT count(*) FROM Guests"), 1);
+    ASSERT_TRUE(main->planner().isOpen());
+    EXPECT_EQ(main->cn().ScalarNumber("SELECT count(*) FROM Guests"), 1);
 }

@@ -26,10 +26,17 @@ Connection::Connection() = default;
 
 Connection::~Connection() { Close(); }
 
+namespace {
+QString notProgramDatabaseText(const QString& path)
+{
+    return QStringLiteral("הקובץ %1 אינו בסיס נתונים של התוכנה").arg(path);
+}
+} // namespace
+
 void Connection::fail(const QString& what) const
 {
     QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
-    throw Error(detail.isEmpty() ? what : what + ": " + detail);
+    throw Error(detail.isEmpty() ? what : what + ": " + detail, m_db ? sqlite3_extended_errcode(m_db) : 0);
 }
 
 void Connection::Open(const QString& connectionString, const QString&, const QString&)
@@ -41,11 +48,11 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
             dsn = part.mid(eq + 1).trimmed();
     }
     if (dsn.isEmpty())
-        throw Error(QStringLiteral("No data source named in \"%1\"").arg(connectionString));
+        throw Error(QStringLiteral("לא צוין מקור נתונים ב-\"%1\"").arg(connectionString));
     const QString key = QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\") + dsn;
     const auto dbq = RegistryStore::instance().readValue(key, "DBQ");
     if (!dbq || dbq->toString().isEmpty())
-        throw Error(QStringLiteral("Data source name \"%1\" not found").arg(dsn));
+        throw Error(QStringLiteral("מקור הנתונים \"%1\" לא נמצא").arg(dsn));
     OpenFile(dbq->toString());
 }
 
@@ -53,13 +60,13 @@ void Connection::OpenFile(const QString& path)
 {
     Close();
     if (!QFileInfo(path).isFile())
-        throw Error(QStringLiteral("The database file %1 does not exist").arg(path));
+        throw Error(QStringLiteral("קובץ בסיס הנתונים %1 לא נמצא").arg(path));
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
         sqlite3_close_v2(handle);
-        throw Error(QStringLiteral("Cannot open the database %1: %2").arg(path, msg));
+        throw Error(QStringLiteral("לא ניתן לפתוח את בסיס הנתונים %1: %2").arg(path, msg), rc);
     }
     m_db = handle;
     m_path = path;
@@ -72,11 +79,11 @@ void Connection::OpenFile(const QString& path)
             "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
             "('Guests','Types','Expenses','Services','Meetings','Reminders')");
         if (found != programTables().size())
-            throw Error(QStringLiteral("The file %1 is not a database of this program").arg(path));
+            throw Error(notProgramDatabaseText(path));
     } catch (const Error& e) {
         Close();
-        if (e.description().contains("not a database") || e.description().contains("file is not"))
-            throw Error(QStringLiteral("The file %1 is not a database of this program").arg(path));
+        if (e.primaryResultCode() == SQLITE_NOTADB)
+            throw Error(notProgramDatabaseText(path), e.resultCode());
         throw;
     }
 }
@@ -95,7 +102,7 @@ void Connection::Close()
 void Connection::requireOpen() const
 {
     if (!m_db)
-        throw Error(QStringLiteral("The connection is closed"));
+        throw Error(QStringLiteral("החיבור לבסיס הנתונים סגור"));
 }
 
 sqlite3_stmt* Connection::acquire(const QString& sql)
@@ -110,7 +117,7 @@ sqlite3_stmt* Connection::acquire(const QString& sql)
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
-        fail(QStringLiteral("Cannot run \"%1\"").arg(sql));
+        fail(QStringLiteral("לא ניתן לבצע את השאילתה \"%1\"").arg(sql));
     if (m_cache.size() < 64)
         m_cache.push_back({sql, stmt, true});
     return stmt;
@@ -141,7 +148,7 @@ void Connection::Statement::bind(const QVariantList& params)
 {
     const int expected = sqlite3_bind_parameter_count(m_stmt);
     if (expected != params.size())
-        throw Error(QStringLiteral("The query expects %1 values, %2 given").arg(expected).arg(params.size()));
+        throw Error(QStringLiteral("השאילתה מצפה ל-%1 ערכים וקיבלה %2").arg(expected).arg(params.size()));
     for (int i = 0; i < params.size(); ++i) {
         const QVariant& v = params[i];
         const int n = i + 1;
@@ -182,7 +189,7 @@ void Connection::Statement::bind(const QVariantList& params)
             }
         }
         if (rc != SQLITE_OK)
-            m_cn.fail(QStringLiteral("Cannot bind a value"));
+            m_cn.fail(QStringLiteral("לא ניתן להעביר ערך לשאילתה"));
     }
 }
 
@@ -194,8 +201,9 @@ bool Connection::Statement::step()
     if (rc == SQLITE_DONE)
         return false;
     const QString msg = QString::fromUtf8(sqlite3_errmsg(m_cn.m_db));
+    const int code = sqlite3_extended_errcode(m_cn.m_db);
     sqlite3_reset(m_stmt);
-    throw Error(msg);
+    throw Error(QStringLiteral("בסיס הנתונים סירב לפעולה: ") + msg, code);
 }
 
 QVariant Connection::Statement::value(int column) const
@@ -276,7 +284,7 @@ QStringList Connection::TableColumns(const QString& table)
     for (const Row& r : Rows("SELECT name FROM pragma_table_info(?)", {table}))
         cols.append(r.at(0).toString());
     if (cols.isEmpty())
-        throw Error(QStringLiteral("No table named %1").arg(table));
+        throw Error(QStringLiteral("אין טבלה בשם %1").arg(table));
     return cols;
 }
 
@@ -289,7 +297,7 @@ qint64 Connection::LastInsertRowId() const
 QString checkProgramDatabase(const QString& path, bool fullIntegrityCheck)
 {
     if (!QFileInfo(path).isFile())
-        return QStringLiteral("The file %1 does not exist").arg(path);
+        return QStringLiteral("הקובץ %1 לא נמצא").arg(path);
     // Read-write, so that a journal left by a crash is rolled back before the file is
     // judged; a read-only open would refuse such a file for ever. A file that cannot be
     // written is still checked read-only.
@@ -299,7 +307,7 @@ QString checkProgramDatabase(const QString& path, bool fullIntegrityCheck)
         handle = nullptr;
         if (sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
             sqlite3_close_v2(handle);
-            return QStringLiteral("The file %1 cannot be opened").arg(path);
+            return QStringLiteral("לא ניתן לפתוח את הקובץ %1").arg(path);
         }
     }
     sqlite3_busy_timeout(handle, 10000);
@@ -318,14 +326,14 @@ QString checkProgramDatabase(const QString& path, bool fullIntegrityCheck)
     if (!query("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
                "('Guests','Types','Expenses','Services','Meetings','Reminders')",
                &count)) {
-        why = QStringLiteral("The file %1 is not a database of this program").arg(path);
+        why = notProgramDatabaseText(path);
     } else if (count.toInt() != programTables().size()) {
-        why = QStringLiteral("The file %1 is not a database of this program").arg(path);
+        why = notProgramDatabaseText(path);
     } else {
         QString result;
         const char* check = fullIntegrityCheck ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)";
         if (!query(check, &result) || result != "ok")
-            why = QStringLiteral("The database %1 is damaged").arg(path);
+            why = QStringLiteral("בסיס הנתונים %1 פגום").arg(path);
     }
     sqlite3_close_v2(handle);
     return why;

@@ -35,14 +35,14 @@ QString runBackup(sqlite3* to, sqlite3* from)
 {
     sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
     if (!b)
-        return sqliteMessage(to, "Cannot start the copy");
+        return sqliteMessage(to, QStringLiteral("לא ניתן להתחיל את ההעתקה"));
     int rc = SQLITE_OK;
     int step = 0;
     QString error;
     do {
         ++step;
         if (!allowed(CopyStep::Write, step)) {
-            error = QStringLiteral("Writing the copy failed");
+            error = QStringLiteral("כתיבת העותק נכשלה");
             break;
         }
         rc = sqlite3_backup_step(b, kPagesPerStep);
@@ -51,7 +51,7 @@ QString runBackup(sqlite3* to, sqlite3* from)
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     // The step's own code says what went wrong; the connection's message would not.
     if (error.isEmpty() && rc != SQLITE_DONE)
-        error = QStringLiteral("Writing the copy failed: ") + QString::fromUtf8(sqlite3_errstr(rc));
+        error = QStringLiteral("כתיבת העותק נכשלה: ") + QString::fromUtf8(sqlite3_errstr(rc));
     sqlite3_backup_finish(b);
     return error;
 }
@@ -102,14 +102,14 @@ bool sourceIsWhole(sqlite3* db)
 QString copyOut(const QString& livePath, const QString& targetPath)
 {
     if (!QFileInfo(livePath).isFile())
-        return QStringLiteral("The file %1 does not exist").arg(livePath);
+        return QStringLiteral("הקובץ %1 לא נמצא").arg(livePath);
     const QString folder = QFileInfo(targetPath).absolutePath();
     if (!QDir().mkpath(folder))
-        return QStringLiteral("Cannot create the folder %1").arg(folder);
+        return QStringLiteral("לא ניתן ליצור את התיקייה %1").arg(folder);
 
     sqlite3* from = nullptr;
     if (openSource(livePath, &from) != SQLITE_OK) {
-        const QString e = sqliteMessage(from, "Cannot open " + livePath);
+        const QString e = sqliteMessage(from, QStringLiteral("לא ניתן לפתוח את %1").arg(livePath));
         sqlite3_close_v2(from);
         return e;
     }
@@ -125,7 +125,7 @@ QString copyOut(const QString& livePath, const QString& targetPath)
     const int lock = os::createTemporary(targetPath, &tempPath);
     if (lock < 0) {
         sqlite3_close_v2(from);
-        return QStringLiteral("Cannot write in %1").arg(folder);
+        return QStringLiteral("לא ניתן לכתוב בתיקייה %1").arg(folder);
     }
     auto cleanup = [&](const QString& error) {
         QFile::remove(tempPath);
@@ -136,7 +136,7 @@ QString copyOut(const QString& livePath, const QString& targetPath)
 
     sqlite3* to = nullptr;
     if (sqlite3_open_v2(tempPath.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        const QString e = sqliteMessage(to, "Cannot open " + tempPath);
+        const QString e = sqliteMessage(to, QStringLiteral("לא ניתן לפתוח את %1").arg(tempPath));
         sqlite3_close_v2(to);
         sqlite3_close_v2(from);
         return cleanup(e);
@@ -147,10 +147,10 @@ QString copyOut(const QString& livePath, const QString& targetPath)
     if (!error.isEmpty())
         return cleanup(error);
     if (!allowed(CopyStep::Sync, 1) || !syncPath(tempPath, false))
-        return cleanup(QStringLiteral("Saving the copy to the disk failed"));
+        return cleanup(QStringLiteral("שמירת העותק בדיסק נכשלה"));
     if (!allowed(CopyStep::Rename, 1) || std::rename(QFile::encodeName(tempPath).constData(),
                                                      QFile::encodeName(targetPath).constData()) != 0)
-        return cleanup(QStringLiteral("Cannot replace %1").arg(targetPath));
+        return cleanup(QStringLiteral("לא ניתן להחליף את %1").arg(targetPath));
     ::close(lock);
     syncPath(folder, true);
     return {};
@@ -164,13 +164,13 @@ QString copyIn(const QString& sourcePath, const QString& livePath)
     sqlite3* from = nullptr;
     sqlite3* to = nullptr;
     if (openSource(sourcePath, &from) != SQLITE_OK) {
-        const QString e = sqliteMessage(from, "Cannot open " + sourcePath);
+        const QString e = sqliteMessage(from, QStringLiteral("לא ניתן לפתוח את %1").arg(sourcePath));
         sqlite3_close_v2(from);
         return e;
     }
     const int flags = QFileInfo(livePath).isFile() ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (sqlite3_open_v2(livePath.toUtf8().constData(), &to, flags, nullptr) != SQLITE_OK) {
-        const QString e = sqliteMessage(to, "Cannot open " + livePath);
+        const QString e = sqliteMessage(to, QStringLiteral("לא ניתן לפתוח את %1").arg(livePath));
         sqlite3_close_v2(to);
         sqlite3_close_v2(from);
         return e;

@@ -1,0 +1,152 @@
+#include "common/app/Planner.h"
+
+#include "common/db/DatabaseCopy.h"
+#include "common/db/Registry.h"
+#include "common/os/DataFolder.h"
+
+namespace app {
+
+Planner::Planner() = default;
+
+Planner::~Planner() { release(); }
+
+QString Planner::databasePath() { return os::DataFolder::file("Vazaroz.mdb"); }
+QString Planner::backupPath() { return os::DataFolder::file("Vazaroz2.mdb"); }
+
+QString Planner::closedText() { return QStringLiteral("בסיס הנתונים אינו פתוח"); }
+
+bool Planner::createAccessDSN(const QString& szDriverName, const QString& szWantedDSN, const QString& dbvalue)
+{
+    using T = db::RegistryStore::Type;
+    auto& reg = db::RegistryStore::instance();
+    const QString root = "HKEY_LOCAL_MACHINE";
+    const QString dsnKey = "SOFTWARE\\ODBC\\ODBC.INI\\" + szWantedDSN;
+
+    const auto k1 = reg.CreateKey(root, dsnKey);
+    if (!k1)
+        return false;
+    reg.SetValue(k1, "UID", T::String, QString());
+    reg.SetValue(k1, "DBQ", T::String, dbvalue);
+    reg.SetValue(k1, "Driver", T::String, szDriverName);
+    reg.SetValue(k1, "FIL", T::String, QStringLiteral("MS Access;"));
+    reg.SetValue(k1, "DriverId", T::DWord, 25u);
+    reg.SetValue(k1, "SafeTransactions", T::DWord, 0u);
+    reg.CloseKey(k1);
+
+    const auto k2 = reg.CreateKey(root, dsnKey + "\\Engines\\Jet");
+    if (!k2)
+        return false;
+    reg.SetValue(k2, "ImplicitCommitSync", T::String, QString());
+    reg.SetValue(k2, "UserCommitSync", T::String, QStringLiteral("Yes"));
+    reg.SetValue(k2, "MaxBufferSize", T::DWord, 2048u);
+    reg.SetValue(k2, "PageTimeout", T::DWord, 5u);
+    reg.SetValue(k2, "Threads", T::DWord, 3u);
+    reg.CloseKey(k2);
+
+    const auto k3 = reg.CreateKey(root, "SOFTWARE\\ODBC\\ODBC.INI\\ODBC Data Sources");
+    if (!k3)
+        return false;
+    reg.SetValue(k3, szWantedDSN, T::String, QStringLiteral("Microsoft Access Driver (*.mdb)"));
+    reg.CloseKey(k3);
+    return true;
+}
+
+void Planner::open()
+{
+    close();
+    createAccessDSN("Microsoft Access Driver (*.mdb)", "Vazaroz", databasePath());
+
+    auto connection = std::make_shared<db::Connection>();
+    connection->Open("DSN=Vazaroz", "", "");
+
+    auto cursor = std::make_shared<db::Recordset>();
+    cursor->cursorType = db::adOpenKeyset;
+    cursor->lockType = db::adLockOptimistic;
+    cursor->source = "Select * From Guests order by \"Index\", Name";
+    cursor->activeConnection = connection;
+    cursor->Open();
+
+    m_cn = std::move(connection);
+    m_rs = std::move(cursor);
+    m_state = State::Open;
+    m_failure.clear();
+    UpdateNumbers();
+    dRate = 0;
+}
+
+void Planner::UpdateNumbers()
+{
+    if (m_totals)
+        m_totals();
+}
+
+void Planner::release()
+{
+    if (m_rs)
+        m_rs->Close();
+    if (m_cn)
+        m_cn->Close();
+    m_rs.reset();
+    m_cn.reset();
+}
+
+void Planner::close()
+{
+    release();
+    if (m_state == State::Open)
+        m_state = State::Closed;
+}
+
+QString Planner::reopen(ReopenCopy copy, const std::function<QString()>& customCopy, bool activate)
+{
+    close();
+
+    QString error;
+    switch (copy) {
+    case ReopenCopy::None:
+        break;
+    case ReopenCopy::ToBackup:
+        error = db::copyOut(databasePath(), backupPath());
+        break;
+    case ReopenCopy::FromBackup:
+        error = db::copyIn(backupPath(), databasePath());
+        break;
+    case ReopenCopy::Custom:
+        if (customCopy)
+            error = customCopy();
+        break;
+    }
+    try {
+        open();
+    } catch (const db::Error& e) {
+        const bool first = m_state != State::Failed;
+        m_state = State::Failed;
+        m_failure = e.description();
+        if (first && m_reopenFailed)
+            m_reopenFailed(m_failure);
+        throw;
+    }
+    if (activate && m_activate)
+        m_activate();
+    return error;
+}
+
+db::Connection& Planner::connection() const { return *sharedConnection(); }
+
+db::ConnectionPtr Planner::sharedConnection() const
+{
+    if (m_state != State::Open || !m_cn)
+        throw db::Error(closedText());
+    return m_cn;
+}
+
+db::Recordset& Planner::guests() const { return *sharedGuests(); }
+
+std::shared_ptr<db::Recordset> Planner::sharedGuests() const
+{
+    if (m_state != State::Open || !m_rs)
+        throw db::Error(closedText());
+    return m_rs;
+}
+
+} // namespace app

@@ -1,0 +1,101 @@
+#include "guests/GroupStore.h"
+
+#include "common/db/Transaction.h"
+#include "guests/Groups.h"
+
+namespace guests {
+
+QString groupLimitText() { return QStringLiteral("אין אפשרות להוסיף קבוצות נוספות"); }
+QString groupExistsText() { return QStringLiteral("הקבוצה כבר קיימת"); }
+QString groupMissingText() { return QStringLiteral("הקבוצה לא קיימת"); }
+QString indexTakenText() { return QStringLiteral("האינדקס הזה כבר קיים"); }
+QString groupNotEmptyText() { return QStringLiteral("הקבוצה לא ריקה"); }
+
+std::vector<double> GroupStore::indexes() const
+{
+    std::vector<double> out;
+    for (const db::Row& row : m_cn.Rows("Select \"Index\" from Types order by \"Index\""))
+        out.push_back(row.value(0).toDouble());
+    return out;
+}
+
+double GroupStore::count() const { return m_cn.ScalarNumber("select count(\"Index\") from Types"); }
+
+bool GroupStore::indexTaken(double index) const
+{
+    return m_cn.ScalarNumber("Select count(*) from Types where \"Index\" = ?", {index}) > 0;
+}
+
+bool GroupStore::pairExists(const QString& first, const QString& second) const
+{
+    return m_cn.ScalarNumber("Select count(*) from Types where first = ? and second = ?", {first, second}) > 0;
+}
+
+GroupStore::Found GroupStore::findOrAdd(const QString& first, const QString& second)
+{
+    const QVariant stored = m_cn.Scalar("Select \"Index\" from Types where first = ? and second = ?", {first, second});
+    if (!stored.isNull())
+        return {stored.toDouble(), false, {}};
+    if (full())
+        return {0, false, groupLimitText()};
+    const double index = Groups::smallestFreeIndex(indexes());
+    db::Transaction t(m_cn);
+    m_cn.Execute("INSERT INTO Types (first, second, \"Index\") VALUES (?, ?, ?)", {first, second, index});
+    t.commit();
+    return {index, true, {}};
+}
+
+QString GroupStore::add(double index, const QString& first, const QString& second)
+{
+    if (indexTaken(index))
+        return indexTakenText();
+    if (pairExists(first, second))
+        return groupExistsText();
+    if (full())
+        return groupLimitText();
+    db::Transaction t(m_cn);
+    m_cn.Execute("INSERT INTO Types (first, second, \"Index\") VALUES (?, ?, ?)", {first, second, index});
+    t.commit();
+    return {};
+}
+
+QString GroupStore::rename(double index, const QString& first, const QString& second)
+{
+    if (pairExists(first, second))
+        return groupExistsText();
+    if (!indexTaken(index))
+        return groupMissingText();
+    db::Transaction t(m_cn);
+    m_cn.Execute("UPDATE Types SET first = ?, second = ? WHERE \"Index\" = ?", {first, second, index});
+    m_cn.Execute("UPDATE Guests SET First = ?, Second = ? WHERE \"Index\" = ?", {first, second, index});
+    t.commit();
+    return {};
+}
+
+QString GroupStore::reindex(const QString& first, const QString& second, double index)
+{
+    if (indexTaken(index))
+        return indexTakenText();
+    if (!pairExists(first, second))
+        return groupMissingText();
+    db::Transaction t(m_cn);
+    m_cn.Execute("UPDATE Types SET \"Index\" = ? WHERE first = ? AND second = ?", {index, first, second});
+    m_cn.Execute("UPDATE Guests SET \"Index\" = ? WHERE First = ? AND Second = ?", {index, first, second});
+    t.commit();
+    return {};
+}
+
+QString GroupStore::remove(double index, const QString& first, const QString& second)
+{
+    if (m_cn.ScalarNumber("Select count(*) from Guests where \"Index\" = ?", {index}) > 0)
+        return groupNotEmptyText();
+    db::Transaction t(m_cn);
+    const int removed =
+        m_cn.Execute("DELETE FROM Types WHERE \"Index\" = ? AND first = ? AND second = ?", {index, first, second});
+    if (removed == 0)
+        return groupMissingText(); // rolled back: nothing was written
+    t.commit();
+    return {};
+}
+
+} // namespace guests
