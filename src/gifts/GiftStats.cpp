@@ -1,7 +1,7 @@
 #include "gifts/GiftStats.h"
 
 #include "common/Numbers.h"
-#include "seating/SeatingStore.h"
+#include "common/db/Transaction.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,7 +144,7 @@ int storeAllPlaces(db::Connection& cn)
     };
 
     int written = 0;
-    seating::Transaction tx(cn);
+    db::Transaction tx(cn);
     try {
         for (const Entry& e : entries) {
             Places p;
