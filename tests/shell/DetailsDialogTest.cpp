@@ -5,6 +5,7 @@
 #include "shell/frmVazaroz.h"
 
 #include <QComboBox>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -145,4 +146,23 @@ TEST_F(DetailsDialog, PicturePickerChoosesAPictureForTheMainScreen)
     d->cmdPicture_Click();
     EXPECT_EQ(d->picker(), p);
     EXPECT_EQ(p->currentFolder(), folder);
+}
+
+TEST_F(DetailsDialog, TheWeddingDateIsTypedInTheShownForm)
+{
+    os::Clock::setFixed(QDateTime(QDate(2026, 6, 26), QTime(10, 0)));
+    frmDetails* d = open();
+    auto* line = d->Calendar1->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    d->Calendar1->setFocus();
+    line->setSelection(0, 2); // the day
+    QTest::keyClicks(d->Calendar1, "15");
+    EXPECT_EQ(d->Calendar1->date(), QDate(2026, 6, 15));
+    line->selectAll();
+    QTest::keyClicks(d->Calendar1, "15/06/2027");
+    QTest::keyClick(d->Calendar1, Qt::Key_Return);
+    EXPECT_EQ(d->Calendar1->date(), QDate(2027, 6, 15));
+    EXPECT_EQ(d->Calendar1->text(), "15/6/2027");
+    EXPECT_EQ(d->Calendar1->calendarWidget()->firstDayOfWeek(), Qt::Sunday);
+    EXPECT_EQ(d->Calendar1->calendarWidget()->locale().language(), QLocale::Hebrew);
 }
