@@ -1,6 +1,7 @@
 #include "guests/frmAdd.h"
 #include "common/ui/Colours.h"
 #include "common/ui/Fonts.h"
+#include "common/ui/Label.h"
 #include "common/ui/ScreenBuilder.h"
 
 #include "common/Numbers.h"
@@ -42,7 +43,7 @@ frmAdd::frmAdd(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent),
     const QFont boxFont = ui::Fonts::sansSerif(9.75);
 
     auto label = [&](const QString& text, int x, int y, int w = 2000) {
-        auto* l = new QLabel(text, this);
+        auto* l = new ui::Label(text, this);
         sb.place(l, {x, y, w, 315});
         return l;
     };
@@ -131,13 +132,13 @@ frmAdd::frmAdd(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent),
     Adodc1->setRecordSource("Select * from Guests where Name = ?", {QStringLiteral("none")});
     DataGrid1->setDataControl(Adodc1);
     sb.place(DataGrid1, {240, 720, 8535, 6015});
-    lblCaption = new QLabel(this);
+    lblCaption = new ui::Label(this);
     lblCaption->setObjectName("lblCaption");
     lblCaption->setAlignment(Qt::AlignCenter);
     sb.place(lblCaption, {240, 420, 8535, 300});
     connect(Adodc1, &ui::DataControl::refreshed, this, [this] { lblCaption->setText(Adodc1->caption()); });
     label(QStringLiteral(": סיכום קבוצה"), 7200, 6840, 1500);
-    lblSum = new QLabel(this);
+    lblSum = new ui::Label(this);
     lblSum->setObjectName("lblSum");
     lblSum->setFont(boxFont);
     lblSum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -155,7 +156,7 @@ frmAdd::frmAdd(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent),
         ui::Colours::buttonFace(b, ui::Colours::steelBlue);
     }
     label(QStringLiteral(": סיכום כללי"), 10920, 120, 1500);
-    lblNumber = new QLabel(this);
+    lblNumber = new ui::Label(this);
     lblNumber->setObjectName("lblNumber");
     lblNumber->setFont(boxFont);
     lblNumber->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,4 +1,5 @@
 #include "guests/frmFind.h"
+#include "common/ui/Label.h"
 #include "common/ui/ScreenBuilder.h"
 
 #include "common/db/Recordset.h"
@@ -20,7 +21,7 @@ NameSearchDialog::NameSearchDialog(ServedScreen& screen, QWidget* parent) : QDia
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint & ~Qt::WindowContextHelpButtonHint);
     setFixedSize(ui::pixelsOf(5400), ui::pixelsOf(1950));
     const ui::ScreenBuilder sb(this);
-    auto* label = new QLabel(QStringLiteral(": חפש את"), this);
+    auto* label = new ui::Label(QStringLiteral(": חפש את"), this);
     sb.place(label, {4050, 300, 1200, 360});
     txtFind = new QLineEdit(this);
     txtFind->setObjectName("txtFind");

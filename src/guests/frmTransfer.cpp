@@ -1,4 +1,5 @@
 #include "guests/frmTransfer.h"
+#include "common/ui/Label.h"
 #include "common/ui/ScreenBuilder.h"
 
 #include "common/Numbers.h"
@@ -24,15 +25,15 @@ frmTransfer::frmTransfer(frmAdd& screen) : QDialog(&screen, Qt::Dialog), m_scree
     setModal(false);
     setFixedSize(ui::pixelsOf(5100), ui::pixelsOf(2250));
     const ui::ScreenBuilder sb(this);
-    auto* heading = new QLabel(QStringLiteral("בחר קבוצה אליה יעבור האורח"), this);
+    auto* heading = new ui::Label(QStringLiteral("בחר קבוצה אליה יעבור האורח"), this);
     sb.place(heading, {300, 150, 4500, 360});
     heading->setAlignment(Qt::AlignCenter);
-    auto* l1 = new QLabel(QStringLiteral(":סוג ראשי"), this);
+    auto* l1 = new ui::Label(QStringLiteral(":סוג ראשי"), this);
     sb.place(l1, {3750, 750, 1200, 360});
     txtFirst = new QComboBox(this);
     txtFirst->setObjectName("txtFirst");
     sb.place(txtFirst, {300, 750, 3300, 390});
-    auto* l2 = new QLabel(QStringLiteral(":סוג משני"), this);
+    auto* l2 = new ui::Label(QStringLiteral(":סוג משני"), this);
     sb.place(l2, {3750, 1425, 1200, 360});
     txtSecond = new QComboBox(this);
     txtSecond->setObjectName("txtSecond");

@@ -1,6 +1,7 @@
 #include "guests/frmTypes.h"
 #include "common/ui/Colours.h"
 #include "common/ui/Fonts.h"
+#include "common/ui/Label.h"
 #include "common/ui/ScreenBuilder.h"
 
 #include "common/Numbers.h"
@@ -44,7 +45,7 @@ GroupsEditor::GroupsEditor(ServedScreen& screen, QWidget* parent, int gridWidthT
         return b;
     };
     auto label = [&](const QString& text, int x, int y) {
-        auto* l = new QLabel(text, this);
+        auto* l = new ui::Label(text, this);
         sb.place(l, {x, y, 1300, 315});
     };
 
@@ -59,7 +60,7 @@ GroupsEditor::GroupsEditor(ServedScreen& screen, QWidget* parent, int gridWidthT
     Adodc1->setRecordSource(kTypesInOrder);
     DataGrid1->setDataControl(Adodc1);
     sb.place(DataGrid1, {480, 120, gridWidthTwips, 5295});
-    auto* adodcBar = new QLabel(Adodc1->caption(), this);
+    auto* adodcBar = new ui::Label(Adodc1->caption(), this);
     adodcBar->setAlignment(Qt::AlignCenter);
     sb.place(adodcBar, {480, 5640, 3735, 330});
 

@@ -1,6 +1,7 @@
 #include "seating/frmList.h"
 #include "common/ui/Colours.h"
 #include "common/ui/Fonts.h"
+#include "common/ui/Label.h"
 #include "common/ui/ScreenBuilder.h"
 
 #include "common/db/Error.h"
@@ -149,7 +150,7 @@ frmList::frmList(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
     DataGrid1 = new ui::DataGrid(this);
     DataGrid1->setObjectName("DataGrid1");
     // The grid's caption bar: it names the rows shown.
-    lblCaption = new QLabel(this);
+    lblCaption = new ui::Label(this);
     lblCaption->setObjectName("lblCaption");
     sb.place(lblCaption, {120, 600, 11055, 300});
     lblCaption->setAlignment(Qt::AlignCenter);
@@ -190,7 +191,7 @@ frmList::frmList(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
     cmdPrint->setObjectName("cmdPrint");
     sb.place(cmdPrint, {8280, 0, 1695, 375});
     cmdHelp = colouredButton(sb, "cmdHelp", QStringLiteral("עזרה"), ui::Twips{120, 0, 1335, 495});
-    Image1 = new QLabel(windowTitle(), this);
+    Image1 = new ui::Label(windowTitle(), this);
     Image1->setObjectName("Image1");
     sb.place(Image1, {1560, 0, 6480, 540});
     Image1->setAlignment(Qt::AlignCenter);

@@ -1,6 +1,7 @@
 #include "seating/frmSelect.h"
 #include "common/ui/Colours.h"
 #include "common/ui/Fonts.h"
+#include "common/ui/Label.h"
 #include "common/ui/ScreenBuilder.h"
 
 #include "common/db/Error.h"
@@ -59,7 +60,7 @@ frmSelect::frmSelect(app::Planner& planner, QWidget* parent) : ui::WorkScreen(pa
     cmdReturn = button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), ui::Twips{12240, 0, 2895, 495});
     cmdReturn->setFont(sansSerif(true));
     ui::Colours::buttonFace(cmdReturn, ui::Colours::rose);
-    Image1 = new QLabel(windowTitle(), this);
+    Image1 = new ui::Label(windowTitle(), this);
     Image1->setObjectName("Image1");
     sb.place(Image1, {5400, 120, 4320, 870});
     Image1->setAlignment(Qt::AlignCenter);

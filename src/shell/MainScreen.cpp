@@ -151,8 +151,9 @@ void frmVazaroz::buildScreen()
         b->setAutoFillBackground(true);
     }
 
+    // At the right edge, read from the right: the title is Hebrew even though it begins in Latin.
     auto* Label7 = sb.label("Label7", " Velunor - התוכנה שתארגן לכם את החתונה    גרסה 3.01", {5160, 240, 8655, 375},
-                            Qt::AlignRight | Qt::AlignVCenter);
+                            Qt::AlignLeading | Qt::AlignVCenter);
     Label7->setFont(Fonts::david(18));
 
     lblTitle = sb.label("lblTitle", "החתונה ", {2280, 600, 10695, 855}, Qt::AlignCenter);

@@ -1,5 +1,6 @@
 #include "shell/frmDetails.h"
 #include "common/ui/Colours.h"
+#include "common/ui/DateEdit.h"
 #include "common/ui/ScreenBuilder.h"
 
 #include "common/os/Clock.h"
@@ -72,12 +73,7 @@ frmDetails::frmDetails(QWidget* parent) : QDialog(parent)
     label(sb, "Label3", ": כתובת", {5760, 1680, 1815, 375});
     txtAddress = box(sb, "txtAddress", {3240, 1680, 2415, 375});
     label(sb, "Label4", ": תאריך החתונה", {5760, 2280, 1695, 375});
-    Calendar1 = sb.make<QDateEdit>("Calendar1", {3240, 2280, 2415, 375});
-    Calendar1->setCalendarPopup(true);
-    // The date reads d/M/yyyy from left to right. A right-to-left application makes the date
-    // edit turn the sections of its format around, so give it the order turned already.
-    Calendar1->setDisplayFormat(QGuiApplication::isRightToLeft() ? "yyyy/M/d" : "d/M/yyyy");
-    Calendar1->setLayoutDirection(Qt::LeftToRight);
+    Calendar1 = sb.make<ui::DateEdit>("Calendar1", {3240, 2280, 2415, 375});
     Picture1 = sb.make<QLabel>("Picture1", {480, 480, 2295, 2175});
     Picture1->setScaledContents(true);
     Picture1->setPixmap(heart());

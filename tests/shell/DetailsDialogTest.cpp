@@ -8,6 +8,7 @@
 #include "shell/frmVazaroz.h"
 
 #include <QComboBox>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -204,4 +205,23 @@ TEST_F(DetailsDialog, EachFailedStepOfTheWriteKeepsTheOldFile)
         EXPECT_EQ(f.readAll(), old);
         EXPECT_EQ(QDir(dataFolder()).entryList(QDir::Hidden | QDir::Files).filter(".vaztmp").size(), 0);
     }
+}
+
+TEST_F(DetailsDialog, TheWeddingDateIsTypedInTheShownForm)
+{
+    os::Clock::setFixed(QDateTime(QDate(2026, 6, 26), QTime(10, 0)));
+    frmDetails* d = open();
+    auto* line = d->Calendar1->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    d->Calendar1->setFocus();
+    line->setSelection(0, 2); // the day
+    QTest::keyClicks(d->Calendar1, "15");
+    EXPECT_EQ(d->Calendar1->date(), QDate(2026, 6, 15));
+    line->selectAll();
+    QTest::keyClicks(d->Calendar1, "15/06/2027");
+    QTest::keyClick(d->Calendar1, Qt::Key_Return);
+    EXPECT_EQ(d->Calendar1->date(), QDate(2027, 6, 15));
+    EXPECT_EQ(d->Calendar1->text(), "15/6/2027");
+    EXPECT_EQ(d->Calendar1->calendarWidget()->firstDayOfWeek(), Qt::Sunday);
+    EXPECT_EQ(d->Calendar1->calendarWidget()->locale().language(), QLocale::Hebrew);
 }

@@ -1,5 +1,7 @@
 #include "common/ui/ScreenBuilder.h"
 
+#include "common/ui/Label.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -19,7 +21,7 @@ void ScreenBuilder::dress(QWidget* w, const char* name) const
 
 QLabel* ScreenBuilder::label(const char* name, const QString& text, const Twips& at, Qt::Alignment align) const
 {
-    auto* l = make<QLabel>(name, at, text);
+    auto* l = make<Label>(name, at, text);
     l->setAlignment(align);
     return l;
 }

@@ -1,6 +1,7 @@
 // Reading the tables of a .docx for the guest import; an old .doc goes through
 // LibreOffice first, when it is installed.
 #include "common/word/Model.h"
+#include "common/Busy.h"
 #include "common/Zip.h"
 
 #include <QDir>
@@ -183,6 +184,10 @@ std::shared_ptr<DocumentData> readDocx(const QByteArray& bytes)
 
 namespace {
 
+int conversionLimitMs = 180000;
+
+// Converts an old .doc through LibreOffice. The event loop runs while it works, so the
+// windows stay painted; the program takes no input meanwhile.
 QByteArray convertDoc(const QString& path)
 {
     QString soffice = QStandardPaths::findExecutable("soffice");
@@ -207,11 +212,9 @@ QByteArray convertDoc(const QString& path)
                       "--convert-to", "docx", "--outdir", tmp.filePath("out"), source});
     if (!p.waitForStarted(30000))
         throw Error("לא ניתן להפעיל את LibreOffice להמרת המסמך");
-    if (!p.waitForFinished(180000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        throw Error("המרת המסמך לא הסתיימה בזמן");
-    }
+    if (common::waitForProcess(p, conversionLimitMs) == common::Waited::TimedOut)
+        throw Error(QStringLiteral("המרת המסמך לא הסתיימה בתוך %1 שניות והופסקה. יש לשמור את המסמך כמסמך docx ולבחור אותו שוב.")
+                        .arg(conversionLimitMs / 1000));
     QFile out(tmp.filePath("out/source.docx"));
     if (p.exitStatus() != QProcess::NormalExit || !out.open(QIODevice::ReadOnly))
         throw Error("המרת המסמך נכשלה: " + QString::fromLocal8Bit(p.readAll()).trimmed());
@@ -219,6 +222,13 @@ QByteArray convertDoc(const QString& path)
 }
 
 } // namespace
+
+int setDocConversionLimit(int msecs)
+{
+    const int old = conversionLimitMs;
+    conversionLimitMs = msecs;
+    return old;
+}
 
 std::shared_ptr<DocumentData> openDocument(const QString& path)
 {

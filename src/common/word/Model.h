@@ -141,5 +141,7 @@ QByteArray writeDocx(const DocumentData& doc);
 QByteArray documentXml(const DocumentData& doc);
 std::shared_ptr<DocumentData> readDocx(const QByteArray& bytes);
 std::shared_ptr<DocumentData> openDocument(const QString& path);
+// The time an old .doc's conversion may take (3 minutes); returns the limit it replaces.
+int setDocConversionLimit(int msecs);
 
 } // namespace word::detail

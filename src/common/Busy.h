@@ -1,0 +1,31 @@
+#pragma once
+#include <QObject>
+
+class QProcess;
+
+namespace common {
+
+// While one is alive the program takes no input from the user: keys, mouse, wheel, touch
+// and a window's close button are dropped (not queued, so nothing replays afterwards),
+// while painting, timers, network replies and processes go on.
+class InputBlock : public QObject {
+public:
+    InputBlock();
+    ~InputBlock() override;
+    InputBlock(const InputBlock&) = delete;
+    InputBlock& operator=(const InputBlock&) = delete;
+
+    // Whether an event is input from the user that a block drops.
+    static bool isUserInput(const QEvent* e);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+};
+
+enum class Waited { Finished, TimedOut };
+
+// Runs the event loop, taking no input, until the started process ends or the time limit
+// passes; on time-out the process is killed before this returns.
+Waited waitForProcess(QProcess& process, int msecs);
+
+} // namespace common

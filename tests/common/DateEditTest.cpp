@@ -1,0 +1,77 @@
+#include "common/ui/DateEdit.h"
+
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Picker {
+    ui::DateEdit edit;
+    QLineEdit* line = nullptr;
+    Picker()
+    {
+        edit.setDate(QDate(2027, 6, 26));
+        edit.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&edit));
+        edit.setFocus();
+        line = edit.findChild<QLineEdit*>();
+    }
+};
+
+} // namespace
+
+TEST(DateEdit, ShowsDayFirstLeftToRightWithAHebrewCalendarFromSunday)
+{
+    Picker p;
+    ASSERT_TRUE(QGuiApplication::isRightToLeft());
+    EXPECT_EQ(p.edit.text(), "26/6/2027");
+    EXPECT_EQ(p.edit.layoutDirection(), Qt::LeftToRight);
+    QCalendarWidget* c = p.edit.calendarWidget();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->locale().language(), QLocale::Hebrew);
+    EXPECT_EQ(c->firstDayOfWeek(), Qt::Sunday);
+    EXPECT_EQ(c->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(c->locale().monthName(6), QLocale(QLocale::Hebrew).monthName(6));
+}
+
+TEST(DateEdit, TakesDatesTypedInTheShownForm)
+{
+    struct Case {
+        int selectFrom, selectLength; // -1: all
+        const char* typed;
+        QDate date;
+        const char* text;
+    } cases[] = {
+        {-1, 0, "15/06/2027", QDate(2027, 6, 15), "15/6/2027"},
+        {-1, 0, "3/2/2031", QDate(2031, 2, 3), "3/2/2031"},
+        {-1, 0, "1.12.2030", QDate(2030, 12, 1), "1/12/2030"},
+        {0, 2, "15", QDate(2027, 6, 15), "15/6/2027"},         // over the day
+        {3, 1, "9", QDate(2027, 9, 26), "26/9/2027"},          // over the month
+        {5, 4, "2029", QDate(2029, 6, 26), "26/6/2029"},       // over the year
+        {-1, 0, "31/02/2027", QDate(2027, 6, 26), "26/6/2027"}, // no such day: the last date stays
+        {-1, 0, "15", QDate(2027, 6, 26), "26/6/2027"},         // not a whole date
+        {-1, 0, "ab", QDate(2027, 6, 26), "26/6/2027"},         // letters are refused
+    };
+    for (const Case& c : cases) {
+        Picker p;
+        if (c.selectFrom < 0)
+            p.line->selectAll();
+        else
+            p.line->setSelection(c.selectFrom, c.selectLength);
+        QTest::keyClicks(&p.edit, c.typed);
+        QTest::keyClick(&p.edit, Qt::Key_Return);
+        EXPECT_EQ(p.edit.date(), c.date) << c.typed;
+        EXPECT_EQ(p.edit.text(), c.text) << c.typed;
+    }
+}
+
+TEST(DateEdit, ArrowsStillStepThePartUnderTheCursor)
+{
+    Picker p;
+    p.line->setCursorPosition(0);
+    QTest::keyClick(&p.edit, Qt::Key_Up);
+    EXPECT_EQ(p.edit.date(), QDate(2027, 6, 27));
+}
