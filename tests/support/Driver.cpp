@@ -262,12 +262,19 @@ bool pick(QComboBox* combo, int index, std::source_location at)
         detail::fail("drive::pick: entry \"" + combo->itemText(index) + "\" of " + describe(combo) + " is not shown", at);
         return false;
     }
-    QTest::mouseMove(view->viewport(), r.center());
+    const QString text = combo->itemText(index);
+    int taken = -1;
+    const auto watch = QObject::connect(combo, &QComboBox::activated, combo, [&taken](int i) { taken = i; });
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+    QObject::disconnect(watch);
     if (view->isVisible()) {
         combo->hidePopup();
-        detail::fail("drive::pick: the list of " + describe(combo) + " stayed open after a click on \""
-                         + combo->itemText(index) + "\"",
+        detail::fail("drive::pick: the list of " + describe(combo) + " stayed open after a click on \"" + text + "\"", at);
+        return false;
+    }
+    if (taken != index) {
+        detail::fail("drive::pick: the click on \"" + text + "\" in the list of " + describe(combo) + " picked "
+                         + (taken < 0 ? QString("nothing") : "entry " + QString::number(taken)),
                      at);
         return false;
     }
