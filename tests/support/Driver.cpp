@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -227,6 +228,15 @@ bool type(QWidget* box, const QString& text, std::source_location at)
     }
     for (QChar ch : text)
         key(target, ch);
+    return true;
+}
+
+bool paste(QWidget* box, const QString& text, std::source_location at)
+{
+    if (!type(box, QString(), at))
+        return false;
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(keyTarget(box), Qt::Key_V, Qt::ControlModifier);
     return true;
 }
 
