@@ -1,4 +1,5 @@
 #include "support/AppTest.h"
+#include "support/Driver.h"
 
 #include "common/ui/DataGrid.h"
 #include "common/ui/FrameWindow.h"
@@ -54,7 +55,7 @@ TEST_F(UiTest, ModalDialogIsHandedToTheScript)
     edit->setObjectName("txt");
     modal.expect([](QDialog* d) {
         EXPECT_TRUE(d->isVisible());
-        QTest::keyClicks(d->findChild<QLineEdit*>("txt"), "abc");
+        drive::type(d, "txt", "abc");
         d->accept();
     });
     EXPECT_EQ(ui::execModal(&dlg), QDialog::Accepted);
@@ -85,11 +86,10 @@ TEST_F(UiTest, GridPicksOnlyOnUserActions)
     EXPECT_EQ(picks.count(), 0);
 
     // A user's click on a row, and on the same row again, pick it.
-    const QRect r = grid.visualRect(control.index(0, 0));
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, r.center());
+    drive::pickRow(&grid, 0);
     EXPECT_EQ(picks.count(), 1);
     EXPECT_EQ(grid.Row(), 1);
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, r.center());
+    drive::pickRow(&grid, 0);
     EXPECT_EQ(picks.count(), 2);
     // A user's move of the current row picks too.
     QTest::keyClick(&grid, Qt::Key_Down);

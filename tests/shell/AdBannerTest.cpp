@@ -1,4 +1,5 @@
 #include "support/AppTest.h"
+#include "support/Driver.h"
 
 #include "common/os/Shipped.h"
 #include "shell/AdBanner.h"
@@ -79,13 +80,14 @@ TEST_F(AdBannerTest, LinksCursorAndClicks)
     text("ad2.txt", ""); // empty: banner 3's link stays
     text("ad1.txt", "empty");
     AdBanner banner(nullptr);
+    banner.show();
     banner.start();
 
     banner.Timer1_Timer();
     EXPECT_EQ(banner.sLink, "http://shop.example/3");
     banner.Ad1_MouseMove();
     EXPECT_EQ(banner.Ad1->cursor().shape(), Qt::BitmapCursor); // from harrow.cur
-    QTest::mouseClick(banner.Ad1, Qt::LeftButton);
+    drive::clickOn(banner.Ad1);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].toString(), "http://shop.example/3");
 
@@ -96,7 +98,7 @@ TEST_F(AdBannerTest, LinksCursorAndClicks)
     EXPECT_EQ(banner.sLink, "empty");
     banner.Ad1_MouseMove();
     EXPECT_EQ(banner.Ad1->cursor().shape(), Qt::ArrowCursor);
-    banner.Ad1_Click();
+    drive::clickOn(banner.Ad1);
     EXPECT_EQ(opened.size(), 1);
 
     // A link that is not a web address shows the cursor but opens nothing.
@@ -104,7 +106,7 @@ TEST_F(AdBannerTest, LinksCursorAndClicks)
     banner.Timer1_Timer();
     banner.Ad1_MouseMove();
     EXPECT_EQ(banner.Ad1->cursor().shape(), Qt::BitmapCursor);
-    banner.Ad1_Click();
+    drive::clickOn(banner.Ad1);
     EXPECT_EQ(opened.size(), 1);
 }
 

@@ -2,6 +2,7 @@
 #include "support/SmallDisk.h"
 
 #include "common/os/WholeFile.h"
+#include "support/Driver.h"
 
 #include "shell/frmDetails.h"
 #include "shell/frmSelectPicture.h"
@@ -43,7 +44,7 @@ TEST_F(DetailsDialog, StartsEmptyOnTodayAndKeepsWhatWasTypedWhenHidden)
     EXPECT_EQ(d->Calendar1->date(), QDate(2031, 2, 3));
     EXPECT_EQ(d->Calendar1->text(), "3/2/2031"); // day first, left to right
     EXPECT_EQ(d->Calendar1->layoutDirection(), Qt::LeftToRight);
-    QTest::keyClicks(d->txtBride, "Rotem");
+    drive::keys(d->txtBride, "Rotem");
     d->hide();
     main->showDetails();
     EXPECT_EQ(main->details(), d);
@@ -63,8 +64,8 @@ TEST_F(DetailsDialog, ApostropheKeyEmptiesOnlyTheNameBoxes)
 {
     frmDetails* d = open();
     for (QLineEdit* box : {d->txtBride, d->txtGroom}) {
-        QTest::keyClicks(box, "abc");
-        QTest::keyClick(box, Qt::Key_Apostrophe);
+        drive::keys(box, "abc");
+        drive::keys(box, "'");
         EXPECT_TRUE(box->text().isEmpty());
         const auto calls = prompt.take();
         ASSERT_EQ(calls.size(), 1u);
@@ -72,9 +73,9 @@ TEST_F(DetailsDialog, ApostropheKeyEmptiesOnlyTheNameBoxes)
         EXPECT_EQ(calls[0].title, "הכנסת פרטים");
         EXPECT_EQ(calls[0].icon, ui::Icon::Warning);
     }
-    QTest::keyClicks(d->txtBride, "w"); // only the apostrophe key is refused here
+    drive::keys(d->txtBride, "w"); // only the apostrophe key is refused here
     EXPECT_EQ(d->txtBride->text(), "w");
-    QTest::keyClicks(d->txtAddress, "a'b");
+    drive::keys(d->txtAddress, "a'b");
     EXPECT_EQ(d->txtAddress->text(), "a'b");
     EXPECT_TRUE(prompt.calls().empty());
 }
@@ -83,8 +84,8 @@ TEST_F(DetailsDialog, AFileThatCannotBeWrittenIsReportedAndTheDialogStays)
 {
     frmDetails* d = open();
     ASSERT_TRUE(QDir().mkpath(dataFile("config.txt"))); // a folder in the file's place
-    d->txtBride->setText("new");
-    d->cmdAccept_Click();
+    drive::type(d->txtBride, "new");
+    drive::click(d, "cmdAccept");
     const auto calls = prompt.take();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].title, "הכנסת פרטים");
@@ -109,14 +110,14 @@ TEST_F(DetailsDialog, PicturePickerChoosesAPictureForTheMainScreen)
     other.close();
 
     frmDetails* d = open();
-    d->findChild<QPushButton*>("cmdPicture")->click();
+    drive::click(d, "cmdPicture");
     frmSelectPicture* p = d->picker();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->windowTitle(), "בחר קובץ תמונה");
     EXPECT_EQ(p->txtFile->text(), dataFolder() + "/");
 
     // Select with no file chosen.
-    p->findChild<QPushButton*>("cmdSelect")->click();
+    drive::click(p, "cmdSelect");
     EXPECT_EQ(prompt.takeTexts(), QStringList{"קובץ לא חוקי"});
 
     p->Dir1_Change(folder);
@@ -125,15 +126,14 @@ TEST_F(DetailsDialog, PicturePickerChoosesAPictureForTheMainScreen)
     EXPECT_EQ(p->File1->item(0)->text(), "broken.gif");
 
     // A file that is not a picture: reported, the picker stays, the path is already given.
-    QTest::mouseClick(p->File1->viewport(), Qt::LeftButton, {}, p->File1->visualItemRect(p->File1->item(0)).center());
+    drive::pickRow(p->File1, 0);
     EXPECT_EQ(p->txtFile->text(), folder + "/broken.gif");
-    p->cmdSelect_Click();
+    drive::click(p, "cmdSelect");
     EXPECT_EQ(prompt.take().size(), 1u);
     EXPECT_TRUE(p->isVisible());
     EXPECT_EQ(d->txtPicture->text(), folder + "/broken.gif");
 
-    QTest::mouseClick(p->File1->viewport(), Qt::LeftButton, {}, p->File1->visualItemRect(p->File1->item(1)).center());
-    QTest::mouseDClick(p->File1->viewport(), Qt::LeftButton, {}, p->File1->visualItemRect(p->File1->item(1)).center());
+    drive::doubleClickRow(p->File1, 1);
     EXPECT_EQ(d->txtPicture->text(), folder + "/us.jpg");
     EXPECT_EQ(main->Picture1->pixmap().size(), QSize(40, 30));
     EXPECT_FALSE(p->isVisible());
@@ -146,7 +146,7 @@ TEST_F(DetailsDialog, PicturePickerChoosesAPictureForTheMainScreen)
     EXPECT_EQ(p->currentFolder(), folder);
 
     // Opened again, it is in the folder last shown.
-    d->cmdPicture_Click();
+    drive::click(d, "cmdPicture");
     EXPECT_EQ(d->picker(), p);
     EXPECT_EQ(p->currentFolder(), folder);
 }

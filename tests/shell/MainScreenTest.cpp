@@ -1,6 +1,7 @@
 #include "common/net/LocalSite.h"
 #include "shell/StartupChain.h"
 #include "support/AppTest.h"
+#include "support/Driver.h"
 
 #include "common/os/Clock.h"
 #include "common/ui/FrameWindow.h"
@@ -111,17 +112,21 @@ TEST_F(MainScreen, DetailsRoundTripThroughConfigFile)
         {"comma in address and picture", "a", "b", "/pics/x,y.jpg", "רחוב 1, חיפה",
          "a,b,20/6/2030,\"/pics/x,y.jpg\",\"רחוב 1, חיפה\"\r\n"},
     };
+    // The quote key is refused in the name boxes: a quote comes in pasted.
+    auto enter = [](QLineEdit* box, const QString& text) {
+        text.contains('"') ? drive::paste(box, text) : drive::type(box, text);
+    };
     for (const DetailsCase& c : cases) {
         SCOPED_TRACE(c.what);
         auto* main = ready();
         main->showDetails();
         frmDetails* d = main->details();
-        d->txtBride->setText(c.bride);
-        d->txtGroom->setText(c.groom);
-        d->txtPicture->setText(c.picture);
-        d->txtAddress->setText(c.address);
+        enter(d->txtBride, c.bride);
+        enter(d->txtGroom, c.groom);
+        enter(d->txtPicture, c.picture);
+        enter(d->txtAddress, c.address);
         d->Calendar1->setDate(QDate(2030, 6, 20));
-        QTest::mouseClick(d->findChild<QPushButton*>("cmdAccept"), Qt::LeftButton);
+        drive::click(d, "cmdAccept");
         EXPECT_EQ(file("config.txt"), c.line);
         EXPECT_FALSE(d->isVisible());
         // The activation read it back: a picture that does not load is the one warning.
@@ -214,10 +219,11 @@ TEST_F(MainScreen, SummaryNumbersAndTheirCheckBox)
     EXPECT_EQ(main->txtExpenses->text(), "1200");
     EXPECT_TRUE(main->txtNumber->isReadOnly());
 
+    main->show();
     direct().Execute("DELETE FROM Expenses");
-    QTest::mouseClick(main->Check1, Qt::LeftButton);
+    drive::click(main->Check1);
     EXPECT_FALSE(main->frDetails->isVisibleTo(main));
-    QTest::mouseClick(main->Check1, Qt::LeftButton);
+    drive::click(main->Check1);
     EXPECT_TRUE(main->frDetails->isVisibleTo(main));
     EXPECT_EQ(main->txtExpenses->text(), "1200"); // not recomputed by the check box
     main->UpdateNumbers();
@@ -229,13 +235,14 @@ TEST_F(MainScreen, HelpHintExitAndScreensNotInThisVersion)
     ui::FrameWindow frame;
     auto* main = ready();
     frame.showScreen(main);
+    frame.show();
     main->Form_Activate();
     EXPECT_EQ(frame.windowTitle(), "Velunor - החתונה של Dana וYossi");
 
-    button(main, "cmdHelp")->click();
-    button(main, "cmdHebrew")->click();
-    button(main, "Command2")->click(); // no guests screen in this test program
-    button(main, "cmdBackup")->click();
+    drive::click(button(main, "cmdHelp"));
+    drive::click(button(main, "cmdHebrew"));
+    drive::click(button(main, "Command2")); // no guests screen in this test program
+    drive::click(button(main, "cmdBackup"));
     auto calls = prompt.take();
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].text, ".לקבלת עזרה נוספת לחץ על מקש זה בכל אחד מהמסכים\r.התוכנה מותאמת לרזולוצית מסך "
@@ -249,7 +256,7 @@ TEST_F(MainScreen, HelpHintExitAndScreensNotInThisVersion)
     EXPECT_EQ(calls[2].text, shell::notAvailableText());
     EXPECT_EQ(calls[3].text, shell::notAvailableText());
 
-    button(main, "Command4")->click();
+    drive::click(button(main, "Command4"));
     EXPECT_EQ(programEnds, 1);
     EXPECT_FALSE(QFile::exists(dataFile("Vazaroz2.mdb"))); // ends without the copy
     frame.removeScreen(main, false);
@@ -273,8 +280,9 @@ TEST_F(MainScreen, ReturningFromAWorkScreenActivatesAgain)
 TEST_F(MainScreen, UpgradeButtonsCarryTheDatabaseThroughTheBackupSlot)
 {
     auto* main = ready();
+    main->show();
     addGuest("before", 1, "a", "b", 1);
-    button(main, "cmdUpgrade")->click();
+    drive::click(button(main, "cmdUpgrade"));
     auto calls = prompt.take();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_TRUE(calls[0].text.startsWith("בסיס הנתונים הנוכחי גובה."));
@@ -283,12 +291,12 @@ TEST_F(MainScreen, UpgradeButtonsCarryTheDatabaseThroughTheBackupSlot)
 
     addGuest("after", 1, "a", "b", 1);
     prompt.answer(ui::Answer::No);
-    button(main, "cmdUpgradePrev")->click();
+    drive::click(button(main, "cmdUpgradePrev"));
     EXPECT_EQ(prompt.takeTexts(), QStringList{"?אתה בטוח שאתה רוצה ליבא את הנתונים מגרסה קודמת"});
     EXPECT_EQ(direct().ScalarNumber("SELECT count(*) FROM Guests"), 2);
 
     prompt.answer(ui::Answer::Yes);
-    button(main, "cmdUpgradePrev")->click();
+    drive::click(button(main, "cmdUpgradePrev"));
     calls = prompt.take();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].title, "Velunor"); // the main screen's own caption is empty
@@ -300,9 +308,10 @@ TEST_F(MainScreen, UpgradeButtonsCarryTheDatabaseThroughTheBackupSlot)
 TEST_F(MainScreen, UpgradeFromAMissingBackupSlotKeepsTheDatabase)
 {
     auto* main = ready();
+    main->show();
     addGuest("kept", 1, "a", "b", 1);
     prompt.answer(ui::Answer::Yes);
-    button(main, "cmdUpgradePrev")->click();
+    drive::click(button(main, "cmdUpgradePrev"));
     const auto calls = prompt.take();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].icon, ui::Icon::Warning);

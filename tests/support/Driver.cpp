@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -230,6 +231,15 @@ bool type(QWidget* box, const QString& text, std::source_location at)
     return true;
 }
 
+bool paste(QWidget* box, const QString& text, std::source_location at)
+{
+    if (!type(box, QString(), at))
+        return false;
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(keyTarget(box), Qt::Key_V, Qt::ControlModifier);
+    return true;
+}
+
 bool type(QWidget* parent, const QString& box, const QString& text, std::source_location at)
 {
     QWidget* w = find(parent, box, at);
@@ -262,12 +272,19 @@ bool pick(QComboBox* combo, int index, std::source_location at)
         detail::fail("drive::pick: entry \"" + combo->itemText(index) + "\" of " + describe(combo) + " is not shown", at);
         return false;
     }
-    QTest::mouseMove(view->viewport(), r.center());
+    const QString text = combo->itemText(index);
+    int taken = -1;
+    const auto watch = QObject::connect(combo, &QComboBox::activated, combo, [&taken](int i) { taken = i; });
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+    QObject::disconnect(watch);
     if (view->isVisible()) {
         combo->hidePopup();
-        detail::fail("drive::pick: the list of " + describe(combo) + " stayed open after a click on \""
-                         + combo->itemText(index) + "\"",
+        detail::fail("drive::pick: the list of " + describe(combo) + " stayed open after a click on \"" + text + "\"", at);
+        return false;
+    }
+    if (taken != index) {
+        detail::fail("drive::pick: the click on \"" + text + "\" in the list of " + describe(combo) + " picked "
+                         + (taken < 0 ? QString("nothing") : "entry " + QString::number(taken)),
                      at);
         return false;
     }

@@ -49,6 +49,9 @@ bool keys(QWidget* box, const QString& text, std::source_location at = std::sour
 // Empties the box as a user does (select all, delete) and types `text` into it.
 // Boxes: QLineEdit, an editable QComboBox, QTextEdit, QPlainTextEdit, QSpinBox.
 bool type(QWidget* box, const QString& text, std::source_location at = std::source_location::current());
+// Empties the box and pastes `text` from the clipboard (Ctrl+V), as a user brings in text
+// whose keys a box refuses.
+bool paste(QWidget* box, const QString& text, std::source_location at = std::source_location::current());
 bool type(QWidget* parent, const QString& box, const QString& text, std::source_location at = std::source_location::current());
 
 // Opens the list's popup and clicks the entry (the list's `activated` fires as for a user).

@@ -16,6 +16,20 @@ bool havePoppler();
 // path, or empty on failure (the reason in *error).
 QString convert(const QString& source, const QString& format, const QString& outDir, QString* error);
 
+// While it lives, a soffice first on PATH notes how each run by the program ended, so that
+// a test can tell a crash of soffice itself from a refusal of the program.
+class SofficeWatch {
+public:
+    explicit SofficeWatch(const QString& folder);
+    ~SofficeWatch();
+    // True when the last run ended by a signal (an abort, a segmentation fault).
+    bool lastRunCrashed() const;
+
+private:
+    QString m_folder;
+    QByteArray m_path;
+};
+
 struct Word {
     QString text; // in logical order (pdftotext gives Hebrew in visual order)
     double xMin, yMin, xMax, yMax;

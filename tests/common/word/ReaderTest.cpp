@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <iostream>
+#include <optional>
+
 namespace {
 
 const QString EndOfCell = QStringLiteral("\r\a");
@@ -158,7 +161,22 @@ TEST_F(ReaderTest, OldDocIsConvertedFirst)
     ASSERT_TRUE(QFile::rename(doc, odd));
 
     word::Application app;
-    auto t = app.Documents().Open(odd).Tables(1);
+    // The program gives its soffice a fresh profile of its own; a crash of that soffice (seen
+    // once on a fresh machine) is tried once more, and said so.
+    office::SofficeWatch watch(path("watch"));
+    auto open = [&] { return app.Documents().Open(odd).Tables(1); };
+    std::optional<decltype(open())> opened;
+    for (int attempt = 1; !opened; ++attempt) {
+        try {
+            opened = open();
+        } catch (const word::Error& e) {
+            if (attempt > 1 || !watch.lastRunCrashed())
+                FAIL() << e.description().toStdString();
+            std::cerr << "soffice crashed converting the .doc: " << e.description().toStdString()
+                      << "; trying once more" << std::endl;
+        }
+    }
+    auto& t = *opened;
     EXPECT_EQ(t.Rows().Count(), 4);
     EXPECT_EQ(t.Rows(2).Cells(1).Range().Text(), "משפחת כהן" + EndOfCell);
     EXPECT_EQ(t.Rows(3).Cells(2).Range().Text(), "רחוב א\rתל אביב" + EndOfCell);

@@ -86,7 +86,7 @@ protected:
             p->setExpanded(true);
         QTreeWidget* tree = m_screen->TreeView1;
         tree->scrollToItem(item);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        drive::pickItem(tree, item);
     }
     QStringList names() { return columnTexts(m_screen->DataGrid1, 0); }
     QStringList column(const QString& caption)
@@ -134,10 +134,8 @@ TEST_F(GuestLists, LoadShowsTreeAllGuestsAndEmptyChoices)
     EXPECT_FALSE(s->chkSent->isChecked());
     EXPECT_TRUE(s->chkSent->isEnabled() && s->chkNotSent->isEnabled());
     // The grid cannot be edited in place: a double click and typing change nothing.
-    QTest::mouseDClick(s->DataGrid1->viewport(), Qt::LeftButton, {},
-                       s->DataGrid1->visualRect(s->DataGrid1->model()->index(0, 0)).center());
-    QTest::keyClicks(s->DataGrid1, "xyz");
-    QTest::keyClick(s->DataGrid1, Qt::Key_Return);
+    drive::doubleClickRow(s->DataGrid1, 0);
+    drive::keys(s->DataGrid1, "xyz\n");
     EXPECT_EQ(direct().ScalarNumber("SELECT count(*) FROM Guests WHERE Name = 'אבי'"), 1);
 }
 
@@ -206,12 +204,12 @@ TEST_F(GuestLists, SortAndFiltersFollowTheirSteps)
 {
     frmList* s = open();
     // Descending before a sort column changes nothing; the column then sorts descending.
-    s->chkSort->click();
+    drive::click(s->chkSort);
     EXPECT_EQ(names(), (QStringList{"אבי", "בתיה", "גיל", "דנה", "הדס"}));
     pick(s->cmbCol, "מס' משוער סופי");
     pick(s->cmbSort, "מס' משוער סופי");
     EXPECT_EQ(names(), (QStringList{"גיל", "אבי", "הדס", "דנה", "בתיה"}));
-    s->chkSort->click();
+    drive::click(s->chkSort);
     EXPECT_EQ(names(), (QStringList{"בתיה", "דנה", "הדס", "אבי", "גיל"}));
 
     // Greater than zero: empty and 0 never pass; the sort stays.
@@ -219,16 +217,16 @@ TEST_F(GuestLists, SortAndFiltersFollowTheirSteps)
     EXPECT_EQ(names(), (QStringList{"הדס", "אבי", "גיל"}));
 
     // A ticked sent box wins over the greater-than-zero choice, and replaces it.
-    s->chkSent->click();
+    drive::click(s->chkSent);
     EXPECT_FALSE(s->chkNotSent->isEnabled());
     EXPECT_EQ(names(), (QStringList{"דנה", "הדס", "אבי"}));
     pick(s->cmbZero, "מס' משוער סופי");
     EXPECT_EQ(names(), (QStringList{"דנה", "הדס", "אבי"}));
-    s->chkSent->click(); // untick: read again, sort, greater than zero
+    drive::click(s->chkSent); // untick: read again, sort, greater than zero
     EXPECT_TRUE(s->chkNotSent->isEnabled());
     EXPECT_EQ(names(), (QStringList{"הדס", "אבי", "גיל"}));
 
-    s->chkNotSent->click();
+    drive::click(s->chkNotSent);
     EXPECT_FALSE(s->chkSent->isEnabled());
     EXPECT_EQ(names(), (QStringList{"בתיה", "גיל"})); // not sent, whatever their count
     pick(s->cmbZero, "מס' משוער סופי");
@@ -237,7 +235,7 @@ TEST_F(GuestLists, SortAndFiltersFollowTheirSteps)
     // A node click reads the rows again and sets sort, filter and the ticked box again.
     click(node("משפחה"));
     EXPECT_EQ(names(), (QStringList{"בתיה", "גיל"}));
-    s->chkNotSent->click();
+    drive::click(s->chkNotSent);
     EXPECT_EQ(names(), (QStringList{"אבי", "גיל"}));
 
     // Adding a column shows the rows by name, unfiltered, the lists keeping their choice.
@@ -254,7 +252,7 @@ TEST_F(GuestLists, AddingAColumnKeepsOnlyTheSentFilter)
     frmList* s = open();
     pick(s->cmbCol, "מס' משוער");
     pick(s->cmbZero, "מס' משוער");
-    s->chkSent->click();
+    drive::click(s->chkSent);
     EXPECT_EQ(names(), (QStringList{"אבי", "דנה", "הדס"}));
     pick(s->cmbCol, "עיר");
     EXPECT_EQ(names(), (QStringList{"אבי", "דנה", "הדס"}));
@@ -269,7 +267,7 @@ TEST_F(GuestLists, ResetLeavesTheNameColumnAndTheCurrentNode)
     pick(s->cmbSort, "מס' משוער סופי");
     pick(s->cmbZero, "מס' משוער סופי");
     EXPECT_EQ(names(), QStringList{"הדס"});
-    s->cmdClear->click();
+    drive::click(s->cmdClear);
     EXPECT_EQ(headers(s->DataGrid1), QStringList{"שם"});
     EXPECT_EQ(entries(s->cmbSort), QStringList{"שם"});
     EXPECT_EQ(s->cmbSort->currentIndex(), -1);
@@ -301,11 +299,11 @@ TEST_F(GuestLists, HelpAndReturn)
         shown = d->windowTitle();
         d->reject();
     });
-    s->cmdHelp->click();
+    drive::click(s->cmdHelp);
     EXPECT_EQ(shown, "מסך עזרה לטופס רשימות האורחים");
     EXPECT_EQ(modal.pending(), 0u);
     leaveQuietly(dataFolder());
-    s->cmdReturn->click();
+    drive::click(s->cmdReturn);
     m_screen = nullptr;
     EXPECT_EQ(shell::currentScreen(), nullptr);
 }
@@ -329,7 +327,7 @@ protected:
     inspect::Table printed(size_t tables = 1)
     {
         opened.clear();
-        m_screen->cmdPrint->click();
+        drive::click(m_screen->cmdPrint);
         EXPECT_EQ(opened.size(), 1);
         const inspect::Document d = inspect::read(lastDocument(opened));
         EXPECT_TRUE(d.error.isEmpty()) << d.error.toStdString();
@@ -353,8 +351,8 @@ TEST_F(GuestListPrint, PrintsTheViewAsShownWithItsTotals)
     for (const char* c : {"נשלחה הזמנה", "מס' משוער סופי", "סכום המתנה", "מס' משוער סופי"})
         pick(s->cmbCol, c);
     pick(s->cmbSort, "מס' משוער סופי");
-    s->chkSort->click();
-    s->chkSent->click();
+    drive::click(s->chkSort);
+    drive::click(s->chkSent);
     ASSERT_EQ(names(), (QStringList{"אבי", "הדס", "דנה"}));
 
     const inspect::Table t = printed();
@@ -396,7 +394,7 @@ TEST_F(GuestListPrint, EmptyViewAndNameAlone)
     EXPECT_EQ(t.rowTexts(1), (QStringList{"-------", "-------"}));
     EXPECT_EQ(t.rowTexts(2), (QStringList{"", "0"}));
 
-    s->cmdClear->click();
+    drive::click(s->cmdClear);
     click(node("רשימת האורחים"));
     t = printed();
     ASSERT_EQ(t.rows.size(), 8u);
@@ -408,7 +406,7 @@ TEST_F(GuestListPrint, FailureIsShownAndTheScreenStays)
 {
     frmList* s = open();
     word::setWriteFault([](const QString&) { return QString("אין מקום בדיסק"); });
-    s->cmdPrint->click();
+    drive::click(s->cmdPrint);
     const auto calls = prompt.take();
     ASSERT_GE(calls.size(), 1u);
     EXPECT_TRUE(calls[0].text.contains("אין מקום בדיסק")) << calls[0].text.toStdString();
@@ -427,7 +425,7 @@ TEST_F(GuestListPrint, AViewOfMoreThan32764RowsIsPrintedWhole)
     direct().Execute("COMMIT");
     frmList* s = open();
     pick(s->cmbCol, "מס' מוזמנים מקסימלי");
-    s->chkNotSent->click();
+    drive::click(s->chkNotSent);
     const int n = extra + 2; // with בתיה and גיל
     ASSERT_EQ(names().size(), n);
     const inspect::Table t = printed(2); // one table holds at most 32767 rows

@@ -2,6 +2,7 @@
 #include "support/AppTest.h"
 
 #include "support/DocxInspect.h"
+#include "support/Driver.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -16,17 +17,10 @@
 // Readable texts in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
-// Picks an entry of a drop-down the way a user does: opens the list, moves to the entry
-// and takes it with Enter.
+// Picks an entry of a drop-down the way a user does, in its popup.
 inline void pick(QComboBox* combo, const QString& text)
 {
-    const int i = combo->findText(text, Qt::MatchExactly);
-    ASSERT_GE(i, 0) << "no entry " << text.toStdString() << " in " << combo->objectName().toStdString();
-    combo->showPopup();
-    QAbstractItemView* view = combo->view();
-    view->setCurrentIndex(view->model()->index(i, combo->modelColumn()));
-    QTest::keyClick(view, Qt::Key_Return);
-    ASSERT_FALSE(view->isVisible());
+    ASSERT_TRUE(drive::pick(combo, text));
     ASSERT_EQ(combo->currentText(), text);
 }
 
@@ -63,14 +57,8 @@ inline QString lastDocument(const QList<QUrl>& opened)
     return opened.isEmpty() ? QString() : opened.back().toLocalFile();
 }
 
-// Types text into a widget key by key, Hebrew letters included.
-inline void typeText(QWidget* w, const QString& text)
-{
-    for (QChar c : text) {
-        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
+// Types text into a box key by key, Hebrew letters included, after what it holds.
+inline void typeText(QWidget* w, const QString& text) { drive::keys(w, text); }
 
 // Lets the return to the main screen activate it without its first-run steps: the
 // agreement accepted before and the start-up download done.

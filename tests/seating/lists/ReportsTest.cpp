@@ -79,9 +79,7 @@ protected:
     // Types a primary group and leaves the box, as the user does.
     void typePrimary(const QString& text)
     {
-        m_screen->txtFirst->setFocus();
-        m_screen->txtFirst->lineEdit()->clear();
-        typeText(m_screen->txtFirst, text);
+        drive::type(m_screen->txtFirst, text);
         m_screen->cmbFields->setFocus(Qt::TabFocusReason);
     }
 
@@ -140,10 +138,10 @@ TEST_F(Reports, PairsAreAddedToBothListsOrToNeither)
     EXPECT_EQ(s->List3->count(), 3);
 
     // Every group, in index order, again at each press; the clear empties all three lists.
-    s->cmdClear->click();
+    drive::click(s->cmdClear);
     EXPECT_EQ(s->List1->count() + s->List2->count() + s->List3->count(), 0);
-    s->cmdAll->click();
-    s->cmdAll->click();
+    drive::click(s->cmdAll);
+    drive::click(s->cmdAll);
     EXPECT_EQ(items(s->List3), (QStringList{"1", "2", "4", "5", "1", "2", "4", "5"}));
     EXPECT_EQ(items(s->List1).first(), "משפחה : קרובים");
     pick(s->cmbFields, "עיר");
@@ -154,11 +152,11 @@ TEST_F(Reports, PairsAreAddedToBothListsOrToNeither)
 TEST_F(Reports, EmptyChoicesWarnAndWriteNothing)
 {
     frmSelect* s = open();
-    s->cmdWord->click();
-    s->cmdAll->click();
-    s->cmdClear->click();
-    s->cmdAll->click();
-    s->cmdWord->click();
+    drive::click(s->cmdWord);
+    drive::click(s->cmdAll);
+    drive::click(s->cmdClear);
+    drive::click(s->cmdAll);
+    drive::click(s->cmdWord);
     const auto calls = prompt.take();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].text, "בחר קבוצות ליצירת דוח");
@@ -171,7 +169,7 @@ TEST_F(Reports, EmptyChoicesWarnAndWriteNothing)
 
     // With no groups at all the ready-made reports have nothing to report.
     direct().Execute("DELETE FROM Types");
-    s->cmdNumbers->click();
+    drive::click(s->cmdNumbers);
     EXPECT_EQ(prompt.takeTexts(), QStringList{"בחר קבוצות ליצירת דוח"});
     EXPECT_TRUE(opened.isEmpty());
 }
@@ -181,10 +179,10 @@ TEST_F(Reports, GuestReportWritesOneBlockPerChosenGroup)
     frmSelect* s = open();
     typePrimary("חברים");
     pick(s->txtSecond, "עבודה");
-    s->cmdAll->click(); // 1, 2, 3 again and the empty group 4
+    drive::click(s->cmdAll); // 1, 2, 3 again and the empty group 4
     for (const char* f : {"נשלחה הזמנה", "מוזמנים", "מס' משוער", "סכום המתנה", "מס' לא ידוע"})
         pick(s->cmbFields, f);
-    s->cmdWord->click();
+    drive::click(s->cmdWord);
     EXPECT_TRUE(prompt.calls().empty()) << prompt.takeTexts().join("|").toStdString();
     const inspect::Document d = report();
 
@@ -240,7 +238,7 @@ TEST_F(Reports, GuestReportWritesOneBlockPerChosenGroup)
 
     // The choices stay; the next report starts its totals from 0 again.
     EXPECT_EQ(s->List3->count(), 5);
-    s->cmdWord->click();
+    drive::click(s->cmdWord);
     EXPECT_EQ(report().texts().mid(6, 1), QStringList{"מס' מוזמנים: 29"});
 }
 
@@ -249,7 +247,7 @@ TEST_F(Reports, OnlyEmptyGroupsGiveTheTitleAndZeroTotals)
     frmSelect* s = open();
     typePrimary("שכנים");
     pick(s->txtSecond, "בניין");
-    s->cmdWord->click();
+    drive::click(s->cmdWord);
     const inspect::Document d = report();
     EXPECT_TRUE(d.tables().empty());
     EXPECT_EQ(d.texts(), (QStringList{"רשימת האורחים", "סיכום כללי:  ", "מס' מוזמנים: 0", "מס' משוער: 0",
@@ -262,7 +260,7 @@ TEST_F(Reports, HeadCountSumsAreWholeAndRoundHalfToEven)
     direct().Execute("UPDATE Guests SET Number = 1.25, \"Sum\" = 0.25 WHERE \"Index\" = 3");
     direct().Execute("UPDATE Guests SET Number = 1.75 WHERE \"Index\" = 1");
     frmSelect* s = open();
-    s->cmdNumbers->click();
+    drive::click(s->cmdNumbers);
     EXPECT_EQ(items(s->List2), (QStringList{"שם", "מוזמנים", "מס' משוער", "מס' משוער סופי", "מס' לא ידוע", "הגיעו"}));
     EXPECT_EQ(items(s->List3), (QStringList{"1", "2", "3", "4"}));
     const inspect::Document d = report();
@@ -277,7 +275,7 @@ TEST_F(Reports, HeadCountSumsAreWholeAndRoundHalfToEven)
 TEST_F(Reports, GuestDetailsReportListsEveryGroup)
 {
     frmSelect* s = open();
-    s->cmdGuests->click();
+    drive::click(s->cmdGuests);
     EXPECT_EQ(items(s->List2), (QStringList{"שם", "כתובת", "עיר", "מיקוד", "טלפון", "טלפון נייד", "מוזמנים"}));
     EXPECT_EQ(items(s->List1), (QStringList{"משפחה : קרובים", "משפחה : רחוקים", "חברים : עבודה", "שכנים : בניין"}));
     const inspect::Document d = report();
@@ -288,10 +286,10 @@ TEST_F(Reports, GuestDetailsReportListsEveryGroup)
 TEST_F(Reports, AFailedReportAddsNothingToTheNext)
 {
     frmSelect* s = open();
-    s->cmdAll->click();
+    drive::click(s->cmdAll);
     pick(s->cmbFields, "מוזמנים");
     word::setWriteFault([](const QString&) { return QString("הדיסק מלא"); });
-    s->cmdWord->click();
+    drive::click(s->cmdWord);
     const auto calls = prompt.take();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_TRUE(calls[0].text.contains("הדיסק מלא")) << calls[0].text.toStdString();
@@ -299,7 +297,7 @@ TEST_F(Reports, AFailedReportAddsNothingToTheNext)
     EXPECT_EQ(calls[0].title, "יצירת דוחו\"ת");
     word::setWriteFault({});
     opened.clear();
-    s->cmdWord->click();
+    drive::click(s->cmdWord);
     EXPECT_TRUE(report().texts().contains("מס' מוזמנים: 20"));
 }
 
@@ -308,7 +306,7 @@ TEST_F(Reports, OtherReportsAndReturn)
     direct().Execute("UPDATE Guests SET \"Table\" = 2 WHERE Name = 'גיל'");
     frmSelect* s = open();
     // The seating print, without the seating screen.
-    s->cmdTables->click();
+    drive::click(s->cmdTables);
     ASSERT_EQ(opened.size(), 1);
     const inspect::Document plan = report();
     EXPECT_EQ(plan.texts().value(0), "סידור השולחנות");
@@ -316,12 +314,12 @@ TEST_F(Reports, OtherReportsAndReturn)
     EXPECT_EQ(plan.tables()[0]->rowTexts(1).value(0), "גיל");
 
     for (QPushButton* b : {s->cmdGifts, s->cmdExpenses, s->cmdMeetings}) {
-        b->click();
+        drive::click(b);
         EXPECT_EQ(prompt.takeTexts(), QStringList{shell::reportNotAvailableText()}) << b->objectName().toStdString();
     }
     EXPECT_TRUE(s->cmdGifts->isVisible());
     leaveQuietly(dataFolder());
-    s->cmdReturn->click();
+    drive::click(s->cmdReturn);
     m_screen = nullptr;
     EXPECT_EQ(shell::currentScreen(), nullptr);
 }
