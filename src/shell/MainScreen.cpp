@@ -477,6 +477,16 @@ void frmVazaroz::Inet1_Done(const net::Answer& answer)
 {
     const bool params = sFileName == programFolderFile("params.txt");
     if (params) {
+        if (answer.outcome == net::Answer::WriteFailed) {
+            // Not being offline: the data folder cannot take the file. Say so, then stop
+            // as the offline stop does.
+            m_chainRunning = false;
+            warn(answer.error.isEmpty()
+                     ? QStringLiteral("לא ניתן לכתוב את הקובץ %1").arg(programFolderFile("params.txt"))
+                     : answer.error);
+            endProgram();
+            return;
+        }
         if (answer.outcome != net::Answer::Saved) {
             // The offline stop: the program ends without the backup copy.
             m_chainRunning = false;

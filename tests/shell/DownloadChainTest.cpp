@@ -1,6 +1,7 @@
 #include "common/net/LocalSite.h"
 #include "shell/StartupChain.h"
 #include "support/AppTest.h"
+#include "support/SmallDisk.h"
 
 #include "shell/AdBanner.h"
 #include "shell/frmDetails.h"
@@ -245,4 +246,32 @@ TEST_F(DownloadChain, AnActivationWhileTheChainRunsStartsNothing)
     EXPECT_FALSE(main->bFirst);
     EXPECT_EQ(site.requests.count("/params.txt"), 1);
     EXPECT_EQ(site.requests.size(), 3);
+}
+
+// A data folder that cannot take params.txt is not being offline.
+TEST_F(DownloadChain, AFullOrReadOnlyFolderIsNamedNotTakenForOffline)
+{
+    params(",b,0,0\r\n");
+    for (bool readOnly : {false, true}) {
+        SmallDisk disk(64);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no small file system can be mounted here";
+        auto* main = start();
+        for (const char* name : {"agree.txt", "config.txt"})
+            ASSERT_TRUE(QFile::copy(dataFile(name), disk.path() + "/" + name));
+        if (readOnly)
+            ASSERT_TRUE(disk.makeReadOnly());
+        else
+            disk.fill();
+        qputenv("VAZAROZ_HOME", disk.path().toLocal8Bit());
+        activate(main);
+        qputenv("VAZAROZ_HOME", dataFolder().toLocal8Bit());
+        const auto calls = prompt.take();
+        ASSERT_EQ(calls.size(), 1u) << readOnly << prompt.unexpected().join("|").toStdString();
+        EXPECT_TRUE(calls[0].text.contains(disk.path() + "/params.txt")) << calls[0].text.toStdString();
+        EXPECT_TRUE(calls[0].text.contains(readOnly ? "התיקייה מוגנת מפני כתיבה" : "אין מקום פנוי בדיסק"))
+            << calls[0].text.toStdString();
+        EXPECT_EQ(calls[0].icon, ui::Icon::Warning);
+        EXPECT_EQ(programEnds, readOnly ? 2 : 1);
+    }
 }
