@@ -453,7 +453,15 @@ QString frmVazaroz::paramsAddress()
 }
 
 namespace {
-net::Download::Options pictureOptions() { return {true, -1, 20000}; }
+// The size caps of the downloaded files (stated in the README): an answer that reaches
+// its cap is refused and nothing is saved. Each file has a minute in all.
+constexpr qint64 kParamsCap = 64 * 1024;
+constexpr qint64 kPictureCap = 4 * 1024 * 1024;
+constexpr qint64 kLinkCap = 802; // a first piece longer than 400 two-byte characters is not a link
+constexpr int kIdleMs = 20000;
+constexpr int kDeadlineMs = 60000;
+net::Download::Options paramsOptions() { return {true, kParamsCap, kIdleMs, kDeadlineMs}; }
+net::Download::Options pictureOptions() { return {true, kPictureCap, kIdleMs, kDeadlineMs}; }
 } // namespace
 
 void frmVazaroz::DownloadParams()
@@ -463,7 +471,7 @@ void frmVazaroz::DownloadParams()
     m_chainRunning = true;
     bPicturesLoaded = false;
     sFileName = programFolderFile("params.txt");
-    if (!Inet1->Execute(QUrl(paramsAddress()), sFileName, pictureOptions()))
+    if (!Inet1->Execute(QUrl(paramsAddress()), sFileName, paramsOptions()))
         QMetaObject::invokeMethod(this, [this] { Inet1_Done(net::Answer{net::Answer::Failed, 0, {}}); },
                                   Qt::QueuedConnection);
 }
@@ -602,8 +610,8 @@ void frmVazaroz::DownloadNextLink()
         return;
     }
     sFileName2 = programFolderFile(QStringLiteral("ad%1.txt").arg(iFileIndex));
-    // A first piece longer than 400 two-byte characters is not a link.
-    if (!Inet2->Execute(QUrl(sFileServer + QStringLiteral("/ad%1.txt").arg(iFileIndex)), sFileName2, {false, 802, 20000}))
+    if (!Inet2->Execute(QUrl(sFileServer + QStringLiteral("/ad%1.txt").arg(iFileIndex)), sFileName2,
+                        {false, kLinkCap, kIdleMs, kDeadlineMs}))
         stopChain();
 }
 

@@ -275,3 +275,25 @@ TEST_F(DownloadChain, AFullOrReadOnlyFolderIsNamedNotTakenForOffline)
         EXPECT_EQ(programEnds, readOnly ? 2 : 1);
     }
 }
+
+// Each downloaded file has a cap (the README states them): nothing past it is saved.
+TEST_F(DownloadChain, FilesPastTheirCapsAreRefused)
+{
+    QByteArray huge = "," + site.base().toUtf8() + ",1,0\r\n";
+    params(huge + QByteArray(64 * 1024, ' '));
+    auto* main = start();
+    activate(main);
+    EXPECT_EQ(prompt.takeTexts(), QStringList{"יש להתחבר לאינטרנט לצורך הפעלת התוכנה"});
+    EXPECT_FALSE(exists("params.txt"));
+
+    // A picture past its cap is asked for as a .gif; one past it too ends the chain.
+    params(huge);
+    site.put("/ad1.jpg", QByteArray(4 * 1024 * 1024, 'j'));
+    site.put("/ad1.gif", QByteArray(4 * 1024 * 1024 + 1, 'g'), LocalSite::Reply::None);
+    main->bFirst = true;
+    activate(main);
+    EXPECT_FALSE(exists("ad1.jpg"));
+    EXPECT_FALSE(exists("ad1.gif"));
+    EXPECT_TRUE(main->bFirst);
+    EXPECT_EQ(site.requests.mid(site.requests.size() - 2), (QStringList{"/ad1.jpg", "/ad1.gif"}));
+}
