@@ -1,4 +1,5 @@
 #include "shell/frmSelectPicture.h"
+#include "shell/Pictures.h"
 #include "common/ui/Layout.h"
 
 #include "common/os/DataFolder.h"
@@ -151,7 +152,7 @@ void frmSelectPicture::cmdSelect_Click()
     const QString path = txtFile->text();
     m_details->txtPicture->setText(path);
     QPixmap pm;
-    if (!pm.load(path)) {
+    if (!shell::loadPicture(pm, path)) {
         ui::Prompt::warning(this, QStringLiteral("Invalid picture: %1").arg(path), caption());
         return;
     }

@@ -195,10 +195,10 @@ TEST_F(DownloadChain, ParametersThatCannotBeReadAreReportedAndTheChainGoesOn)
         QString message;
         int files;
     } cases[] = {
-        {"http://example.com/x,base", "Input past end of file", 0},
-        {",b,3,99999", "Overflow", 3},
-        {",b,many,1", "Type mismatch", 0},
-        {",b,0,-5", "Invalid property value", 0},
+        {"http://example.com/x,base", "הקובץ " + dataFile("params.txt") + " קצר מדי: חסרים בו פרטים", 0},
+        {",b,3,99999", "הערך \"99999\" בקובץ " + dataFile("params.txt") + " מחוץ לתחום", 3},
+        {",b,many,1", "הערך \"many\" בקובץ " + dataFile("params.txt") + " אינו מספר", 0},
+        {",b,0,-5", "הערך \"-5\" בקובץ " + dataFile("params.txt") + " מחוץ לתחום", 0},
         {",b,99999999,1", "", 32766}, // fits but out of range: clamped
     };
     for (const Case& c : cases) {
