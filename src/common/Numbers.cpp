@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace common {
@@ -57,6 +58,13 @@ QString fixedText(double value)
 {
     if (!std::isfinite(value))
         value = 0.0;
+    // From here every double is a whole number: no rounding, and scaling could overflow.
+    // The largest double has 309 digits.
+    if (std::fabs(value) >= 1e15) {
+        char big[400];
+        std::snprintf(big, sizeof big, "%.2f", value);
+        return QString::fromLatin1(big);
+    }
     // Round half away from zero on the decimal value the user sees: 0.125 -> 0.13.
     // The nudge takes care of binary fractions just below the half (1.005 is 1.00499...).
     const double scaled = value * 100.0;
@@ -107,6 +115,11 @@ long long roundHalfEven(double value)
 {
     if (!std::isfinite(value))
         return 0;
+    // Outside the 64-bit range the cast is undefined: the nearest end it is.
+    if (value >= 9223372036854775808.0)
+        return std::numeric_limits<long long>::max();
+    if (value < -9223372036854775808.0)
+        return std::numeric_limits<long long>::min();
     return static_cast<long long>(std::nearbyint(value)); // default FE_TONEAREST is half-even
 }
 

@@ -25,7 +25,8 @@ QString plainNumber(double value);
 // a negative number keeps its minus sign there ("-12").
 QString numberWithSignSpace(double value);
 
-// Rounds to a whole number, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4).
+// Rounds to a whole number, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4);
+// beyond the 64-bit range, the range's end.
 long long roundHalfEven(double value);
 
 } // namespace common

@@ -25,10 +25,16 @@ QByteArray zipEntries(const std::vector<std::pair<QString, QByteArray>>& entries
         throw Error("לא ניתן ליצור את קובץ המסמך");
     }
     for (const auto& [name, data] : entries) {
-        // libzip copies nothing until it closes, so each entry gets a buffer it owns.
-        void* copy = std::malloc(size_t(std::max<qsizetype>(data.size(), 1)));
-        std::memcpy(copy, data.constData(), size_t(data.size()));
-        zip_source_t* src = zip_source_buffer(archive, copy, zip_uint64_t(data.size()), 1);
+        // libzip copies nothing until it closes, so each entry gets a buffer it owns. An
+        // empty entry needs none (libzip would not free a buffer of no length).
+        void* copy = nullptr;
+        if (!data.isEmpty()) {
+            copy = std::malloc(size_t(data.size()));
+            if (!copy)
+                throw Error("לא ניתן ליצור את קובץ המסמך");
+            std::memcpy(copy, data.constData(), size_t(data.size()));
+        }
+        zip_source_t* src = zip_source_buffer(archive, copy, zip_uint64_t(data.size()), copy ? 1 : 0);
         if (!src || zip_file_add(archive, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
             if (src)
                 zip_source_free(src);
@@ -58,8 +64,10 @@ QByteArray zipEntries(const std::vector<std::pair<QString, QByteArray>>& entries
     return out;
 }
 
-std::optional<QByteArray> unzipEntry(const QByteArray& bytes, const QString& name)
+std::optional<QByteArray> unzipEntry(const QByteArray& bytes, const QString& name, qint64 maxSize, bool* tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
     zip_error_t err;
     zip_error_init(&err);
     zip_source_t* src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &err);
@@ -79,8 +87,15 @@ std::optional<QByteArray> unzipEntry(const QByteArray& bytes, const QString& nam
             char chunk[65536];
             zip_int64_t n;
             bool ok = true;
-            while ((n = zip_fread(f, chunk, sizeof chunk)) > 0)
+            while ((n = zip_fread(f, chunk, sizeof chunk)) > 0) {
+                if (data.size() + n > maxSize) {
+                    ok = false;
+                    if (tooLarge)
+                        *tooLarge = true;
+                    break;
+                }
                 data.append(chunk, qsizetype(n));
+            }
             if (n < 0)
                 ok = false;
             zip_fclose(f);

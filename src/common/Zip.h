@@ -11,8 +11,12 @@ namespace common::zip {
 
 // A zip archive of the given entries, in their order.
 QByteArray zipEntries(const std::vector<std::pair<QString, QByteArray>>& entries);
-// One entry of a zip archive; no value when the archive or the entry is not there.
-std::optional<QByteArray> unzipEntry(const QByteArray& archive, const QString& name);
+// One entry of a zip archive; no value when the archive or the entry is not there, or
+// when it unpacks to more than maxSize bytes (then *tooLarge is set): a small archive may
+// unpack to gigabytes, so the size is checked while reading, not taken from the archive.
+constexpr qint64 kMaxEntrySize = 64 * 1024 * 1024;
+std::optional<QByteArray> unzipEntry(const QByteArray& archive, const QString& name,
+                                     qint64 maxSize = kMaxEntrySize, bool* tooLarge = nullptr);
 bool looksLikeZip(const QByteArray& bytes);
 
 } // namespace common::zip

@@ -7,7 +7,9 @@ namespace GuestRules {
 
 bool headCountRefused(const QString& text)
 {
-    return common::numericValue(text) == 0 && text != QLatin1String("0") && !text.isEmpty();
+    const double v = common::numericValue(text);
+    // A number past the 32-bit range cannot be a head count.
+    return (v == 0 && text != QLatin1String("0") && !text.isEmpty()) || v > 2147483647.0 || v < -2147483648.0;
 }
 
 QVariant headCountValue(const QString& text)

@@ -3,6 +3,8 @@
 #include "common/ui/Fonts.h"
 #include "common/ui/Label.h"
 #include "common/ui/ScreenBuilder.h"
+#include "common/ui/TypingLimit.h"
+#include "common/ui/Layout.h"
 
 #include "common/Numbers.h"
 #include "common/db/Recordset.h"
@@ -50,7 +52,7 @@ frmAdd::frmAdd(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent),
     auto edit = [&](const char* name, int maxLength, int x, int y, int w) {
         auto* e = new QLineEdit(this);
         e->setObjectName(name);
-        e->setMaxLength(maxLength);
+        ui::setTypingLimit(e, maxLength); // a longer stored text is shown whole
         e->setAlignment(Qt::AlignRight);
         e->setFont(boxFont);
         sb.place(e, {x, y, w, 315});
@@ -288,15 +290,15 @@ void frmAdd::UpdateForm()
         return;
     }
     m_shownName = rs.text("Name");
-    txtName->setText(m_shownName);
+    ui::showWhole(txtName, m_shownName);
     txtFirst->setEditText(rs.text("First"));
     txtSecond->setEditText(rs.text("Second"));
-    txtAddress->setText(rs.text("Address"));
-    txtCity->setText(rs.text("City"));
-    txtZip->setText(rs.text("Zip"));
+    ui::showWhole(txtAddress, rs.text("Address"));
+    ui::showWhole(txtCity, rs.text("City"));
+    ui::showWhole(txtZip, rs.text("Zip"));
     chkSent->setChecked(rs.flag("Sent"));
-    txtPhone->setText(rs.text("Phone"));
-    txtPhone2->setText(rs.text("Cell Phone"));
+    ui::showWhole(txtPhone, rs.text("Phone"));
+    ui::showWhole(txtPhone2, rs.text("Cell Phone"));
     txtNumber->setEditText(numberText(rs.field("Number")));
     txtEstimated->setEditText(numberText(rs.field("Estimated")));
     txtFinal->setEditText(numberText(rs.field("Final")));
@@ -418,7 +420,7 @@ frmAdd::WriteResult frmAdd::Update()
         rs->MoveFirst();
         rs->Find("Name", name);
         if (!bSetName)
-            txtName->setText(storedName);
+            ui::showWhole(txtName, storedName);
         bSetName = false;
         return WriteResult::Written;
     } catch (const db::Error& e) {

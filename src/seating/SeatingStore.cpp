@@ -2,6 +2,8 @@
 
 #include "common/Numbers.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -28,10 +30,14 @@ int wholeValue(const QVariant& value)
     const double v = value.typeId() == QMetaType::QString ? common::numericValue(value.toString()) : value.toDouble();
     if (!std::isfinite(v))
         return 0;
-    return int(common::roundHalfEven(v));
+    // Beyond the 32-bit range the nearest end, which no table limit lets through.
+    return int(std::clamp<long long>(common::roundHalfEven(v), INT_MIN, INT_MAX));
 }
 
-int peopleCount(const QVariant& final, const QVariant& notknown) { return wholeValue(final) + wholeValue(notknown); }
+int peopleCount(const QVariant& final, const QVariant& notknown)
+{
+    return int(std::clamp<long long>(static_cast<long long>(wholeValue(final)) + wholeValue(notknown), INT_MIN, INT_MAX));
+}
 
 QString entryText(const QString& name, int people) { return name + " , " + QString::number(people); }
 

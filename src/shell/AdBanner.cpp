@@ -1,4 +1,5 @@
 #include "shell/AdBanner.h"
+#include "shell/Pictures.h"
 
 #include "common/ui/ScreenBuilder.h"
 
@@ -70,8 +71,8 @@ void AdBanner::Timer1_Timer()
     const int n = iFileIndex;
     UpdateLink();
     QPixmap picture;
-    if (!picture.load(os::DataFolder::file(QStringLiteral("Ad%1.gif").arg(n))))
-        picture.load(os::DataFolder::file(QStringLiteral("Ad%1.jpg").arg(n)));
+    if (!shell::loadPicture(picture, os::DataFolder::file(QStringLiteral("Ad%1.gif").arg(n))))
+        shell::loadPicture(picture, os::DataFolder::file(QStringLiteral("Ad%1.jpg").arg(n)));
     if (!picture.isNull()) {
         Ad1->setPixmap(picture);
         Ad1->resize(picture.size());
@@ -83,10 +84,11 @@ void AdBanner::Timer1_Timer()
 void AdBanner::UpdateLink()
 {
     // A missing, unreadable or empty file leaves the link of the banner shown before.
-    QFile f(os::DataFolder::file(QStringLiteral("Ad%1.txt").arg(iFileIndex)));
-    if (!f.open(QIODevice::ReadOnly))
+    const QString path = os::DataFolder::file(QStringLiteral("Ad%1.txt").arg(iFileIndex));
+    QFile f(path);
+    if (!shell::isRegularFile(path) || !f.open(QIODevice::ReadOnly))
         return;
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = f.read(802); // no more than a link file may hold
     if (bytes.isEmpty())
         return;
     sLink = shell::readItems(shell::decodeText(bytes), 1).value(0);
@@ -107,9 +109,9 @@ void AdBanner::Ad1_Click()
 static QCursor linkCursor(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!shell::isRegularFile(path) || !f.open(QIODevice::ReadOnly))
         return QCursor(Qt::PointingHandCursor);
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = f.read(1024 * 1024);
     QPixmap picture;
     if (!picture.loadFromData(bytes, "CUR") && !picture.loadFromData(bytes))
         return QCursor(Qt::PointingHandCursor);

@@ -13,6 +13,7 @@
 #include "common/ui/Prompt.h"
 #include "shell/AdBanner.h"
 #include "shell/Items.h"
+#include "shell/Pictures.h"
 #include "shell/Screens.h"
 #include "shell/frmDetails.h"
 #include "shell/frmVazaroz.h"
@@ -92,18 +93,45 @@ QPixmap builtInPicture()
 
 QString programFolderFile(const QString& name) { return os::DataFolder::path() + "/" + name; }
 
-// Creates a file when it is missing and returns its bytes.
-QByteArray readOrCreate(const QString& path)
+// What is read of config.txt: a file of this many bytes at most, a detail of this many
+// characters at most (a longer one is cut, with a warning).
+constexpr qint64 kConfigFileCap = 64 * 1024;
+constexpr int kConfigItemCap = 1024;
+// What is read of any of our small text files.
+constexpr qint64 kTextFileCap = 1024 * 1024;
+
+// The messages of a file whose contents cannot be used; each names the file.
+QString pastEnd(const QString& file) { return QStringLiteral("הקובץ %1 קצר מדי: חסרים בו פרטים").arg(file); }
+QString notNumber(const QString& file, const QString& item)
+{
+    return QStringLiteral("הערך \"%2\" בקובץ %1 אינו מספר").arg(file, item);
+}
+QString outOfRange(const QString& file, const QString& item)
+{
+    return QStringLiteral("הערך \"%2\" בקובץ %1 מחוץ לתחום").arg(file, item);
+}
+
+// Creates a file when it is missing and returns its bytes, at most cap of them; *cut says
+// whether there were more.
+QByteArray readOrCreate(const QString& path, qint64 cap = kTextFileCap, bool* cut = nullptr)
 {
     QFile f(path);
     if (!f.exists()) {
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-            throw ShellError(QStringLiteral("Path/File access error: %1 (%2)").arg(path, f.errorString()));
+            throw ShellError{QStringLiteral("לא ניתן ליצור את הקובץ %1 (%2)").arg(path, f.errorString())};
         f.close();
     }
+    // A FIFO or a device in its place would block the start.
+    if (!shell::isRegularFile(path))
+        throw ShellError{QStringLiteral("%1 אינו קובץ רגיל").arg(path)};
     if (!f.open(QIODevice::ReadOnly))
-        throw ShellError(QStringLiteral("Path/File access error: %1 (%2)").arg(path, f.errorString()));
-    return f.readAll();
+        throw ShellError{QStringLiteral("לא ניתן לקרוא את הקובץ %1 (%2)").arg(path, f.errorString())};
+    QByteArray bytes = f.read(cap + 1);
+    if (cut)
+        *cut = bytes.size() > cap;
+    if (bytes.size() > cap)
+        bytes.truncate(cap);
+    return bytes;
 }
 
 void writeWhole(const QString& path, const QByteArray& bytes)
@@ -113,8 +141,8 @@ void writeWhole(const QString& path, const QByteArray& bytes)
         throw ShellError(error);
 }
 
-// A whole number read from an item, within the range of its variable.
-qint64 wholeNumber(const QString& item, qint64 low, qint64 high)
+// A whole number read from an item of a file, within the range of its variable.
+qint64 wholeNumber(const QString& item, qint64 low, qint64 high, const QString& file)
 {
     bool ok = false;
     const QString t = item.trimmed();
@@ -123,10 +151,10 @@ qint64 wholeNumber(const QString& item, qint64 low, qint64 high)
         // A number that does not fit in 64 bits is still a number that does not fit.
         bool isNumber = false;
         t.toDouble(&isNumber);
-        throw ShellError(isNumber ? QStringLiteral("Overflow") : QStringLiteral("Type mismatch"));
+        throw ShellError{isNumber ? outOfRange(file, t) : notNumber(file, t)};
     }
     if (v < low || v > high)
-        throw ShellError(QStringLiteral("Overflow"));
+        throw ShellError{outOfRange(file, t)};
     return v;
 }
 } // namespace
@@ -342,14 +370,24 @@ void frmVazaroz::activationSteps()
 
     // 2. The couple's details.
     try {
-        const QByteArray bytes = readOrCreate(os::DataFolder::file("config.txt"));
+        const QString config = os::DataFolder::file("config.txt");
+        bool cut = false;
+        const QByteArray bytes = readOrCreate(config, kConfigFileCap, &cut);
         if (!bytes.isEmpty()) {
-            const QStringList items = shell::readItems(shell::decodeText(bytes), 5);
+            QStringList items = shell::readItems(shell::decodeText(bytes), 5);
+            for (QString& item : items) {
+                if (item.size() > kConfigItemCap) {
+                    item.truncate(kConfigItemCap);
+                    cut = true;
+                }
+            }
+            if (cut)
+                warn(QStringLiteral("הקובץ %1 ארוך מדי, ונקרא ממנו רק חלקו הראשון").arg(config));
             QString* into[] = {&sBride, &sGroom, &sDate, &sPicture, &sAddress};
             for (int i = 0; i < items.size(); ++i)
                 *into[i] = items[i];
             if (items.size() < 5)
-                throw ShellError(QStringLiteral("Input past end of file"));
+                throw ShellError{pastEnd(config)};
             UpdateForm(sBride, sGroom, sDate, sPicture);
         }
     } catch (const ShellError& e) {
@@ -368,20 +406,21 @@ void frmVazaroz::UpdateForm(const QString& bride, const QString& groom, const QS
 {
     setFrameCaption("Velunor - החתונה של " + bride + " ו" + groom);
     lblTitle->setText("החתונה של " + bride + " ו" + groom);
+    const QString config = os::DataFolder::file("config.txt");
     const QDate wedding = shell::readDate(date);
     if (!wedding.isValid())
-        throw ShellError(QStringLiteral("Type mismatch"));
+        throw ShellError{QStringLiteral("התאריך \"%2\" בקובץ %1 אינו תאריך").arg(config, date)};
     const qint64 days = os::Clock::today().daysTo(wedding);
     if (days < std::numeric_limits<qint16>::min() || days > std::numeric_limits<qint16>::max())
-        throw ShellError(QStringLiteral("Overflow"));
+        throw ShellError{QStringLiteral("התאריך \"%2\" בקובץ %1 רחוק מדי").arg(config, date)};
     if (days <= 0)
         lblDays->setText("היום הגדול הגיע!   מזל טוב!!!");
     else
         lblDays->setText("נותרו עוד " + QString::number(days) + " ימים ליום הגדול");
     if (!picture.isEmpty()) {
         QPixmap pm;
-        if (!pm.load(picture))
-            throw ShellError(QStringLiteral("Invalid picture: %1").arg(picture));
+        if (!shell::loadPicture(pm, picture))
+            throw ShellError{QStringLiteral("התמונה %2 שבקובץ %1 אינה קובץ תמונה").arg(config, picture)};
         Picture1->setPixmap(pm);
     }
 }
@@ -395,7 +434,15 @@ QString frmVazaroz::paramsAddress()
 }
 
 namespace {
-net::Download::Options pictureOptions() { return {true, -1, 20000}; }
+// The size caps of the downloaded files (stated in the README): an answer that reaches
+// its cap is refused and nothing is saved. Each file has a minute in all.
+constexpr qint64 kParamsCap = 64 * 1024;
+constexpr qint64 kPictureCap = 4 * 1024 * 1024;
+constexpr qint64 kLinkCap = 802; // a first piece longer than 400 two-byte characters is not a link
+constexpr int kIdleMs = 20000;
+constexpr int kDeadlineMs = 60000;
+net::Download::Options paramsOptions() { return {true, kParamsCap, kIdleMs, kDeadlineMs}; }
+net::Download::Options pictureOptions() { return {true, kPictureCap, kIdleMs, kDeadlineMs}; }
 } // namespace
 
 void frmVazaroz::DownloadParams()
@@ -405,7 +452,7 @@ void frmVazaroz::DownloadParams()
     m_chainRunning = true;
     bPicturesLoaded = false;
     sFileName = programFolderFile("params.txt");
-    if (!Inet1->Execute(QUrl(paramsAddress()), sFileName, pictureOptions()))
+    if (!Inet1->Execute(QUrl(paramsAddress()), sFileName, paramsOptions()))
         QMetaObject::invokeMethod(this, [this] { Inet1_Done(net::Answer{net::Answer::Failed, 0, {}}); },
                                   Qt::QueuedConnection);
 }
@@ -419,6 +466,16 @@ void frmVazaroz::Inet1_Done(const net::Answer& answer)
 {
     const bool params = sFileName == programFolderFile("params.txt");
     if (params) {
+        if (answer.outcome == net::Answer::WriteFailed) {
+            // Not being offline: the data folder cannot take the file. Say so, then stop
+            // as the offline stop does.
+            m_chainRunning = false;
+            warn(answer.error.isEmpty()
+                     ? QStringLiteral("לא ניתן לכתוב את הקובץ %1").arg(programFolderFile("params.txt"))
+                     : answer.error);
+            endProgram();
+            return;
+        }
         if (answer.outcome != net::Answer::Saved) {
             // The offline stop: the program ends without the backup copy.
             m_chainRunning = false;
@@ -482,33 +539,35 @@ void frmVazaroz::stopChain()
 
 void frmVazaroz::ReadParams()
 {
+    const QString params = programFolderFile("params.txt");
     try {
-        const QByteArray bytes = readOrCreate(programFolderFile("params.txt"));
+        const QByteArray bytes = readOrCreate(params);
         if (!bytes.isEmpty()) {
             const QStringList items = shell::readItems(shell::decodeText(bytes), 4);
             if (items.size() < 1)
-                throw ShellError(QStringLiteral("Input past end of file"));
+                throw ShellError{pastEnd(params)};
             sOpenPage = items[0];
             if (items.size() < 2)
-                throw ShellError(QStringLiteral("Input past end of file"));
+                throw ShellError{pastEnd(params)};
             sFileServer = items[1];
             while (sFileServer.endsWith('/'))
                 sFileServer.chop(1);
             if (items.size() < 3)
-                throw ShellError(QStringLiteral("Input past end of file"));
-            const qint64 n = wholeNumber(items[2], std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+                throw ShellError{pastEnd(params)};
+            const qint64 n = wholeNumber(items[2], std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(),
+                                         params);
             // Banner numbers are 16-bit and N + 1 must fit.
             lNumOfFiles = static_cast<int>(std::clamp<qint64>(n, 0, 32766));
             if (items.size() < 4)
-                throw ShellError(QStringLiteral("Input past end of file"));
-            iPeriod = static_cast<int>(
-                wholeNumber(items[3], std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
+                throw ShellError{pastEnd(params)};
+            iPeriod = static_cast<int>(wholeNumber(items[3], std::numeric_limits<qint16>::min(),
+                                                   std::numeric_limits<qint16>::max(), params));
         }
         if (!sOpenPage.isEmpty())
             os::Desktop::openWebAddress(sOpenPage); // only http and https are opened
         Prog1->setMaximum(2 * lNumOfFiles + 2);
         if (iPeriod < 0)
-            throw ShellError(QStringLiteral("Invalid property value"));
+            throw ShellError{outOfRange(params, QString::number(iPeriod))};
         banner->setPeriod(iPeriod);
     } catch (const ShellError& e) {
         warn(e.description());
@@ -534,8 +593,8 @@ void frmVazaroz::DownloadNextLink()
         return;
     }
     sFileName2 = programFolderFile(QStringLiteral("ad%1.txt").arg(iFileIndex));
-    // A first piece longer than 400 two-byte characters is not a link.
-    if (!Inet2->Execute(QUrl(sFileServer + QStringLiteral("/ad%1.txt").arg(iFileIndex)), sFileName2, {false, 802, 20000}))
+    if (!Inet2->Execute(QUrl(sFileServer + QStringLiteral("/ad%1.txt").arg(iFileIndex)), sFileName2,
+                        {false, kLinkCap, kIdleMs, kDeadlineMs}))
         stopChain();
 }
 

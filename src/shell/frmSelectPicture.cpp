@@ -1,6 +1,8 @@
 #include "shell/frmSelectPicture.h"
 #include "common/ui/Fonts.h"
 #include "common/ui/ScreenBuilder.h"
+#include "shell/Pictures.h"
+#include "common/ui/Layout.h"
 
 #include "common/os/DataFolder.h"
 #include "common/ui/Prompt.h"
@@ -130,7 +132,7 @@ void frmSelectPicture::cmdSelect_Click()
     const QString path = txtFile->text();
     m_details->txtPicture->setText(path);
     QPixmap pm;
-    if (!pm.load(path)) {
+    if (!shell::loadPicture(pm, path)) {
         ui::Prompt::warning(this, QStringLiteral("Invalid picture: %1").arg(path), caption());
         return;
     }

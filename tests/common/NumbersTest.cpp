@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+
 using namespace common;
 
 TEST(Numbers, NumericValueOfText)
@@ -54,4 +58,26 @@ TEST(Numbers, RoundHalfToEven)
     EXPECT_EQ(roundHalfEven(-2.5), -2);
     EXPECT_EQ(roundHalfEven(2.6), 3);
     EXPECT_EQ(roundHalfEven(40000.4), 40000);
+}
+
+TEST(Numbers, HugeValuesSaturateAndKeepTheirDigits)
+{
+    constexpr long long top = std::numeric_limits<long long>::max();
+    constexpr long long bottom = std::numeric_limits<long long>::min();
+    const struct {
+        double v;
+        long long rounded;
+    } cases[] = {{1e20, top}, {9223372036854775808.0, top}, {-1e20, bottom}, {-9223372036854775808.0, bottom},
+                 {1.7976931348623157e308, top}, {9007199254740993.0, 9007199254740992LL}, {3e9, 3000000000LL}};
+    for (const auto& c : cases)
+        EXPECT_EQ(roundHalfEven(c.v), c.rounded) << c.v;
+
+    // Every finite double has its whole digits, never "inf" and never cut short.
+    EXPECT_EQ(fixedText(std::ldexp(1.0, 200)).toStdString(),
+              "1606938044258990275541962092341162602522202993782792835301376.00");
+    const QString largest = fixedText(std::numeric_limits<double>::max());
+    EXPECT_EQ(largest.size(), 309 + 3);
+    EXPECT_TRUE(largest.startsWith("17976931348623157")) << largest.toStdString();
+    EXPECT_TRUE(fixedText(-std::numeric_limits<double>::max()).startsWith("-1797693"));
+    EXPECT_EQ(fixedText(1e301).size(), 302 + 3);
 }

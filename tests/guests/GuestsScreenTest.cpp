@@ -226,3 +226,35 @@ TEST_F(GuestsTest, FailedAddLeavesNoRowAndKeepsTheTypedValues)
     EXPECT_EQ(count("select count(*) from Guests"), 1);
     EXPECT_FALSE(guestRow("לוי").isEmpty());
 }
+
+// The boxes' lengths limit typing; a longer stored text is shown and written back whole.
+TEST_F(GuestsTest, UpdateKeepsStoredFieldsLongerThanTheBoxes)
+{
+    addGroup(1, "חתן", "חברים");
+    addGuest("אבן", 1, "חתן", "חברים", 1);
+    const QString address(300, 'a'), zip = "1234567", phone(60, '5');
+    direct().Execute("UPDATE Guests SET Address = ?, Zip = ?, Phone = ?, \"Cell Phone\" = ?", {address, zip, phone, phone});
+    openGuests();
+    click("cmdMoveFirst");
+    EXPECT_EQ(text("txtAddress"), address);
+    EXPECT_EQ(text("txtZip"), zip);
+    click("cmdUpdate");
+    const auto row = guestRow("אבן");
+    EXPECT_EQ(row["Address"].toString(), address);
+    EXPECT_EQ(row["Zip"].toString(), zip);
+    EXPECT_EQ(row["Phone"].toString(), phone);
+    EXPECT_EQ(row["Cell Phone"].toString(), phone);
+
+    // A long text is not lengthened by typing; once within the limit, the limit holds.
+    auto* box = control<QLineEdit>("txtZip");
+    box->setFocus();
+    box->end(false);
+    QTest::keyClicks(box, "8");
+    EXPECT_EQ(box->text(), zip);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, "99");
+    EXPECT_EQ(box->text(), "12345");
+    type("txtZip", "123456789");
+    EXPECT_EQ(text("txtZip"), "12345");
+}

@@ -16,6 +16,9 @@ TEST(GuestRules, HeadCountRule)
         {"3", false, 3.0},     {"0", false, 0.0},    {"2.5", false, 2.5},   {"-1", false, -1.0},
         {"4abc", false, 4.0},  {"", false, QVariant()}, {"1 2", false, 12.0}, {"abc", true, 0.0},
         {"00", true, 0.0},     {" 0", true, 0.0},    {"-", true, 0.0},
+        // Past the 32-bit range no number is a head count.
+        {"99999999999999999999", true, 0.0}, {"3000000000", true, 0.0}, {"-3000000000", true, 0.0},
+        {"2147483647", false, 2147483647.0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GuestRules::headCountRefused(c.text), c.refused) << c.text.toStdString();

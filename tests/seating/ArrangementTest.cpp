@@ -1,5 +1,7 @@
 #include "SeatingFixture.h"
+#include "seating/SeatingStore.h"
 
+#include <climits>
 #include <deque>
 #include <vector>
 
@@ -134,4 +136,14 @@ TEST_F(SeatingTest, ArrangementThatFailsHalfwayWritesNoRow)
     EXPECT_EQ(shown[1].title, "טופס סידור השולחנות");
     EXPECT_EQ(seatingText(), "a=7 b=7"); // "a" was written first and is rolled back
     EXPECT_FALSE(QFileInfo::exists(dataFile("Vazaroz2.mdb")));
+}
+
+TEST(SeatingValues, HeadCountsPastTheRangeSaturate)
+{
+    EXPECT_EQ(seating::wholeValue(3e9), INT_MAX);
+    EXPECT_EQ(seating::wholeValue(QString("-3000000000")), INT_MIN);
+    EXPECT_EQ(seating::wholeValue(QString("99999999999999999999")), INT_MAX);
+    EXPECT_EQ(seating::peopleCount(2e9, 2e9), INT_MAX); // never a negative family
+    EXPECT_EQ(seating::peopleCount(-2e9, -2e9), INT_MIN);
+    EXPECT_EQ(seating::peopleCount(4.5, QVariant()), 4);
 }

@@ -1,6 +1,7 @@
 #include "common/net/LocalSite.h"
 #include "shell/StartupChain.h"
 #include "support/AppTest.h"
+#include "support/SmallDisk.h"
 
 #include "shell/AdBanner.h"
 #include "shell/frmDetails.h"
@@ -194,10 +195,10 @@ TEST_F(DownloadChain, ParametersThatCannotBeReadAreReportedAndTheChainGoesOn)
         QString message;
         int files;
     } cases[] = {
-        {"http://example.com/x,base", "Input past end of file", 0},
-        {",b,3,99999", "Overflow", 3},
-        {",b,many,1", "Type mismatch", 0},
-        {",b,0,-5", "Invalid property value", 0},
+        {"http://example.com/x,base", "הקובץ " + dataFile("params.txt") + " קצר מדי: חסרים בו פרטים", 0},
+        {",b,3,99999", "הערך \"99999\" בקובץ " + dataFile("params.txt") + " מחוץ לתחום", 3},
+        {",b,many,1", "הערך \"many\" בקובץ " + dataFile("params.txt") + " אינו מספר", 0},
+        {",b,0,-5", "הערך \"-5\" בקובץ " + dataFile("params.txt") + " מחוץ לתחום", 0},
         {",b,99999999,1", "", 32766}, // fits but out of range: clamped
     };
     for (const Case& c : cases) {
@@ -245,4 +246,54 @@ TEST_F(DownloadChain, AnActivationWhileTheChainRunsStartsNothing)
     EXPECT_FALSE(main->bFirst);
     EXPECT_EQ(site.requests.count("/params.txt"), 1);
     EXPECT_EQ(site.requests.size(), 3);
+}
+
+// A data folder that cannot take params.txt is not being offline.
+TEST_F(DownloadChain, AFullOrReadOnlyFolderIsNamedNotTakenForOffline)
+{
+    params(",b,0,0\r\n");
+    for (bool readOnly : {false, true}) {
+        SmallDisk disk(64);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no small file system can be mounted here";
+        auto* main = start();
+        for (const char* name : {"agree.txt", "config.txt"})
+            ASSERT_TRUE(QFile::copy(dataFile(name), disk.path() + "/" + name));
+        if (readOnly)
+            ASSERT_TRUE(disk.makeReadOnly());
+        else
+            disk.fill();
+        qputenv("VAZAROZ_HOME", disk.path().toLocal8Bit());
+        activate(main);
+        qputenv("VAZAROZ_HOME", dataFolder().toLocal8Bit());
+        const auto calls = prompt.take();
+        ASSERT_EQ(calls.size(), 1u) << readOnly << prompt.unexpected().join("|").toStdString();
+        EXPECT_TRUE(calls[0].text.contains(disk.path() + "/params.txt")) << calls[0].text.toStdString();
+        EXPECT_TRUE(calls[0].text.contains(readOnly ? "התיקייה מוגנת מפני כתיבה" : "אין מקום פנוי בדיסק"))
+            << calls[0].text.toStdString();
+        EXPECT_EQ(calls[0].icon, ui::Icon::Warning);
+        EXPECT_EQ(programEnds, readOnly ? 2 : 1);
+    }
+}
+
+// Each downloaded file has a cap (the README states them): nothing past it is saved.
+TEST_F(DownloadChain, FilesPastTheirCapsAreRefused)
+{
+    QByteArray huge = "," + site.base().toUtf8() + ",1,0\r\n";
+    params(huge + QByteArray(64 * 1024, ' '));
+    auto* main = start();
+    activate(main);
+    EXPECT_EQ(prompt.takeTexts(), QStringList{"יש להתחבר לאינטרנט לצורך הפעלת התוכנה"});
+    EXPECT_FALSE(exists("params.txt"));
+
+    // A picture past its cap is asked for as a .gif; one past it too ends the chain.
+    params(huge);
+    site.put("/ad1.jpg", QByteArray(4 * 1024 * 1024, 'j'));
+    site.put("/ad1.gif", QByteArray(4 * 1024 * 1024 + 1, 'g'), LocalSite::Reply::None);
+    main->bFirst = true;
+    activate(main);
+    EXPECT_FALSE(exists("ad1.jpg"));
+    EXPECT_FALSE(exists("ad1.gif"));
+    EXPECT_TRUE(main->bFirst);
+    EXPECT_EQ(site.requests.mid(site.requests.size() - 2), (QStringList{"/ad1.jpg", "/ad1.gif"}));
 }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <sys/stat.h>
 
 using shelltest::waitUntil;
 
@@ -182,15 +183,19 @@ TEST_F(MainScreen, CountdownAcrossTheWeddingDay)
 
 TEST_F(MainScreen, BadConfigIsReportedAndTheButtonsStillWork)
 {
+    // In Hebrew, naming the file.
+    const QString config = dataFile("config.txt");
     const std::pair<QByteArray, QString> cases[] = {
-        {"a,b,not a date,,\r\n", "Type mismatch"},
-        {"a,b,1/1/2200,,\r\n", "Overflow"}, // more days than the countdown holds
-        {"a,b,1/1/2099,/no/such/picture.jpg,\r\n", "Invalid picture: /no/such/picture.jpg"},
-        {"a,b,1/1/2099\r\n", "Input past end of file"},
+        {"a,b,not a date,,\r\n", "התאריך \"not a date\" בקובץ " + config + " אינו תאריך"},
+        {"a,b,1/1/2200,,\r\n", "התאריך \"1/1/2200\" בקובץ " + config + " רחוק מדי"}, // more days than the countdown holds
+        {"a,b,1/1/2099,/no/such/picture.jpg,\r\n",
+         "התמונה /no/such/picture.jpg שבקובץ " + config + " אינה קובץ תמונה"},
+        {"a,b,1/1/2099,/dev/zero,\r\n", "התמונה /dev/zero שבקובץ " + config + " אינה קובץ תמונה"}, // never read
+        {"a,b,1/1/2099\r\n", "הקובץ " + config + " קצר מדי: חסרים בו פרטים"},
     };
-    for (const auto& [config, message] : cases) {
-        SCOPED_TRACE(config.toStdString());
-        auto* main = ready(config);
+    for (const auto& [bytes, message] : cases) {
+        SCOPED_TRACE(bytes.toStdString());
+        auto* main = ready(bytes);
         const auto calls = prompt.take();
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].text, message);
@@ -318,4 +323,37 @@ TEST_F(MainScreen, UpgradeFromAMissingBackupSlotKeepsTheDatabase)
     EXPECT_FALSE(calls[1].text.isEmpty());
     ASSERT_TRUE(main->planner().isOpen());
     EXPECT_EQ(main->cn().ScalarNumber("SELECT count(*) FROM Guests"), 1);
+}
+
+// A name of megabytes or a file of a hundred would cost the start its memory or its
+// window title: what is read is capped, with a warning.
+TEST_F(MainScreen, LongDetailsAreReadInPartWithAWarning)
+{
+    const QString warning = "הקובץ " + dataFile("config.txt") + " ארוך מדי, ונקרא ממנו רק חלקו הראשון";
+    auto* main = ready(QByteArray(2'000'000, 'n') + ",g,1/1/2099,,\r\n");
+    EXPECT_EQ(prompt.takeTexts().value(0), warning);
+    EXPECT_EQ(main->sBride.size(), 1024);
+
+    QByteArray fields = "b," + QByteArray(1000, 'g') + ",1/1/2099,," + QByteArray(1000, 'a') + "\r\n";
+    QByteArray big = fields + QByteArray(70 * 1024, '\n');
+    main = ready(big);
+    EXPECT_EQ(prompt.takeTexts(), QStringList{warning});
+    EXPECT_EQ(main->sGroom.size(), 1000); // the details came whole from the file's first part
+    EXPECT_EQ(main->sAddress.size(), 1000);
+}
+
+TEST_F(MainScreen, AFifoInTheFilesPlaceDoesNotHangTheStart)
+{
+    const QString fifo = dataFolder() + "/pipe.jpg";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ready("a,b,1/1/2099," + fifo.toUtf8() + ",\r\n");
+    EXPECT_EQ(prompt.takeTexts(),
+              QStringList{"התמונה " + fifo + " שבקובץ " + dataFile("config.txt") + " אינה קובץ תמונה"});
+
+    QFile::remove(dataFile("config.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dataFile("config.txt")).constData(), 0600), 0);
+    auto* main = openMain();
+    main->Form_Activate();
+    EXPECT_EQ(prompt.takeTexts().value(0), dataFile("config.txt") + " אינו קובץ רגיל");
+    prompt.take();
 }

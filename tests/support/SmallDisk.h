@@ -1,4 +1,5 @@
 #pragma once
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -21,6 +22,20 @@ public:
             ::umount2(m_dir.path().toLocal8Bit().constData(), MNT_DETACH);
     }
     bool mounted() const { return m_mounted; }
+    // Makes the file system read-only (no file may be open for writing).
+    bool makeReadOnly()
+    {
+        return m_mounted
+               && ::mount("tmpfs", m_dir.path().toLocal8Bit().constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    // Fills what is left of it.
+    void fill()
+    {
+        QFile filler(m_dir.path() + "/filler");
+        if (filler.open(QIODevice::WriteOnly))
+            while (filler.write(QByteArray(4096, 'f')) > 0 && filler.flush()) {
+            }
+    }
     QString path() const { return m_dir.path(); }
 
 private:

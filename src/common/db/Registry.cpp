@@ -48,6 +48,8 @@ void RegistryStore::reload()
 {
     m_loaded = false;
     m_sections.clear();
+    m_index.clear();
+    m_onDisk.clear();
     m_open.clear();
 }
 
@@ -57,14 +59,17 @@ void RegistryStore::load()
     if (m_loaded && m_loadedFrom == path)
         return;
     m_sections.clear();
+    m_index.clear();
+    m_onDisk.clear();
     m_open.clear();
     m_loaded = true;
     m_loadedFrom = path;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return;
+    m_onDisk = f.readAll();
     Section* current = nullptr;
-    for (const QByteArray& raw : f.readAll().split('\n')) {
+    for (const QByteArray& raw : m_onDisk.split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty())
             continue;
@@ -103,17 +108,25 @@ bool RegistryStore::save()
         }
         text += '\n';
     }
-    return os::writeWholeFile(path, text.toUtf8());
+    // Each opening writes the same data source: only a change costs a write and its syncs.
+    const QByteArray bytes = text.toUtf8();
+    if (bytes == m_onDisk && QFileInfo::exists(path))
+        return true;
+    if (!os::writeWholeFile(path, bytes))
+        return false;
+    m_onDisk = bytes;
+    return true;
 }
 
 RegistryStore::Section* RegistryStore::section(const QString& path, bool create)
 {
-    for (Section& s : m_sections) {
-        if (s.path.compare(path, Qt::CaseInsensitive) == 0)
-            return &s;
-    }
+    const QString key = path.toCaseFolded();
+    const auto found = m_index.constFind(key);
+    if (found != m_index.constEnd())
+        return &m_sections[*found];
     if (!create)
         return nullptr;
+    m_index.insert(key, m_sections.size());
     m_sections.push_back({path, {}});
     return &m_sections.back();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -54,6 +55,8 @@ private:
     bool m_loaded = false;
     QString m_loadedFrom;
     std::vector<Section> m_sections;
+    QHash<QString, size_t> m_index; // lower-case path -> position in m_sections
+    QByteArray m_onDisk;            // the file as last read or written
     std::vector<QString> m_open; // index = key - 1; empty = closed
     QString m_refuse;
 };

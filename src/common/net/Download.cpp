@@ -4,11 +4,18 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 namespace net {
 
-Download::Download(QObject* parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
+Download::Download(QObject* parent)
+    : QObject(parent), m_manager(new QNetworkAccessManager(this)), m_deadline(new QTimer(this))
 {
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, [this] {
+        if (m_reply)
+            stop(Answer::Failed, QStringLiteral("The answer took too long"));
+    });
     m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
@@ -45,6 +52,8 @@ bool Download::Execute(const QUrl& url, const QString& target, const Options& op
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setRawHeader("Accept-Encoding", "identity");
     m_reply = m_manager->get(request);
+    if (options.deadlineMs > 0)
+        m_deadline->start(options.deadlineMs);
     m_reply->setReadBufferSize(64 * 1024);
     connect(m_reply, &QNetworkReply::readyRead, this, &Download::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &Download::onFinished);
@@ -57,6 +66,7 @@ bool Download::Execute(const QUrl& url, const QString& target, const Options& op
 
 void Download::cancel()
 {
+    m_deadline->stop();
     if (QNetworkReply* reply = m_reply) {
         m_reply = nullptr;
         reply->disconnect(this);
@@ -92,6 +102,13 @@ bool Download::checkHead()
     }
     if (m_options.requireLength && !usableContentLength(m_reply->rawHeader("Content-Length"))) {
         stop(Answer::BadLength);
+        return false;
+    }
+    // An announced body past the limit is refused before a byte of it is taken.
+    bool announced = false;
+    const qint64 length = m_reply->rawHeader("Content-Length").trimmed().toLongLong(&announced);
+    if (announced && m_options.tooLongAt >= 0 && length >= m_options.tooLongAt) {
+        stop(Answer::TooLong);
         return false;
     }
     m_file = std::make_unique<os::WholeFile>(m_target);
@@ -161,6 +178,7 @@ void Download::onFinished()
         stop(Answer::Failed, QStringLiteral("The answer was cut short"));
         return;
     }
+    m_deadline->stop();
     QNetworkReply* reply = m_reply;
     m_reply = nullptr;
     reply->disconnect(this);

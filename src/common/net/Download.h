@@ -12,6 +12,7 @@ class WholeFile;
 }
 
 class QNetworkAccessManager;
+class QTimer;
 #include <QNetworkReply>
 
 namespace net {
@@ -46,6 +47,8 @@ public:
         qint64 tooLongAt = -1;
         // No data for this long ends the request as Failed.
         int timeoutMs = 15000;
+        // Nor may the whole request take longer than this, however it trickles; 0: no limit.
+        int deadlineMs = 60000;
     };
 
     explicit Download(QObject* parent = nullptr);
@@ -70,6 +73,7 @@ private:
     void stop(Answer::Outcome outcome, const QString& error = {});
 
     QNetworkAccessManager* m_manager;
+    QTimer* m_deadline;
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<os::WholeFile> m_file;
     Options m_options;

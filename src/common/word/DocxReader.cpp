@@ -17,6 +17,26 @@ namespace word::detail {
 
 namespace {
 
+// What one document may hold: past these the import refuses it rather than take its
+// memory and time.
+constexpr qint64 kMaxDocumentXml = 32 * 1024 * 1024;
+constexpr int kMaxCells = 100000;
+constexpr int kMaxParagraphs = 400000;
+struct Budget {
+    int cells = 0;
+    int paragraphs = 0;
+    void cell()
+    {
+        if (++cells > kMaxCells)
+            throw Error("במסמך יותר מדי תאים לקריאה");
+    }
+    void paragraph()
+    {
+        if (++paragraphs > kMaxParagraphs)
+            throw Error("במסמך יותר מדי פסקאות לקריאה");
+    }
+};
+
 bool isW(const QXmlStreamReader& x)
 {
     const auto ns = x.namespaceUri();
@@ -60,8 +80,9 @@ QString readParagraph(QXmlStreamReader& x)
     return text;
 }
 
-CellData readCell(QXmlStreamReader& x)
+CellData readCell(QXmlStreamReader& x, Budget& budget)
 {
+    budget.cell();
     CellData cell;
     int nested = 0; // cells of tables nested in this one
     while (!x.atEnd()) {
@@ -74,6 +95,7 @@ CellData readCell(QXmlStreamReader& x)
         if (t != QXmlStreamReader::StartElement)
             continue;
         if (named(x, "tc")) {
+            budget.cell();
             ++nested;
         } else if (named(x, "tcPr") && nested > 0) {
             x.skipCurrentElement();
@@ -89,6 +111,7 @@ CellData readCell(QXmlStreamReader& x)
             }
         } else if (named(x, "p")) {
             // A nested table's paragraphs read as paragraphs of this cell.
+            budget.paragraph();
             Paragraph p;
             const QString text = readParagraph(x);
             if (!text.isEmpty())
@@ -103,7 +126,7 @@ CellData readCell(QXmlStreamReader& x)
     return cell;
 }
 
-std::unique_ptr<TableData> readTable(QXmlStreamReader& x)
+std::unique_ptr<TableData> readTable(QXmlStreamReader& x, Budget& budget)
 {
     auto table = std::make_unique<TableData>();
     // Tables nested in a cell are read whole by readCell.
@@ -116,11 +139,12 @@ std::unique_ptr<TableData> readTable(QXmlStreamReader& x)
         if (named(x, "tblPr") || named(x, "tblGrid") || named(x, "trPr")) {
             x.skipCurrentElement();
         } else if (named(x, "tr")) {
+            budget.cell(); // an empty row still becomes a cell
             table->rows.emplace_back();
         } else if (named(x, "tc")) {
             if (table->rows.empty())
                 table->rows.emplace_back();
-            table->rows.back().cells.push_back(readCell(x));
+            table->rows.back().cells.push_back(readCell(x, budget));
         }
     }
     for (auto& r : table->rows) {
@@ -137,9 +161,13 @@ std::unique_ptr<TableData> readTable(QXmlStreamReader& x)
 
 std::shared_ptr<DocumentData> readDocx(const QByteArray& bytes)
 {
-    const auto xml = common::zip::unzipEntry(bytes, "word/document.xml");
+    bool tooLarge = false;
+    const auto xml = common::zip::unzipEntry(bytes, "word/document.xml", kMaxDocumentXml, &tooLarge);
+    if (tooLarge)
+        throw Error("המסמך גדול מדי לקריאה");
     if (!xml)
         throw Error("הקובץ אינו מסמך Word מסוג docx");
+    Budget budget;
     auto doc = std::make_shared<DocumentData>();
     QXmlStreamReader x(*xml);
     // The containers between the body and a table that still leave it a top-level table.
@@ -157,7 +185,7 @@ std::shared_ptr<DocumentData> readDocx(const QByteArray& bytes)
                 for (const auto& s : stack)
                     top = top && (s == u"sdt" || s == u"sdtContent" || s == u"customXml");
                 if (top) {
-                    auto table = readTable(x);
+                    auto table = readTable(x, budget);
                     if (table->rows.empty())
                         continue;
                     doc->tables.push_back(std::move(table));

@@ -181,3 +181,39 @@ TEST(ContentLength, UsableValues)
     EXPECT_FALSE(net::Download::usableContentLength(""));
     EXPECT_FALSE(net::Download::usableContentLength("12abc"));
 }
+
+// A server that trickles a byte at a time never trips the idle time-out.
+TEST_F(DownloadTest, ATricklingAnswerEndsAtItsOverallDeadline)
+{
+    keepOldFile();
+    LocalSite::Reply slow;
+    slow.body = QByteArray(10000, 't');
+    slow.trickleMs = 20;
+    site.put("/slow.jpg", slow);
+    net::Download::Options options{true, -1, 1000};
+    options.deadlineMs = 400;
+    auto a = fetch("/slow.jpg", options);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->outcome, net::Answer::Failed);
+    EXPECT_EQ(saved(), "old");
+    EXPECT_FALSE(download.busy());
+}
+
+TEST_F(DownloadTest, AnAnswerPastItsCapIsRefusedWhetherAnnouncedOrNot)
+{
+    keepOldFile();
+    const qint64 cap = 64 * 1024;
+    site.put("/announced.txt", QByteArray(cap, 'p'));
+    site.put("/unannounced.txt", QByteArray(cap + 5000, 'p'), LocalSite::Reply::None);
+    site.put("/fits.txt", QByteArray(cap - 1, 'p'));
+    for (const char* path : {"/announced.txt", "/unannounced.txt"}) {
+        auto a = fetch(path, {false, cap, 5000});
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->outcome, net::Answer::TooLong) << path;
+        EXPECT_EQ(saved(), "old");
+    }
+    auto a = fetch("/fits.txt", {false, cap, 5000});
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->outcome, net::Answer::Saved);
+    EXPECT_EQ(saved().size(), cap - 1);
+}

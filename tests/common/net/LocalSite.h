@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 class LocalSite : public QObject {
 public:
@@ -14,6 +17,7 @@ public:
         QByteArray body;
         enum Length { Right, None, Zero, Garbage, Longer } length = Right;
         bool silent = false; // accept the request and never answer
+        int trickleMs = 0;   // send the body a byte at a time, one every this many ms
     };
 
     LocalSite()
@@ -70,6 +74,22 @@ private:
         case Reply::Longer: out += "Content-Length: " + QByteArray::number(r.body.size() + 100) + "\r\n"; break;
         }
         out += "\r\n";
+        if (r.trickleMs > 0) {
+            s->write(out);
+            auto* timer = new QTimer(s);
+            auto rest = std::make_shared<QByteArray>(r.body);
+            connect(timer, &QTimer::timeout, s, [s, timer, rest] {
+                if (rest->isEmpty()) {
+                    timer->stop();
+                    s->disconnectFromHost();
+                    return;
+                }
+                s->write(rest->left(1));
+                rest->remove(0, 1);
+            });
+            timer->start(r.trickleMs);
+            return;
+        }
         if (r.length != Reply::Zero)
             out += r.body;
         s->write(out);

@@ -2,6 +2,7 @@
 #include "Office.h"
 #include "support/AppTest.h"
 
+#include "common/Zip.h"
 #include "common/word/Word.h"
 
 #include <QDir>
@@ -204,3 +205,36 @@ TEST_F(ReaderTest, OldDocWithoutLibreOfficeAsksForDocx)
 }
 
 } // namespace
+
+// A small file may unpack to gigabytes or hold millions of cells: refused, with a reason.
+TEST_F(ReaderTest, ADocumentPastTheLimitsIsRefusedWhileItIsRead)
+{
+    const QByteArray packed = common::zip::zipEntries({{"a.xml", QByteArray(3 * 1024 * 1024, ' ')}, {"empty", {}}});
+    EXPECT_LT(packed.size(), 64 * 1024);
+    bool tooLarge = false;
+    EXPECT_FALSE(common::zip::unzipEntry(packed, "a.xml", 1024 * 1024, &tooLarge));
+    EXPECT_TRUE(tooLarge);
+    EXPECT_EQ(common::zip::unzipEntry(packed, "a.xml", 4 * 1024 * 1024, &tooLarge)->size(), 3 * 1024 * 1024);
+    EXPECT_FALSE(tooLarge);
+    EXPECT_EQ(common::zip::unzipEntry(packed, "empty"), QByteArray());
+
+    const QString huge = path("huge.docx");
+    office::writeDocx(huge, p("") + QString(40 * 1024 * 1024, ' ') + p(""));
+    QString cells;
+    for (int i = 0; i < 100001; ++i)
+        cells += "<w:tc/>";
+    const QString many = path("many.docx");
+    office::writeDocx(many, tbl(tr(cells)));
+    const QString manyRows = path("rows.docx");
+    office::writeDocx(manyRows, tbl(QString("<w:tr/>").repeated(100001)));
+    for (const auto& [file, reason] : {std::pair{huge, QString("גדול מדי")}, std::pair{many, QString("יותר מדי תאים")},
+                                       std::pair{manyRows, QString("יותר מדי תאים")}}) {
+        word::Application app;
+        try {
+            app.Documents().Open(file);
+            ADD_FAILURE() << file.toStdString() << " opened";
+        } catch (const word::Error& e) {
+            EXPECT_TRUE(e.description().contains(reason)) << e.description().toStdString();
+        }
+    }
+}

@@ -1,0 +1,64 @@
+#include "support/AppTest.h"
+
+#include "common/db/Registry.h"
+#include "common/os/WholeFile.h"
+#include "shell/frmVazaroz.h"
+
+#include <QDir>
+#include <QFile>
+
+using Reg = db::RegistryStore;
+
+class RegistryTest : public AppTest {};
+
+// A large store loads in one pass: a look-up per section used to scan all sections.
+TEST_F(RegistryTest, ALargeStoreLoadsWithEverySectionFound)
+{
+    const int sections = 100000;
+    QByteArray text;
+    text.reserve(sections * 40);
+    for (int i = 0; i < sections; ++i)
+        text += "[HKEY_LOCAL_MACHINE\\\\SOFTWARE\\\\K" + QByteArray::number(i) + "]\nV=sz:" + QByteArray::number(i) + "\n\n";
+    text += "[hkey_local_machine\\\\software\\\\k7]\nW=dword:9\n"; // the same key in other case
+    QDir().mkpath(QFileInfo(Reg::filePath()).absolutePath());
+    QFile f(Reg::filePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+
+    auto& reg = Reg::instance();
+    reg.reload();
+    EXPECT_EQ(reg.readValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\K99999", "V")->toString(), "99999");
+    EXPECT_EQ(reg.valueNames("HKEY_LOCAL_MACHINE\\SOFTWARE\\K7"), (QStringList{"V", "W"}));
+    EXPECT_EQ(reg.readValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\k7", "w")->toUInt(), 9u);
+    EXPECT_FALSE(reg.readValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\K100000", "V"));
+}
+
+TEST_F(RegistryTest, TheStoreIsWrittenOnlyWhenItsContentChanges)
+{
+    installShippedDatabase();
+    int writes = 0;
+    os::setWriteFaultHook([&](os::WriteStep s) {
+        writes += s == os::WriteStep::Create;
+        return true;
+    });
+    auto* main = openMain();
+    EXPECT_EQ(writes, 3); // a first opening writes the data source key by key
+    writes = 0;
+    ReopenDatabase();
+    EXPECT_EQ(writes, 0); // the same data source again: nothing to write
+
+    // A change is written, and read back from the file.
+    EXPECT_TRUE(main->createAccessDSN("Microsoft Access Driver (*.mdb)", "Vazaroz", "/elsewhere.mdb"));
+    EXPECT_EQ(writes, 1);
+    Reg::instance().reload();
+    EXPECT_EQ(Reg::instance().readValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\Vazaroz", "DBQ")->toString(),
+              "/elsewhere.mdb");
+    // A store file removed behind our back is written again.
+    writes = 0;
+    QFile::remove(Reg::filePath());
+    EXPECT_TRUE(main->createAccessDSN("Microsoft Access Driver (*.mdb)", "Vazaroz", "/elsewhere.mdb"));
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(QFile::exists(Reg::filePath()));
+    os::setWriteFaultHook({});
+}
