@@ -4,7 +4,6 @@
 #include "common/ui/Label.h"
 #include "common/ui/ScreenBuilder.h"
 #include "common/ui/TypingLimit.h"
-#include "common/ui/Layout.h"
 
 #include "common/Numbers.h"
 #include "common/db/Recordset.h"

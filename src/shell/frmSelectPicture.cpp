@@ -2,7 +2,6 @@
 #include "common/ui/Fonts.h"
 #include "common/ui/ScreenBuilder.h"
 #include "shell/Pictures.h"
-#include "common/ui/Layout.h"
 
 #include "common/os/DataFolder.h"
 #include "common/ui/Prompt.h"

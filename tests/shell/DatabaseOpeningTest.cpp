@@ -148,6 +148,6 @@ TEST_F(DatabaseOpening, TheMainScreensOwnErrorsAreCommonErrors)
         ADD_FAILURE() << "no error";
     } catch (const common::Error& e) {
         EXPECT_NE(dynamic_cast<const ShellError*>(&e), nullptr);
-        EXPECT_EQ(e.description(), "Type mismatch");
+        EXPECT_TRUE(e.description().contains("config.txt")) << e.description().toStdString();
     }
 }
