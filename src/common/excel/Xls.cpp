@@ -143,10 +143,11 @@ private:
         if (size >= 0)
             out.reserve(size);
         std::uint32_t id = start;
-        std::uint32_t steps = 0;
+        std::vector<bool> seen(m_sectorCount);
         while (id != kEndOfChain && (size < 0 || out.size() < size)) {
-            if (id >= m_sectorCount || id >= m_fat.size() || ++steps > m_sectorCount)
-                damaged();
+            if (id >= m_sectorCount || id >= m_fat.size() || seen[id])
+                damaged(); // outside the file, or a loop
+            seen[id] = true;
             out.append(sectorData(id), m_sectorSize);
             id = m_fat[id];
         }
@@ -177,11 +178,11 @@ private:
         QByteArray out;
         out.reserve(size);
         std::uint32_t id = start;
-        std::uint32_t steps = 0;
+        std::vector<bool> seen(m_miniFat.size());
         while (out.size() < size) {
-            if (id == kEndOfChain || id >= m_miniFat.size() || ++steps > m_miniFat.size()
-                || qsizetype(id + 1) * 64 > m_mini.size())
+            if (id == kEndOfChain || id >= m_miniFat.size() || seen[id] || qsizetype(id + 1) * 64 > m_mini.size())
                 damaged();
+            seen[id] = true;
             out.append(m_mini.constData() + qsizetype(id) * 64, 64);
             id = m_miniFat[id];
         }

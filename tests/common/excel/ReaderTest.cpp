@@ -105,7 +105,12 @@ struct Library {
         QStringList sources;
         for (int i = 0; i < names.size(); ++i) {
             const QByteArray bytes = fixtures::xlsxBytes(books[i]);
-            hash.addData(bytes);
+            // The zip carries the time it was written: the key is the book's content.
+            const fixtures::XlsxBook& b = books[i];
+            hash.addData(QString("%1|%2|%3|%4|%5|").arg(b.activeTab).arg(b.date1904).arg(b.shared.join('|'), b.numFmts,
+                                                                                           b.xfFormats.join('|')).toUtf8());
+            for (const auto& [name, xml] : b.sheets)
+                hash.addData((name + '|' + xml).toUtf8());
             sources << path(names[i] + ".xlsx");
             fixtures::writeFile(sources.last(), bytes);
         }
