@@ -3,10 +3,15 @@
 #include "common/excel/SheetData.h"
 
 #include "common/Zip.h"
+#include "common/excel/SheetXml.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
+
+#include <charconv>
+#include <string>
 
 #include "common/ValueText.h"
 
@@ -127,28 +132,186 @@ QString stringItem(QXmlStreamReader& x)
     return unescape(text);
 }
 
-bool parseRef(QStringView ref, std::uint32_t* row, std::uint32_t* col)
+bool parseNumber(const std::string& s, std::uint32_t* n)
+{
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *n);
+    return ec == std::errc() && end == s.data() + s.size() && !s.empty();
+}
+
+bool parseRef(const std::string& ref, std::uint32_t* row, std::uint32_t* col)
 {
     std::uint32_t c = 0, r = 0;
-    qsizetype i = 0;
-    while (i < ref.size() && ref[i].isLetter() && ref[i].unicode() < 128) {
-        c = c * 26 + std::uint32_t(ref[i].toUpper().unicode() - 'A' + 1);
+    std::size_t i = 0;
+    for (; i < ref.size(); ++i) {
+        const char ch = ref[i];
+        int v;
+        if (ch >= 'A' && ch <= 'Z')
+            v = ch - 'A' + 1;
+        else if (ch >= 'a' && ch <= 'z')
+            v = ch - 'a' + 1;
+        else
+            break;
+        c = c * 26 + std::uint32_t(v);
         if (c > 16384)
             return false;
-        ++i;
     }
-    const qsizetype digits = i;
-    while (i < ref.size() && ref[i] >= '0' && ref[i] <= '9') {
-        r = r * 10 + std::uint32_t(ref[i].unicode() - '0');
+    const std::size_t letters = i;
+    for (; i < ref.size() && ref[i] >= '0' && ref[i] <= '9'; ++i) {
+        r = r * 10 + std::uint32_t(ref[i] - '0');
         if (r > 1048576)
             return false;
-        ++i;
     }
-    if (c == 0 || i == digits || i != ref.size() || r == 0)
+    if (c == 0 || letters == 0 || i == letters || i != ref.size() || r == 0)
         return false;
     *row = r;
     *col = c;
     return true;
+}
+
+// The text of the element just started (<v>, <t>), without any child element's.
+std::string elementText(SheetXml& x)
+{
+    std::string out;
+    if (x.selfClosing())
+        return out;
+    for (;;) {
+        switch (x.next()) {
+        case SheetXml::Token::Text: out += x.text(); break;
+        case SheetXml::Token::Start: x.skipElement(); break;
+        case SheetXml::Token::End: return out;
+        case SheetXml::Token::Done: damaged();
+        }
+    }
+}
+
+// An inline string (<is>): its <t>, or the <t> of each run, without the phonetic guide.
+std::string inlineText(SheetXml& x)
+{
+    std::string out;
+    if (x.selfClosing())
+        return out;
+    int depth = 0;
+    for (;;) {
+        switch (x.next()) {
+        case SheetXml::Token::Text: break;
+        case SheetXml::Token::Start:
+            if (x.name() == "t")
+                out += elementText(x);
+            else if (x.name() == "rPh")
+                x.skipElement();
+            else if (!x.selfClosing())
+                ++depth;
+            break;
+        case SheetXml::Token::End:
+            if (depth == 0)
+                return out;
+            --depth;
+            break;
+        case SheetXml::Token::Done: damaged();
+        }
+    }
+}
+
+void readCells(const QByteArray& data, const std::vector<QString>& shared, const std::vector<DateClass>& xfDate,
+               SheetData* sheet)
+{
+    SheetXml x(data);
+    std::string attr, type, value;
+    std::uint32_t row = 0, col = 0;
+    for (;;) {
+        const SheetXml::Token t = x.next();
+        if (t == SheetXml::Token::Done)
+            break;
+        if (t != SheetXml::Token::Start)
+            continue;
+        if (x.name() == "row") {
+            std::uint32_t n = 0;
+            if (x.attribute("r", &attr) && parseNumber(attr, &n))
+                row = n;
+            else
+                ++row;
+            col = 0;
+            continue;
+        }
+        if (x.name() != "c")
+            continue;
+        std::uint32_t cr = row, cc = col + 1;
+        if (x.attribute("r", &attr) && !attr.empty() && !parseRef(attr, &cr, &cc))
+            damaged();
+        row = cr;
+        col = cc;
+        if (!x.attribute("t", &type))
+            type.clear();
+        std::uint32_t style = 0;
+        if (x.attribute("s", &attr))
+            parseNumber(attr, &style);
+        bool hasValue = false, isInline = false;
+        value.clear();
+        if (!x.selfClosing()) {
+            for (bool open = true; open;) {
+                switch (x.next()) {
+                case SheetXml::Token::Text: break;
+                case SheetXml::Token::End: open = false; break;
+                case SheetXml::Token::Done: damaged();
+                case SheetXml::Token::Start:
+                    if (x.name() == "v") {
+                        value = elementText(x);
+                        hasValue = true;
+                    } else if (x.name() == "is") {
+                        value = inlineText(x);
+                        hasValue = isInline = true;
+                    } else {
+                        x.skipElement();
+                    }
+                    break;
+                }
+            }
+        }
+        if (cr < 1 || cr > 1048576 || cc < 1 || cc > 16384)
+            continue;
+        const std::uint32_t r = cr;
+        const auto c = std::uint16_t(cc);
+        if (!hasValue) {
+            sheet->addEmpty(r, c);
+        } else if (isInline || type == "inlineStr" || type == "str") {
+            sheet->addText(r, c, unescape(QString::fromUtf8(value.data(), qsizetype(value.size()))));
+        } else if (type == "s") {
+            std::uint32_t i = 0;
+            if (parseNumber(value, &i) && i < shared.size()) {
+                Cell cell{r, c, Kind::Text, DateClass::None, {}};
+                cell.index = std::uint32_t(sheet->strings.size());
+                sheet->strings.push_back(shared[i]);
+                sheet->cells.push_back(cell);
+            } else {
+                sheet->addError(r, c);
+            }
+        } else if (type == "b") {
+            const QByteArray v = QByteArray::fromStdString(value).trimmed();
+            sheet->addBoolean(r, c, v == "1" || v == "true");
+        } else if (type == "e") {
+            sheet->addError(r, c);
+        } else if (type == "d") {
+            const QDateTime when = QDateTime::fromString(QString::fromUtf8(value.data(), qsizetype(value.size())).trimmed(),
+                                                         Qt::ISODate);
+            if (when.isValid())
+                sheet->addText(r, c, common::dateTimeText(when));
+            else
+                sheet->addError(r, c);
+        } else {
+            double v = 0;
+            const char* b = value.data();
+            const char* e = b + value.size();
+            while (b < e && (*b == ' ' || *b == '\t' || *b == '\n' || *b == '\r'))
+                ++b;
+            while (e > b && (e[-1] == ' ' || e[-1] == '\t' || e[-1] == '\n' || e[-1] == '\r'))
+                --e;
+            const auto [end, ec] = std::from_chars(b, e, v);
+            if (b == e || ec != std::errc() || end != e)
+                sheet->addError(r, c);
+            else
+                sheet->addNumber(r, c, v, style < xfDate.size() ? xfDate[style] : DateClass::None);
+        }
+    }
 }
 
 } // namespace
@@ -264,89 +427,13 @@ std::shared_ptr<SheetData> readXlsx(const QByteArray& bytes)
 
     if (!part.read(sheetName, &data))
         damaged();
-    QXmlStreamReader x(data);
-    std::uint32_t row = 0, col = 0;
-    while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (x.name() == u"row") {
-            const auto r = x.attributes().value("r");
-            bool ok = false;
-            const std::uint32_t n = r.isEmpty() ? row + 1 : r.toUInt(&ok);
-            row = (r.isEmpty() || ok) ? n : row + 1;
-            col = 0;
-            continue;
-        }
-        if (x.name() != u"c")
-            continue;
-        const auto a = x.attributes();
-        std::uint32_t cr = row, cc = col + 1;
-        const auto ref = a.value("r");
-        if (!ref.isEmpty() && !parseRef(ref, &cr, &cc))
-            damaged();
-        row = cr;
-        col = cc;
-        const QString type = a.value("t").toString();
-        const int style = a.value("s").toInt();
-        QString value;
-        bool hasValue = false, inlineText = false;
-        while (!x.atEnd()) {
-            x.readNext();
-            if (x.isStartElement()) {
-                if (x.name() == u"v") {
-                    value = x.readElementText();
-                    hasValue = true;
-                } else if (x.name() == u"is") {
-                    value = stringItem(x);
-                    hasValue = inlineText = true;
-                } else {
-                    x.skipCurrentElement();
-                }
-            } else if (x.isEndElement()) {
-                break; // </c>
-            }
-        }
-        check(x);
-        if (cr < 1 || cr > 1048576 || cc < 1 || cc > 16384)
-            continue;
-        const auto r = cr;
-        const auto c = std::uint16_t(cc);
-        if (!hasValue) {
-            sheet->addEmpty(r, c);
-        } else if (inlineText || type == u"inlineStr" || type == u"str") {
-            sheet->addText(r, c, inlineText ? value : unescape(value));
-        } else if (type == u"s") {
-            bool ok = false;
-            const uint i = value.toUInt(&ok);
-            if (ok && i < shared.size()) {
-                Cell cell{r, c, Kind::Text, DateClass::None, {}};
-                cell.index = std::uint32_t(sheet->strings.size());
-                sheet->strings.push_back(shared[i]);
-                sheet->cells.push_back(cell);
-            } else {
-                sheet->addError(r, c);
-            }
-        } else if (type == u"b") {
-            sheet->addBoolean(r, c, value.trimmed() == u"1" || value.trimmed() == u"true");
-        } else if (type == u"e") {
-            sheet->addError(r, c);
-        } else if (type == u"d") {
-            const QDateTime when = QDateTime::fromString(value.trimmed(), Qt::ISODate);
-            if (when.isValid())
-                sheet->addText(r, c, common::dateTimeText(when));
-            else
-                sheet->addError(r, c);
-        } else {
-            bool ok = false;
-            const double v = QStringView(value).trimmed().toDouble(&ok);
-            if (!ok)
-                sheet->addError(r, c);
-            else
-                sheet->addNumber(r, c, v, style >= 0 && std::size_t(style) < xfDate.size() ? xfDate[std::size_t(style)]
-                                                                                           : DateClass::None);
-        }
+    if (data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) {
+        // UTF-16, which Excel does not write: made UTF-8 for the reader.
+        QStringDecoder decoder(data.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        const QString text = decoder(QByteArrayView(data).sliced(2));
+        data = text.toUtf8();
     }
-    check(x);
+    readCells(data, shared, xfDate, sheet.get());
     sheet->finish();
     return sheet;
 }
