@@ -1,8 +1,8 @@
 // Opening guest lists kept in Excel: a 2,000-row source of each format, an .xls of 65,536
 // rows (the format's last row) and an .xlsx of 100,000 x 12 cells. The .xlsx are written
 // part by part; the .xls are LibreOffice's conversions of them, timed apart. Each open
-// reports the peak resident memory it reached ("peak_MB", the process's high-water mark
-// reset before the open) and the size of the sheet kept ("cells").
+// reports the peak resident memory it added ("peak_MB": the process's high-water mark, reset
+// before the first open of the file, less the resident memory before it).
 #include "../tests/common/excel/Fixtures.h"
 
 #include "common/excel/Workbook.h"
@@ -111,20 +111,23 @@ void open(benchmark::State& state, const QString& key, int rows)
         state.SkipWithError(qPrintable("no " + key + ": " + sources().xlsProblem));
         return;
     }
-    double peak = 0;
-    std::size_t lastRow = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
+    // The peak of the first open of each file: later opens reuse memory the allocator kept.
+    static std::map<QString, double> peaks;
+    if (!peaks.count(key)) {
         resetPeak();
         const long before = statusKb("VmRSS:");
-        state.ResumeTiming();
-        const excel::Sheet sheet = excel::openWorkbook(it->second);
-        benchmark::DoNotOptimize(sheet.lastRow());
-        state.PauseTiming();
-        peak = std::max(peak, double(statusKb("VmHWM:") - before) / 1024.0);
-        lastRow = std::size_t(sheet.lastRow());
-        state.ResumeTiming();
+        {
+            const excel::Sheet sheet = excel::openWorkbook(it->second);
+            benchmark::DoNotOptimize(sheet.lastRow());
+            peaks[key] = double(statusKb("VmHWM:") - before) / 1024.0;
+        }
     }
+    std::size_t lastRow = 0;
+    for (auto _ : state) {
+        const excel::Sheet sheet = excel::openWorkbook(it->second);
+        lastRow = std::size_t(sheet.lastRow());
+    }
+    const double peak = peaks[key];
     if (lastRow != std::size_t(rows))
         state.SkipWithError("wrong last row");
     state.counters["peak_MB"] = peak;
