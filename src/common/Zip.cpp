@@ -109,4 +109,50 @@ std::optional<QByteArray> unzipEntry(const QByteArray& bytes, const QString& nam
 
 bool looksLikeZip(const QByteArray& bytes) { return bytes.startsWith("PK\x03\x04"); }
 
+EntryRead unzipEntryCapped(const QByteArray& bytes, const QString& name, qint64 maxBytes, QByteArray* out)
+{
+    out->clear();
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &err);
+    if (!src)
+        return EntryRead::NotAnArchive;
+    zip_t* archive = zip_open_from_source(src, ZIP_RDONLY, &err);
+    if (!archive) {
+        zip_source_free(src);
+        return EntryRead::NotAnArchive;
+    }
+    const QByteArray utf8 = name.toUtf8();
+    EntryRead result = EntryRead::Missing;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(archive, utf8.constData(), 0, &st) == 0) {
+        if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes)) {
+            result = EntryRead::TooLarge;
+        } else if (zip_file_t* f = zip_fopen(archive, utf8.constData(), 0)) {
+            if ((st.valid & ZIP_STAT_SIZE) && st.size > 0)
+                out->reserve(qsizetype(st.size));
+            char chunk[65536];
+            zip_int64_t n;
+            result = EntryRead::Ok;
+            while ((n = zip_fread(f, chunk, sizeof chunk)) > 0) {
+                if (out->size() + n > maxBytes) {
+                    result = EntryRead::TooLarge;
+                    break;
+                }
+                out->append(chunk, qsizetype(n));
+            }
+            if (n < 0)
+                result = EntryRead::Damaged;
+            zip_fclose(f);
+        } else {
+            result = EntryRead::Damaged;
+        }
+    }
+    zip_discard(archive); // also frees the source
+    if (result != EntryRead::Ok)
+        out->clear();
+    return result;
+}
+
 } // namespace common::zip

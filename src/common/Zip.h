@@ -19,4 +19,9 @@ std::optional<QByteArray> unzipEntry(const QByteArray& archive, const QString& n
                                      qint64 maxSize = kMaxEntrySize, bool* tooLarge = nullptr);
 bool looksLikeZip(const QByteArray& bytes);
 
+// One entry read with a ceiling on its uncompressed size, counted while it inflates (the
+// size the archive declares is not trusted), so a small archive cannot cost unbounded memory.
+enum class EntryRead { Ok, NotAnArchive, Missing, TooLarge, Damaged };
+EntryRead unzipEntryCapped(const QByteArray& archive, const QString& name, qint64 maxBytes, QByteArray* out);
+
 } // namespace common::zip
