@@ -154,7 +154,7 @@ Table readJet(const QString& path, const QString& tableName, const Limits& limit
     child.setArguments({});
     child.setStandardErrorFile(QProcess::nullDevice()); // libmdb's warnings; unbounded otherwise
     child.start(QIODevice::ReadWrite);
-    if (!child.waitForStarted(limits.wallMilliseconds))
+    if (!child.waitForStarted(10000))
         throw noReader;
     const QDeadlineTimer deadline(limits.wallMilliseconds);
 

@@ -206,3 +206,20 @@ TEST(AccessReader, ScrambledPagesEndInATableOrAnError)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AccessReader, APathThatWouldBreakACommandLine)
+{
+    SKIP_WITHOUT_FIXTURES();
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("תיקייה 'א' $(touch x) \"ב\"");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath("רשימה; rm -rf ~.mdb");
+    ASSERT_TRUE(QFile::copy(fixture("jet4-small.mdb"), path));
+    EXPECT_EQ(readTable(path, "Table1").rows.size(), 2u);
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("x")));
+    EXPECT_EQ(bytesOf(path), bytesOf(fixture("jet4-small.mdb"))); // read, never written
+}
+
+} // namespace

@@ -117,15 +117,16 @@ int main()
     if (found < 0)
         return fail(out, NoTable);
     MdbTableDef* table = mdb_read_table(entries[size_t(found)]);
-    if (!table || !mdb_read_columns(table))
+    if (!table || !mdb_read_columns(table) || !table->columns)
         return fail(out, Damaged);
+    const guint columns = qMin<guint>(table->num_cols, table->columns->len);
     mdb_rewind_table(table);
 
     out.put(Name, names[found].toUtf8());
     const size_t bindSize = MDB_BIND_SIZE;
-    std::vector<QByteArray> bound(table->num_cols);
-    std::vector<int> lengths(table->num_cols, 0);
-    for (guint i = 0; i < table->num_cols; ++i) {
+    std::vector<QByteArray> bound(columns);
+    std::vector<int> lengths(columns, 0);
+    for (guint i = 0; i < columns; ++i) {
         auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
         out.put(Column, jet::fileText(QByteArray(col->name), jet3).toUtf8());
         if (hasText(col->col_type)) {
@@ -136,7 +137,7 @@ int main()
     quint32 rows = 0;
     while (mdb_fetch_row(table)) {
         out.put(Row);
-        for (guint i = 0; i < table->num_cols; ++i) {
+        for (guint i = 0; i < columns; ++i) {
             auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
             // A yes/no value lives in the row's null mask and is never null itself.
             if (col->col_type != MDB_BOOL && col->cur_value_len == 0) {
