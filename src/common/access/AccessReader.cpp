@@ -33,8 +33,11 @@ FileKind kindOf(const QString& path)
     if (path.trimmed().isEmpty())
         throw Error(Error::Kind::Missing, QStringLiteral("לא נבחר קובץ"));
     const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
+    if (!info.exists())
         throw Error(Error::Kind::Missing, QStringLiteral("הקובץ %1 לא נמצא").arg(path));
+    // A folder, a pipe or a device: a pipe would keep the open waiting for ever.
+    if (!info.isFile())
+        throw Error(Error::Kind::WrongKind, QStringLiteral("הקובץ %1 אינו קובץ Access").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(Error::Kind::Unreadable, QStringLiteral("אין אפשרות לפתוח את הקובץ %1").arg(path));

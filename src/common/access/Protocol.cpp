@@ -94,7 +94,7 @@ bool readRequest(int fd, Request& request)
 void applyLimits(quint64 memoryBytes, quint32 cpuSeconds)
 {
     rlimit now{};
-    if (getrlimit(RLIMIT_AS, &now) == 0) {
+    if (addressSpaceLimited() && getrlimit(RLIMIT_AS, &now) == 0) {
         const rlim_t v = (now.rlim_max == RLIM_INFINITY || memoryBytes < now.rlim_max) ? memoryBytes : now.rlim_max;
         const rlimit as{v, v};
         setrlimit(RLIMIT_AS, &as);

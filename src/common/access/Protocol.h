@@ -42,6 +42,17 @@ bool readRequest(int fd, Request& request);
 // The child's limits: address space and CPU time, no core file. Never raises them.
 void applyLimits(quint64 memoryBytes, quint32 cpuSeconds);
 
+// AddressSanitizer reserves terabytes of shadow memory before main: its builds go without
+// the address-space limit.
+constexpr bool addressSpaceLimited()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    return true;
+#endif
+}
+
 QByteArray frame(Tag tag, const QByteArray& payload = {});
 
 // The child's answer as a table; throws msaccess::Error (Damaged, NoTable) for a failure

@@ -3,6 +3,7 @@
 #include "AccessTestSupport.h"
 
 #include "common/access/AccessReader.h"
+#include "common/access/Protocol.h"
 
 #include <QElapsedTimer>
 
@@ -69,6 +70,8 @@ TEST(AccessChild, AFailingChildIsADamagedFile)
         {"unknown", limits(512 << 20, 10, 15000, 1 << 20)},
     };
     for (const FaultCase& c : cases) {
+        if (!protocol::addressSpaceLimited() && QByteArray(c.mode) == "hog")
+            continue; // nothing would stop it
         QElapsedTimer clock;
         clock.start();
         try {
@@ -102,6 +105,8 @@ TEST(AccessChild, NoChildProgram)
 TEST(AccessChild, TheRealChildUnderTooLittleMemory)
 {
     SKIP_WITHOUT_FIXTURES();
+    if (!protocol::addressSpaceLimited())
+        GTEST_SKIP() << "an AddressSanitizer build has no address-space limit";
     ChildProgram real(VZ_MDB_READER);
     Limits tight;
     tight.memoryBytes = 1 << 20; // far below what is mapped already: every allocation fails

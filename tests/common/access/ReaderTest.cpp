@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <sys/stat.h>
+
 using namespace msaccess;
 using accesstest::bytesOf;
 using accesstest::fixture;
@@ -136,7 +138,10 @@ TEST(AccessReader, MissingEmptyAndWrongKindFiles)
     QTemporaryDir dir;
     EXPECT_EQ(failureOf(dir.filePath("none.mdb"), "T"), Error::Kind::Missing);
     EXPECT_EQ(failureOf("", "T"), Error::Kind::Missing);
-    EXPECT_EQ(failureOf(dir.path(), "T"), Error::Kind::Missing);
+    EXPECT_EQ(failureOf(dir.path(), "T"), Error::Kind::WrongKind);
+    const QString pipe = dir.filePath("pipe.mdb");
+    ASSERT_EQ(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    EXPECT_EQ(failureOf(pipe, "T"), Error::Kind::WrongKind); // and does not wait for a writer
     EXPECT_EQ(failureOf(writeFile(dir, "zero.mdb", QByteArray()), "T"), Error::Kind::Empty);
     EXPECT_EQ(failureOf(writeFile(dir, "text.mdb", "Name,City\nכהן,חיפה\n"), "T"), Error::Kind::WrongKind);
     EXPECT_EQ(failureOf(writeFile(dir, "short.mdb", QByteArray("\x00\x01\x00\x00Standard", 12)), "T"), Error::Kind::WrongKind);
