@@ -133,6 +133,23 @@ TEST(AccessReader, Jet3HebrewNamesMatched)
     EXPECT_GE(t2.column("שם משפחה"), 0);
 }
 
+TEST(AccessReader, Jet4HebrewTextReadWhole)
+{
+    SKIP_WITHOUT_FIXTURES();
+    QTemporaryDir dir;
+    // Jet4 keeps text as UCS-2: "שלם" over "Мир", the same length.
+    QByteArray bytes = bytesOf(fixture("jet4-unicode.mdb"));
+    const QString from("Мир"), to("שלם");
+    const QByteArray fromBytes(reinterpret_cast<const char*>(from.utf16()), from.size() * 2);
+    ASSERT_TRUE(bytes.contains(fromBytes));
+    bytes.replace(fromBytes, QByteArray(reinterpret_cast<const char*>(to.utf16()), to.size() * 2));
+    const Table t = readTable(writeFile(dir, "hebrew4.mdb", bytes), "Table");
+    bool found = false;
+    for (const auto& row : t.rows)
+        found = found || row[1] == QString("שלם");
+    EXPECT_TRUE(found);
+}
+
 TEST(AccessReader, MissingEmptyAndWrongKindFiles)
 {
     QTemporaryDir dir;

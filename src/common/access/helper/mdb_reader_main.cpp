@@ -30,6 +30,7 @@ constexpr quint32 kMostCpuSeconds = 30;
 
 class Out {
 public:
+    explicit Out(int fd) : m_fd(fd) {}
     void put(Tag tag, const QByteArray& payload = {})
     {
         m_buffer.append(frame(tag, payload.left(kMaxFrame)));
@@ -41,7 +42,7 @@ public:
         const char* p = m_buffer.constData();
         qsizetype left = m_buffer.size();
         while (left > 0) {
-            const ssize_t n = ::write(STDOUT_FILENO, p, size_t(left));
+            const ssize_t n = ::write(m_fd, p, size_t(left));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -53,6 +54,7 @@ public:
     }
 
 private:
+    int m_fd;
     QByteArray m_buffer;
 };
 
@@ -84,7 +86,10 @@ int main()
 {
     applyLimits(kMostMemory, kMostCpuSeconds);
     std::signal(SIGPIPE, SIG_IGN);
-    Out out;
+    // The answer gets stdout to itself: whatever libmdb prints goes to stderr instead.
+    const int answer = dup(STDOUT_FILENO);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    Out out(answer < 0 ? STDERR_FILENO : answer);
     Request request;
     if (!readRequest(STDIN_FILENO, request))
         return fail(out, BadRequest);
