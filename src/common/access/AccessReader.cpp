@@ -69,7 +69,8 @@ Table readSqlite(const QString& path, const QString& tableName, const Limits& li
         sqlite3* db;
         ~Closer() { sqlite3_close(db); }
     } closer{db};
-    // A damaged file must not keep the screen waiting.
+    // A damaged file must cost neither unbounded memory nor time.
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, int(protocol::kMaxFrame));
     QDeadlineTimer deadline(limits.wallMilliseconds);
     sqlite3_progress_handler(
         db, 1000, [](void* d) { return static_cast<QDeadlineTimer*>(d)->hasExpired() ? 1 : 0; }, &deadline);
@@ -118,6 +119,8 @@ Table readSqlite(const QString& path, const QString& tableName, const Limits& li
         row.reserve(count);
         for (int c = 0; c < count; ++c) {
             bytes += 16 + sqlite3_column_bytes(st, c);
+            if (bytes > limits.maxOutputBytes)
+                throw damaged();
             switch (sqlite3_column_type(st, c)) {
             case SQLITE_NULL:
                 row.emplace_back(QString());
@@ -136,8 +139,6 @@ Table readSqlite(const QString& path, const QString& tableName, const Limits& li
                 row.emplace_back(std::nullopt);
             }
         }
-        if (bytes > limits.maxOutputBytes)
-            throw damaged();
         table.rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE)

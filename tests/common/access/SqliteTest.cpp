@@ -74,6 +74,34 @@ TEST(AccessSqlite, NamesAreNamesNeverSql)
     EXPECT_EQ(readTable(path, "Guests").rows.size(), 3u);
 }
 
+TEST(AccessSqlite, BoundedInSizeOfAValueAndOfTheWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.mdb");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE Huge (a TEXT); INSERT INTO Huge VALUES (zeroblob(2000000));"
+                           "CREATE TABLE Many (a TEXT);"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+                           " INSERT INTO Many SELECT printf('%.500c', 'x') FROM n;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    Limits small;
+    small.maxOutputBytes = 1 << 20;
+    // A value over a megabyte, whatever the total allowed; more than the total allowed.
+    for (const auto& [table, limits] : {std::pair{"Huge", Limits{}}, std::pair{"Many", small}}) {
+        try {
+            readTable(path, table, limits);
+            ADD_FAILURE() << table;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), Error::Kind::Damaged) << table;
+        }
+    }
+    EXPECT_EQ(readTable(path, "Many").rows.size(), 3000u);
+}
+
 TEST(AccessSqlite, ADamagedDatabaseOfOurs)
 {
     QTemporaryDir dir;
