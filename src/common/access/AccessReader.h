@@ -47,8 +47,8 @@ private:
 // What the child may spend. The defaults are far above what a guest list needs.
 struct Limits {
     qint64 memoryBytes = 512LL * 1024 * 1024;
-    int cpuSeconds = 10;
-    int wallMilliseconds = 15000;
+    int cpuSeconds = 5;
+    int wallMilliseconds = 8000;
     qint64 maxOutputBytes = 64LL * 1024 * 1024; // all rows as text, over the pipe
 };
 
