@@ -1,4 +1,5 @@
 #include "common/db/Connection.h"
+#include "common/db/Indexes.h"
 #include "common/db/Registry.h"
 
 #include <QDate>
@@ -73,6 +74,7 @@ void Connection::OpenFile(const QString& path)
             "('Guests','Types','Expenses','Services','Meetings','Reminders')");
         if (found != programTables().size())
             throw Error(QStringLiteral("The file %1 is not a database of this program").arg(path));
+        ensureIndexes(*this);
     } catch (const Error& e) {
         Close();
         if (e.description().contains("not a database") || e.description().contains("file is not"))
