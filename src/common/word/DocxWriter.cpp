@@ -239,10 +239,12 @@ public:
         x.writeEndElement();
     }
 
-    void paragraph(const Paragraph& p, const char* framePr = nullptr)
+    void paragraph(const Paragraph& p, const char* framePr = nullptr, bool keepNext = false)
     {
         x.writeStartElement("w:p");
         x.writeStartElement("w:pPr");
+        if (keepNext)
+            x.writeEmptyElement("w:keepNext");
         if (framePr)
             frame(framePr);
         x.writeEmptyElement("w:bidi");
@@ -304,6 +306,71 @@ public:
         return widest + 2 * 108 + 60;
     }
 
+    // The width of the cell's longest word, with the cell's margins: narrower, the word
+    // itself would break (a phone number, a head count).
+    static int widestWord(const CellData& c)
+    {
+        int widest = 0;
+        for (const auto& p : c.paragraphs) {
+            for (const auto& r : p.runs) {
+                int word = 0;
+                for (const QChar ch : r.text) {
+                    if (ch.isSpace() || ch.unicode() == 11) {
+                        widest = std::max(widest, word);
+                        word = 0;
+                        continue;
+                    }
+                    int w = ch.isPunct() ? 70 : (ch.isUpper() ? 160 : 125);
+                    if (r.format.bold)
+                        w += w / 10;
+                    word += w;
+                }
+                widest = std::max(widest, word);
+            }
+        }
+        return widest == 0 ? 0 : widest + 2 * 108 + 60;
+    }
+
+    // No column narrower than its longest word while the page has room: the room comes
+    // from the columns wider than their own longest words, in proportion to what each
+    // can spare. Columns already wide enough keep their widths.
+    static void keepWordsWhole(std::vector<int>& widths, const std::vector<int>& words, int textWidth)
+    {
+        std::vector<int> need(widths.size());
+        int deficit = 0, spare = 0;
+        for (size_t c = 0; c < widths.size(); ++c) {
+            need[c] = std::min(words[c], textWidth);
+            if (widths[c] < need[c])
+                deficit += need[c] - widths[c];
+            else
+                spare += widths[c] - need[c];
+        }
+        if (deficit == 0 || spare == 0)
+            return;
+        const int given = std::min(deficit, spare);
+        int taken = 0;
+        for (size_t c = 0; c < widths.size(); ++c) {
+            if (widths[c] > need[c]) {
+                const int t = int(qint64(widths[c] - need[c]) * given / spare);
+                widths[c] -= t;
+                taken += t;
+            }
+        }
+        // What was taken goes to the narrow columns, in proportion to what each lacks.
+        int handed = 0;
+        size_t last = widths.size();
+        for (size_t c = 0; c < widths.size(); ++c) {
+            if (widths[c] < need[c]) {
+                const int g = int(qint64(need[c] - widths[c]) * taken / deficit);
+                widths[c] += g;
+                handed += g;
+                last = c;
+            }
+        }
+        if (last < widths.size())
+            widths[last] += taken - handed;
+    }
+
     // A fitted column as wide as a long text would push the table off the paper: the other
     // columns give up room first, down to a narrow minimum, and then the fitted ones wrap.
     static void keepOnThePage(std::vector<int>& widths, const std::set<int>& fitted, int textWidth)
@@ -350,6 +417,11 @@ public:
             widths[size_t(col - 1)] = std::min(w, textWidth);
         }
         keepOnThePage(widths, t.autofit, textWidth);
+        std::vector<int> words(widths.size(), 0);
+        for (const auto& r : t.rows)
+            for (size_t c = 0; c < r.cells.size() && c < words.size(); ++c)
+                words[c] = std::max(words[c], widestWord(r.cells[c]));
+        keepWordsWhole(widths, words, textWidth);
         int total = 0;
         for (int w : widths)
             total += w;
@@ -392,6 +464,14 @@ public:
         x.writeEndElement();
         for (const auto& r : t.rows) {
             x.writeStartElement("w:tr");
+            if (r.heading || r.keepWithNext) {
+                x.writeStartElement("w:trPr");
+                if (r.keepWithNext)
+                    x.writeEmptyElement("w:cantSplit");
+                if (r.heading)
+                    x.writeEmptyElement("w:tblHeader");
+                x.writeEndElement();
+            }
             for (size_t c = 0; c < r.cells.size(); ++c) {
                 x.writeStartElement("w:tc");
                 x.writeStartElement("w:tcPr");
@@ -400,7 +480,7 @@ public:
                 x.writeAttribute("w:type", "dxa");
                 x.writeEndElement();
                 for (const auto& p : r.cells[c].paragraphs)
-                    paragraph(p);
+                    paragraph(p, nullptr, r.keepWithNext);
                 x.writeEndElement();
             }
             x.writeEndElement();
