@@ -156,6 +156,7 @@ void GridNodeClick(benchmark::State& state)
         s->TreeView1_NodeClick(root);
         benchmark::DoNotOptimize(s->Adodc1->rowCount());
     }
+    state.counters["goal_ms"] = state.range(0) >= 20000 ? 50 : 16;
 }
 
 void GridUntick(benchmark::State& state)
@@ -169,6 +170,7 @@ void GridUntick(benchmark::State& state)
         s->chkSent->click(); // untick: the rows are read again
         benchmark::DoNotOptimize(s->Adodc1->rowCount());
     }
+    state.counters["goal_ms"] = state.range(0) >= 20000 ? 50 : 16;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The recordset beside the same work done with raw prepared SQLite statements, over
-// 10,000 guests. Compare each pair's times: Recordset/X against Raw/X.
+// 10,000 guests. Each Raw_X runs first; Recordset_X then reports the raw time of the same
+// run (raw_ns), its multiple of it (x_raw) and the goal (goal_x_raw).
 #include "common/db/Connection.h"
 #include "common/db/Recordset.h"
 
@@ -7,6 +8,11 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <string>
 #include <sqlite3.h>
 
 namespace {
@@ -54,21 +60,57 @@ Fixture& fixture()
 
 const char* kSource = "Select * From Guests order by \"Index\", Name";
 
+std::map<std::string, double>& rawTimes()
+{
+    static std::map<std::string, double> times;
+    return times;
+}
+
+// Times the loop as a whole, to set beside the other side of the pair.
+class Clock {
+public:
+    Clock() : m_from(std::chrono::steady_clock::now()) {}
+    double nsPer(benchmark::State& state) const
+    {
+        const auto d = std::chrono::steady_clock::now() - m_from;
+        return std::chrono::duration<double, std::nano>(d).count() / double(std::max<int64_t>(1, state.iterations()));
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_from;
+};
+
+void rawDone(benchmark::State& state, const Clock& clock, const std::string& op) { rawTimes()[op] = clock.nsPer(state); }
+
+void recordsetDone(benchmark::State& state, const Clock& clock, const std::string& op)
+{
+    const double mine = clock.nsPer(state);
+    const auto it = rawTimes().find(op);
+    if (it == rawTimes().end())
+        return;
+    state.counters["raw_ns"] = it->second;
+    state.counters["x_raw"] = mine / it->second;
+    state.counters["goal_x_raw"] = 1.3;
+}
+
 void Recordset_Open(benchmark::State& state)
 {
     auto cn = std::make_shared<db::Connection>();
     cn->OpenFile(fixture().path);
+    const Clock clock;
     for (auto _ : state) {
         db::Recordset rs;
         rs.Open(kSource, cn, db::adOpenKeyset, db::adLockOptimistic);
         benchmark::DoNotOptimize(rs.text("Name"));
     }
+    recordsetDone(state, clock, "Open");
 }
 
 void Raw_Open(benchmark::State& state)
 {
     sqlite3* db = nullptr;
     sqlite3_open(fixture().path.toUtf8().constData(), &db);
+    const Clock clock;
     for (auto _ : state) {
         // The raw equivalent of a keyset open: read the keys in order, then the first row.
         sqlite3_stmt* st = nullptr;
@@ -83,6 +125,7 @@ void Raw_Open(benchmark::State& state)
         benchmark::DoNotOptimize(sqlite3_column_text(st, 0));
         sqlite3_finalize(st);
     }
+    rawDone(state, clock, "Open");
     sqlite3_close(db);
 }
 
@@ -93,12 +136,14 @@ void Recordset_FindForward(benchmark::State& state)
     db::Recordset rs;
     rs.Open(kSource, cn, db::adOpenKeyset, db::adLockOptimistic);
     int i = 0;
+    const Clock clock;
     for (auto _ : state) {
         rs.MoveFirst();
         const QString name = QString("guest %1").arg((i++ * 7919) % kGuests, 5, 10, QChar('0'));
         benchmark::DoNotOptimize(rs.Find("Name", name));
         benchmark::DoNotOptimize(rs.text("City"));
     }
+    recordsetDone(state, clock, "FindForward");
 }
 
 void Raw_FindForward(benchmark::State& state)
@@ -108,6 +153,7 @@ void Raw_FindForward(benchmark::State& state)
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "SELECT City FROM Guests WHERE Name = ?", -1, &st, nullptr);
     int i = 0;
+    const Clock clock;
     for (auto _ : state) {
         const QByteArray name = QString("guest %1").arg((i++ * 7919) % kGuests, 5, 10, QChar('0')).toUtf8();
         sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
@@ -115,6 +161,7 @@ void Raw_FindForward(benchmark::State& state)
         benchmark::DoNotOptimize(sqlite3_column_text(st, 0));
         sqlite3_reset(st);
     }
+    rawDone(state, clock, "FindForward");
     sqlite3_finalize(st);
     sqlite3_close(db);
 }
@@ -126,10 +173,12 @@ void Recordset_Update(benchmark::State& state)
     db::Recordset rs;
     rs.Open(kSource, cn, db::adOpenKeyset, db::adLockOptimistic);
     int i = 0;
+    const Clock clock;
     for (auto _ : state) {
         rs.setField("Zip", QString::number(i++));
         rs.Update();
     }
+    recordsetDone(state, clock, "Update");
 }
 
 void Raw_Update(benchmark::State& state)
@@ -139,12 +188,14 @@ void Raw_Update(benchmark::State& state)
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "UPDATE Guests SET Zip = ? WHERE rowid = 1", -1, &st, nullptr);
     int i = 0;
+    const Clock clock;
     for (auto _ : state) {
         const QByteArray zip = QByteArray::number(i++);
         sqlite3_bind_text(st, 1, zip.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_step(st);
         sqlite3_reset(st);
     }
+    rawDone(state, clock, "Update");
     sqlite3_finalize(st);
     sqlite3_close(db);
 }
@@ -156,6 +207,7 @@ void Recordset_AddNew(benchmark::State& state)
     db::Recordset rs;
     rs.Open(kSource, cn, db::adOpenKeyset, db::adLockOptimistic);
     int i = 0;
+    const Clock clock;
     for (auto _ : state) {
         rs.AddNew();
         rs.setField("Name", QString("rs added %1").arg(i++));
@@ -163,6 +215,7 @@ void Recordset_AddNew(benchmark::State& state)
         rs.setField("Table", 0.0);
         rs.Update();
     }
+    recordsetDone(state, clock, "AddNew");
     cn->Execute("DELETE FROM Guests WHERE Name LIKE 'rs added %'");
 }
 
@@ -173,24 +226,26 @@ void Raw_AddNew(benchmark::State& state)
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO Guests (Name, \"Index\", \"Table\") VALUES (?, 3, 0)", -1, &st, nullptr);
     int i = 0;
+    const Clock clock;
     for (auto _ : state) {
         const QByteArray name = QString("raw added %1").arg(i++).toUtf8();
         sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_step(st);
         sqlite3_reset(st);
     }
+    rawDone(state, clock, "AddNew");
     sqlite3_finalize(st);
     sqlite3_exec(db, "DELETE FROM Guests WHERE Name LIKE 'raw added %'", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
 } // namespace
 
-BENCHMARK(Recordset_Open);
 BENCHMARK(Raw_Open);
-BENCHMARK(Recordset_FindForward);
+BENCHMARK(Recordset_Open);
 BENCHMARK(Raw_FindForward);
-BENCHMARK(Recordset_Update);
+BENCHMARK(Recordset_FindForward);
 BENCHMARK(Raw_Update);
-BENCHMARK(Recordset_AddNew);
+BENCHMARK(Recordset_Update);
 BENCHMARK(Raw_AddNew);
+BENCHMARK(Recordset_AddNew);
 BENCHMARK_MAIN();

@@ -1,11 +1,11 @@
 // The seating side under load, with the prompt answered by script and the desktop opener
 // replaced, so no box waits and no viewer starts:
 // - Arrange/N: the automatic first arrangement of N attending families in 28 groups,
-//   from the Yes to the commit;
+//   beside its floor (floor_ms: one UPDATE of the same rows) and the goal as a multiple of it;
 // - ArrangeClick/N: the whole click (the same, then the backup copy, the reopen and the
 //   reload of the screen);
-// - Pick: one family picked by hand at 500 families (the save, the reload of the pickers
-//   and the panel);
+// - Pick/N: one family picked by hand at N families (the save, the reload of the pickers
+//   and the panel), beside its goal (goal_ms);
 // - Print, PrintFarTable: the seating print of the arranged 500 families, and again with
 //   one table renumbered to 30000.
 #include "common/db/Connection.h"
@@ -27,6 +27,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -65,11 +67,37 @@ struct Plan {
     void drain() { prompt.take(); }
 };
 
+double millisecondsOf(const std::function<void()>& work)
+{
+    const auto from = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+}
+
+// Each iteration is a first arrangement: every family unseated before it. The floor is
+// SQLite alone giving the same rows a table in one statement and one transaction, timed
+// in the same iteration on the same file.
 void Arrange(benchmark::State& state)
 {
     Plan plan(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(seating::arrangeSeating(plan.cn()));
+    double floor = 0, arranged = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        seating::clearArrangement(plan.cn());
+        floor += millisecondsOf([&] {
+            seating::Transaction t(plan.cn());
+            plan.cn().Execute("UPDATE Guests SET \"Table\" = 1 + rowid % 5000, Table2 = 0 WHERE "
+                              + QString::fromLatin1(seating::kAttending));
+            t.commit();
+        });
+        seating::clearArrangement(plan.cn());
+        state.ResumeTiming();
+        arranged += millisecondsOf([&] { benchmark::DoNotOptimize(seating::arrangeSeating(plan.cn())); });
+    }
+    const double n = double(state.iterations());
+    state.counters["floor_ms"] = floor / n;
+    state.counters["x_floor"] = arranged / floor;
+    state.counters["goal_x_floor"] = 1.3;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -85,7 +113,7 @@ void ArrangeClick(benchmark::State& state)
 
 void Pick(benchmark::State& state)
 {
-    Plan plan(500);
+    Plan plan(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         // A fresh table for each pick, and the first family of the first picker that has one.
@@ -107,6 +135,7 @@ void Pick(benchmark::State& state)
         plan.screen->Combo1_Click(k, 0);
     }
     plan.drain();
+    state.counters["goal_ms"] = state.range(0) >= 20000 ? 50 : 16;
 }
 
 void Print(benchmark::State& state)
@@ -124,7 +153,7 @@ void Print(benchmark::State& state)
 
 BENCHMARK(Arrange)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArrangeClick)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Pick)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(Pick)->Arg(500)->Arg(2000)->Arg(20000)->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(Print)->ArgName("far")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench::runOffscreen(argc, argv); }

@@ -1,5 +1,7 @@
 // The time to write a 2,000-row guest report document, beside the time to write the same
-// rows as a plain CSV file (the floor: the same text, no document model, no zip).
+// rows as a plain CSV file (the floor: the same text, no document model, no zip, synced to
+// the disk as the document is). The document's run reports the floor of the same run
+// (csv_floor_ms), its multiple of it (x_floor) and the goal (goal_x_floor).
 #include "common/os/Desktop.h"
 #include "common/word/WordReport.h"
 
@@ -9,6 +11,10 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
 
 namespace {
 
@@ -35,12 +41,43 @@ struct Folder {
     void clear() { QDir(dir.path()).removeRecursively(), QDir().mkpath(dir.path()); }
 };
 
+// The floor: the rows as CSV, written and synced.
+void writeCsv(const QString& path, int rows)
+{
+    QString text = kColumns.join(',') + '\n';
+    for (int r = 1; r <= rows; ++r) {
+        QStringList cells;
+        for (int c = 1; c <= kColumns.size(); ++c)
+            cells << cellText(r, c);
+        text += cells.join(',') + '\n';
+    }
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text.toUtf8());
+    f.flush();
+    ::fsync(f.handle());
+    f.close();
+}
+
+double msSince(std::chrono::steady_clock::time_point from)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+}
+
 // 2,000 guests in 28 groups of the guest report: a heading and a table per group.
 void BM_GuestReportDocx(benchmark::State& state)
 {
     Folder folder;
     const int rows = int(state.range(0));
+    double documentMs = 0, floorMs = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const auto floorFrom = std::chrono::steady_clock::now();
+        writeCsv(folder.dir.filePath("floor.csv"), rows);
+        floorMs += msSince(floorFrom);
+        folder.clear();
+        state.ResumeTiming();
+        const auto from = std::chrono::steady_clock::now();
         word::WordReport report("רשימת האורחים");
         int written = 0;
         for (int g = 0; g < 28 && written < rows; ++g) {
@@ -56,11 +93,15 @@ void BM_GuestReportDocx(benchmark::State& state)
         }
         report.closing("\r\rסיכום כללי:  \r");
         report.show();
+        documentMs += msSince(from);
         state.PauseTiming();
         folder.clear();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["csv_floor_ms"] = floorMs / double(state.iterations());
+    state.counters["x_floor"] = documentMs / floorMs;
+    state.counters["goal_x_floor"] = 3;
 }
 BENCHMARK(BM_GuestReportDocx)->Arg(2000)->Unit(benchmark::kMillisecond);
 
@@ -69,17 +110,7 @@ void BM_GuestReportCsv(benchmark::State& state)
     Folder folder;
     const int rows = int(state.range(0));
     for (auto _ : state) {
-        QString text = kColumns.join(',') + '\n';
-        for (int r = 1; r <= rows; ++r) {
-            QStringList cells;
-            for (int c = 1; c <= kColumns.size(); ++c)
-                cells << cellText(r, c);
-            text += cells.join(',') + '\n';
-        }
-        QFile f(folder.dir.filePath("report.csv"));
-        f.open(QIODevice::WriteOnly);
-        f.write(text.toUtf8());
-        f.close();
+        writeCsv(folder.dir.filePath("report.csv"), rows);
         state.PauseTiming();
         folder.clear();
         state.ResumeTiming();

@@ -2,6 +2,8 @@
 
 #include "common/Numbers.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -168,14 +170,74 @@ bool moveGuest(db::Connection& cn, const QString& name, int table)
     return true;
 }
 
+namespace {
+// A larger page cache while one operation rewrites most of the table; the connection's
+// own size comes back after it.
+class LargerCache {
+public:
+    explicit LargerCache(db::Connection& cn) : m_cn(cn), m_kept(cn.Scalar("PRAGMA cache_size"))
+    {
+        m_cn.Execute("PRAGMA cache_size = -65536");
+    }
+    ~LargerCache()
+    {
+        try {
+            m_cn.Execute("PRAGMA cache_size = " + QString::number(m_kept.toLongLong()));
+        } catch (const db::Error&) {
+        }
+    }
+    LargerCache(const LargerCache&) = delete;
+    LargerCache& operator=(const LargerCache&) = delete;
+
+private:
+    db::Connection& m_cn;
+    QVariant m_kept;
+};
+
+// One prepared UPDATE run for many rows, without the per-call text and value handling.
+class SeatWriter {
+public:
+    explicit SeatWriter(db::Connection& cn) : m_cn(cn)
+    {
+        // A row already at its table with no hall number is left as it is.
+        const char* sql = "UPDATE Guests SET \"Table\" = ?1, Table2 = 0 WHERE rowid = ?2 "
+                          "AND (\"Table\" IS NOT ?1 OR Table2 IS NOT 0)";
+        if (sqlite3_prepare_v2(cn.handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            fail();
+    }
+    ~SeatWriter() { sqlite3_finalize(m_stmt); }
+    SeatWriter(const SeatWriter&) = delete;
+    SeatWriter& operator=(const SeatWriter&) = delete;
+    void write(qint64 rowid, int table)
+    {
+        sqlite3_bind_int(m_stmt, 1, table);
+        sqlite3_bind_int64(m_stmt, 2, rowid);
+        const int rc = sqlite3_step(m_stmt);
+        sqlite3_reset(m_stmt);
+        if (rc != SQLITE_DONE)
+            fail();
+    }
+
+private:
+    [[noreturn]] void fail() const
+    {
+        throw db::Error("Cannot seat a family: " + QString::fromUtf8(sqlite3_errmsg(m_cn.handle())));
+    }
+    db::Connection& m_cn;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+} // namespace
+
 int arrangeSeating(db::Connection& cn)
 {
     struct Family {
         qint64 rowid;
         int people;
     };
+    LargerCache cache(cn);
+    // Ties in Final go by name, the order the group index has always given them.
     const auto rows = cn.Rows("SELECT rowid, \"Index\", Final, Notknown FROM Guests WHERE " + kAttendingWhere
-                              + " ORDER BY \"Index\", Final DESC");
+                              + " ORDER BY \"Index\", Final DESC, Name");
     if (rows.empty())
         return 0;
     const QVariant highest = cn.Scalar("SELECT max(\"Index\") FROM Guests");
@@ -195,8 +257,9 @@ int arrangeSeating(db::Connection& cn)
     while (byGroup[last].empty())
         --last; // rows exist, so some group is filled
 
-    db::Transaction t(cn);
-    int table = 0, people = 0, families = 0, seated = 0;
+    std::vector<std::pair<qint64, int>> seats; // rowid, table
+    seats.reserve(rows.size());
+    int table = 0, people = 0, families = 0;
     for (size_t i = 1; i <= last; ++i) {
         ++table; // every group index opens a table, with or without guests
         people = 0;
@@ -210,12 +273,17 @@ int arrangeSeating(db::Connection& cn)
                 people = f.people;
                 families = 1;
             }
-            cn.Execute("UPDATE Guests SET \"Table\" = ?, Table2 = 0 WHERE rowid = ?", {table, f.rowid});
-            ++seated;
+            seats.emplace_back(f.rowid, table);
         }
     }
+    // Written in key order: neighbouring rows share their pages.
+    std::sort(seats.begin(), seats.end());
+    db::Transaction t(cn);
+    SeatWriter writer(cn);
+    for (const auto& [rowid, at] : seats)
+        writer.write(rowid, at);
     t.commit();
-    return seated;
+    return int(seats.size());
 }
 
 } // namespace seating

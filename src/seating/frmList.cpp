@@ -145,6 +145,7 @@ frmList::frmList(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
     TreeView1->header()->hide();
 
     Adodc1 = new ui::DataControl(this);
+    Adodc1->setReuseUnchanged(true); // a node click or an untick over an unchanged file reads nothing again
     Adodc1->setObjectName("Adodc1");
     Adodc1->setRecordSource(QStringLiteral("select * from guests where first='none'"));
     DataGrid1 = new ui::DataGrid(this);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 
 #include <cmath>
 
@@ -211,28 +212,96 @@ void frmTables2::DeletePreviousTables() { unseatNotAttending(m_planner.connectio
 
 // ---- lists ----
 
+namespace {
+struct PickerEntry {
+    QString text, name;
+};
+
+// Brings a picker to the entries given. Most saves take one family out or put one back,
+// so only the entry that differs is touched; otherwise the picker is filled in one go.
+void fillPicker(QComboBox* c, const std::vector<PickerEntry>& entries)
+{
+    const int had = c->count();
+    const int want = int(entries.size());
+    auto same = [&](int item, const PickerEntry& e) {
+        return c->itemText(item) == e.text && c->itemData(item).toString() == e.name;
+    };
+    int head = 0; // leading entries already in place
+    while (head < had && head < want && same(head, entries[size_t(head)]))
+        ++head;
+    if (head == had && head == want)
+        return;
+    if (had == want + 1) {
+        int k = head + 1;
+        while (k < had && same(k, entries[size_t(k) - 1]))
+            ++k;
+        if (k == had) {
+            c->removeItem(head);
+            return;
+        }
+    } else if (want == had + 1) {
+        int k = head;
+        while (k < had && same(k, entries[size_t(k) + 1]))
+            ++k;
+        if (k == had) {
+            c->insertItem(head, entries[size_t(head)].text, entries[size_t(head)].name);
+            return;
+        }
+    }
+    c->clear();
+    auto* model = qobject_cast<QStandardItemModel*>(c->model());
+    if (!model) {
+        for (const PickerEntry& e : entries)
+            c->addItem(e.text, e.name);
+        return;
+    }
+    // The items addItem would make, added with one insertion.
+    QList<QStandardItem*> items;
+    items.reserve(want);
+    for (const PickerEntry& e : entries) {
+        auto* item = new QStandardItem(e.text);
+        item->setData(e.name, Qt::UserRole);
+        items.append(item);
+    }
+    model->invisibleRootItem()->appendRows(items);
+}
+} // namespace
+
 void frmTables2::UpdateComboBox()
 {
     std::array<QString, guests::kMaxGroups> groupText;
+    std::array<std::vector<PickerEntry>, guests::kMaxGroups> entries;
     for (QComboBox* c : Combo1) {
         c->blockSignals(true);
-        c->clear();
         c->clearEditText();
     }
-    const auto rows = m_planner.connection().Rows("SELECT Name, First, Second, \"Index\", Final, Notknown FROM Guests "
-                                    "WHERE \"Table\" = 0 AND (Final > 0 OR Notknown > 0) ORDER BY \"Index\", Name");
-    for (const auto& row : rows) {
-        const QVariant idx = row.value(3);
-        const double g = idx.toDouble();
-        if (idx.isNull() || g != std::floor(g) || g < 1 || g > guests::kMaxGroups)
-            continue; // no picker serves it
-        QComboBox* c = Combo1[size_t(g) - 1];
-        if (c->count() == 0)
-            groupText[size_t(g) - 1] = row.value(1).toString() + " : " + row.value(2).toString();
-        const QString name = row.value(0).toString();
-        c->addItem(entryText(name, peopleCount(row.value(4), row.value(5))), name);
+    // The families come from the index alone; a group's heading from its first family.
+    try {
+        db::Connection& cn = m_planner.connection();
+        db::Connection::Statement st(cn, "SELECT Name, rowid, \"Index\", Final, Notknown FROM Guests "
+                                         "WHERE \"Table\" = 0 AND (Final > 0 OR Notknown > 0) ORDER BY \"Index\", Name");
+        st.bind({});
+        while (st.step()) {
+            const QVariant idx = st.value(2);
+            const double g = idx.toDouble();
+            if (idx.isNull() || g != std::floor(g) || g < 1 || g > guests::kMaxGroups)
+                continue; // no picker serves it
+            auto& list = entries[size_t(g) - 1];
+            if (list.empty()) {
+                const auto head = cn.Rows("SELECT First, Second FROM Guests WHERE rowid = ?", {st.int64Value(1)});
+                if (!head.empty())
+                    groupText[size_t(g) - 1] = head[0].value(0).toString() + " : " + head[0].value(1).toString();
+            }
+            const QString name = st.value(0).toString();
+            list.push_back({entryText(name, peopleCount(st.value(3), st.value(4))), name});
+        }
+    } catch (const db::Error&) {
+        for (QComboBox* c : Combo1)
+            c->clear(); // a failed read leaves the pickers empty, as it always has
+        throw;
     }
     for (size_t k = 0; k < Combo1.size(); ++k) {
+        fillPicker(Combo1[k], entries[k]);
         Combo1[k]->setCurrentIndex(-1);
         Combo1[k]->setEditText(groupText[k]);
         Combo1[k]->setProperty("groupText", groupText[k]);

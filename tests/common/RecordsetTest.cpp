@@ -222,3 +222,50 @@ TEST_F(RecordsetTest, OneValueQueries)
     EXPECT_EQ(cn->ScalarNumber("SELECT count(*) FROM Guests WHERE Name = ?", {"O'Brien"}), 1);
     EXPECT_THROW(cn->Scalar("SELECT nothing FROM nowhere"), db::Error);
 }
+
+TEST_F(RecordsetTest, FindAndBookmarksFollowAddsDeletesAndFilters)
+{
+    auto rs = openGuests();
+    const qint64 cohen = (rs->Find("Name", "כהן"), rs->Bookmark());
+    rs->AddNew();
+    rs->setField("Name", "חדש");
+    rs->setField("Index", 1.0);
+    rs->Update();
+    const qint64 added = rs->Bookmark();
+    rs->MoveFirst();
+    EXPECT_TRUE(rs->Find("Name", "חדש")); // the added row stands after the others
+    EXPECT_EQ(rs->AbsolutePosition(), 9);
+    EXPECT_EQ(rs->Bookmark(), added);
+
+    // Deleting a row moves the ones after it up: search and bookmarks still find them.
+    rs->MoveFirst();
+    ASSERT_TRUE(rs->Find("Name", "a_b"));
+    rs->Delete();
+    rs->MoveFirst();
+    EXPECT_TRUE(rs->Find("Name", "ab"));
+    EXPECT_EQ(rs->AbsolutePosition(), 4);
+    EXPECT_FALSE(rs->Find("Name", "a_b"));
+    EXPECT_TRUE(rs->setBookmark(added));
+    EXPECT_EQ(rs->text("Name"), "חדש");
+    EXPECT_EQ(rs->AbsolutePosition(), 8);
+
+    // Among several matching rows the first from the current one on; a hidden row is none.
+    rs->FilterEquals("Index", 2);
+    EXPECT_EQ(rs->RecordCount(), 2);
+    EXPECT_FALSE(rs->setBookmark(cohen));
+    EXPECT_TRUE(rs->Find("Index", 2, true));
+    EXPECT_EQ(rs->text("Name"), "ab");
+    EXPECT_FALSE(rs->Find("Name", "כהן"));
+    rs->ClearFilter();
+    EXPECT_TRUE(rs->setBookmark(cohen));
+    EXPECT_EQ(rs->text("Name"), "כהן");
+
+    // The row found is read as it stands now.
+    direct().Execute("UPDATE Guests SET City = 'חיפה' WHERE Name = 'ab'");
+    rs->MoveFirst();
+    ASSERT_TRUE(rs->Find("Name", "ab"));
+    EXPECT_EQ(rs->text("City"), "חיפה");
+    rs->MoveFirst();
+    EXPECT_TRUE(rs->Find("City", QVariant())); // only the added row has no city
+    EXPECT_EQ(rs->text("Name"), "חדש");
+}

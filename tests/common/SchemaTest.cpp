@@ -1,6 +1,9 @@
 #include "support/AppTest.h"
 
 #include "common/db/Connection.h"
+#include "common/db/Indexes.h"
+
+#include <sqlite3.h>
 
 #include <map>
 
@@ -47,4 +50,94 @@ TEST_F(Schema, ShippedDatabaseHasTheTablesAndColumns)
     EXPECT_GE(n, 10);
     EXPECT_EQ(cn.ScalarNumber("SELECT max(\"Index\") FROM Services"), n);
     EXPECT_EQ(cn.ScalarNumber("SELECT min(\"Index\") FROM Services"), 1);
+}
+
+namespace {
+// Runs SQL on a file without the program's connection, which would add the indexes.
+QStringList rawColumn(const QString& path, const char* sql)
+{
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    QStringList out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList cells;
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+            out << cells.join('|');
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return out;
+}
+
+QStringList programIndexNames()
+{
+    QStringList names;
+    for (const QString& statement : db::programIndexes())
+        names << statement.section(' ', 5, 5);
+    names.sort();
+    return names;
+}
+
+const char* kIndexNames = "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'Guests_%' ORDER BY name";
+const char* kEverythingButIndexes = "SELECT type, name, sql FROM sqlite_master WHERE type <> 'index' ORDER BY name";
+} // namespace
+
+TEST_F(Schema, ShippedDatabaseHasTheIndexesTheProgramAdds)
+{
+    const QStringList names = programIndexNames();
+    ASSERT_EQ(names.size(), 4);
+    installShippedDatabase();
+    const QStringList present = rawColumn(dataFile("Vazaroz.mdb"), kIndexNames);
+    for (const QString& name : names)
+        EXPECT_TRUE(present.contains(name)) << name.toStdString();
+}
+
+TEST_F(Schema, AnOlderDatabaseGetsTheIndexesWhenOpenedAndNothingElseChanges)
+{
+    const QString path = dataFile("Vazaroz.mdb");
+    direct().Execute("INSERT INTO Guests (Name, First, Second, \"Index\", Final) VALUES ('a', 'x', 'y', 1, 2)");
+    direct().Close();
+    for (const QString& name : programIndexNames())
+        rawColumn(path, ("DROP INDEX IF EXISTS " + name).toUtf8().constData());
+    const QStringList before = rawColumn(path, kEverythingButIndexes);
+    const QStringList rowsBefore = rawColumn(path, "SELECT * FROM Guests");
+    const QStringList versionBefore = rawColumn(path, "PRAGMA user_version");
+    ASSERT_EQ(rawColumn(path, kIndexNames), (QStringList{"Guests_by_group", "Guests_by_table"}));
+
+    db::Connection cn;
+    cn.OpenFile(path);
+    cn.Close();
+
+    QStringList expected = programIndexNames() << "Guests_by_group" << "Guests_by_table";
+    expected.sort();
+    EXPECT_EQ(rawColumn(path, kIndexNames), expected);
+    EXPECT_EQ(rawColumn(path, kEverythingButIndexes), before);
+    EXPECT_EQ(rawColumn(path, "SELECT * FROM Guests"), rowsBefore);
+    EXPECT_EQ(rawColumn(path, "PRAGMA user_version"), versionBefore);
+}
+
+TEST_F(Schema, AnOlderDatabaseHeldByAnotherWriterOpensWithoutTheIndexes)
+{
+    const QString path = dataFile("Vazaroz.mdb");
+    direct().Close();
+    for (const QString& name : programIndexNames())
+        rawColumn(path, ("DROP INDEX IF EXISTS " + name).toUtf8().constData());
+    sqlite3* writer = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &writer, SQLITE_OPEN_READWRITE, nullptr);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        db::Connection cn;
+        EXPECT_NO_THROW(cn.OpenFile(path));
+        EXPECT_EQ(cn.ScalarNumber("SELECT count(*) FROM Guests"), 0);
+    }
+    sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    EXPECT_EQ(rawColumn(path, kIndexNames), (QStringList{"Guests_by_group", "Guests_by_table"}));
+    db::Connection later;
+    later.OpenFile(path);
+    EXPECT_EQ(rawColumn(path, kIndexNames).size(), 6);
 }

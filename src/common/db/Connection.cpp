@@ -1,4 +1,5 @@
 #include "common/db/Connection.h"
+#include "common/db/Indexes.h"
 #include "common/db/Registry.h"
 
 #include <QDate>
@@ -80,6 +81,7 @@ void Connection::OpenFile(const QString& path)
             "('Guests','Types','Expenses','Services','Meetings','Reminders')");
         if (found != programTables().size())
             throw Error(notProgramDatabaseText(path));
+        ensureIndexes(*this);
     } catch (const Error& e) {
         Close();
         if (e.primaryResultCode() == SQLITE_NOTADB)

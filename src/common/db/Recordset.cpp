@@ -95,6 +95,9 @@ void Recordset::Open()
     m_currentDeleted = false;
     m_rows.clear();
     m_keys.clear();
+    m_rowSql.clear();
+    m_keysSql.clear();
+    m_findSql.clear();
     if (m_mode == Mode::Keyset) {
         m_columns = activeConnection->TableColumns(m_table);
         readKeys();
@@ -111,6 +114,7 @@ void Recordset::Open()
             m_columnIndex.insert(key, i);
     }
     m_view = m_keys;
+    viewChanged();
     m_pos = 0;
     m_open = true;
     invalidateRow();
@@ -119,8 +123,9 @@ void Recordset::Open()
 void Recordset::readKeys()
 {
     m_keys.clear();
-    const QString sql = "SELECT rowid FROM " + quoteIdentifier(m_table) + m_tail;
-    Connection::Statement st(*activeConnection, sql);
+    if (m_keysSql.isEmpty())
+        m_keysSql = "SELECT rowid FROM " + quoteIdentifier(m_table) + m_tail;
+    Connection::Statement st(*activeConnection, m_keysSql);
     st.bind(sourceParams);
     while (st.step())
         m_keys.push_back(st.int64Value(0));
@@ -132,9 +137,23 @@ void Recordset::Close()
     m_rows.clear();
     m_keys.clear();
     m_view.clear();
+    viewChanged();
     m_edits.clear();
     m_adding = false;
     invalidateRow();
+}
+
+long Recordset::positionOf(qint64 key) const
+{
+    if (!m_positionsValid) {
+        m_positions.clear();
+        m_positions.reserve(m_view.size());
+        for (size_t i = 0; i < m_view.size(); ++i)
+            m_positions.emplace(m_view[i], long(i));
+        m_positionsValid = true;
+    }
+    const auto it = m_positions.find(key);
+    return it == m_positions.end() ? -1 : it->second;
 }
 
 void Recordset::requireOpen() const
@@ -247,10 +266,10 @@ qint64 Recordset::Bookmark() const
 bool Recordset::setBookmark(qint64 bookmark)
 {
     flushBeforeMove();
-    const auto it = std::find(m_view.begin(), m_view.end(), bookmark - 1);
-    if (it == m_view.end())
+    const long at = positionOf(bookmark - 1);
+    if (at < 0)
         return false;
-    m_pos = long(it - m_view.begin());
+    m_pos = at;
     return true;
 }
 
@@ -273,7 +292,9 @@ void Recordset::loadRow() const
         return;
     }
     // Read the row fresh: another connection may have changed it since the last look.
-    Connection::Statement st(*activeConnection, "SELECT * FROM " + quoteIdentifier(m_table) + " WHERE rowid = ?");
+    if (m_rowSql.isEmpty())
+        m_rowSql = "SELECT * FROM " + quoteIdentifier(m_table) + " WHERE rowid = ?";
+    Connection::Statement st(*activeConnection, m_rowSql);
     st.bind({m_view[m_pos]});
     m_row.clear();
     if (st.step()) {
@@ -378,6 +399,8 @@ void Recordset::Update()
         m_keys.push_back(id);
         m_view.push_back(id);
         m_pos = long(m_view.size()) - 1;
+        if (m_positionsValid)
+            m_positions[id] = m_pos;
         m_currentDeleted = false;
         return;
     }
@@ -408,6 +431,7 @@ void Recordset::Delete()
     activeConnection->Execute("DELETE FROM " + quoteIdentifier(m_table) + " WHERE rowid = ?", {id});
     m_keys.erase(std::remove(m_keys.begin(), m_keys.end(), id), m_keys.end());
     m_view.erase(m_view.begin() + m_pos);
+    viewChanged();
     m_currentDeleted = true;
     invalidateRow();
 }
@@ -441,6 +465,7 @@ void Recordset::applyFilter()
 {
     m_currentDeleted = false;
     invalidateRow();
+    viewChanged();
     m_pos = 0;
     if (m_filter.kind == Filter::None) {
         m_view = m_keys;
@@ -513,23 +538,34 @@ bool Recordset::Find(const QString& column, const QVariant& value, bool skipCurr
         return false;
     }
     if (m_mode == Mode::Keyset) {
-        const QString c = quoteIdentifier(m_columns[col]);
-        const std::vector<qint64> hits = value.isNull() ? matchingKeys(c + " IS NULL", {}) : matchingKeys(c + " = ?", {value});
-        if (hits.size() == 1) {
-            // A name is unique: look for its one key from the current row on.
-            const auto it = std::find(m_view.begin() + start, m_view.end(), hits.front());
-            if (it != m_view.end()) {
-                m_pos = long(it - m_view.begin());
-                return true;
-            }
-        } else if (!hits.empty()) {
-            const std::unordered_set<qint64> set(hits.begin(), hits.end());
-            for (long i = start; i < long(m_view.size()); ++i) {
-                if (set.count(m_view[i])) {
-                    m_pos = i;
-                    return true;
-                }
-            }
+        // One statement gives each matching row's key and fields: the nearest one from
+        // the start on becomes current, read fresh as any positioned row is.
+        const int slot = col * 2 + (value.isNull() ? 1 : 0);
+        QString& text = m_findSql[slot];
+        if (text.isEmpty()) {
+            text = "SELECT rowid, * FROM " + quoteIdentifier(m_table) + " WHERE " + quoteIdentifier(m_columns[col])
+                   + (value.isNull() ? " IS NULL" : " = ?");
+        }
+        Connection::Statement st(*activeConnection, text);
+        if (!value.isNull())
+            st.bind({value});
+        long best = -1;
+        Row row;
+        while (st.step()) {
+            const long at = positionOf(st.int64Value(0));
+            if (at < start || (best >= 0 && at >= best))
+                continue;
+            best = at;
+            row.clear();
+            for (int i = 1; i < st.columnCount(); ++i)
+                row.append(st.value(i));
+        }
+        if (best >= 0) {
+            m_pos = best;
+            m_row = std::move(row);
+            m_rowMissing = false;
+            m_rowLoaded = true;
+            return true;
         }
     } else {
         for (long i = start; i < long(m_view.size()); ++i) {

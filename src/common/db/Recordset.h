@@ -7,6 +7,7 @@
 
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -102,6 +103,8 @@ private:
     std::vector<qint64> matchingKeys(const QString& where, const QVariantList& params) const;
     void applyFilter();
     void readKeys();
+    void viewChanged() { m_positionsValid = false; }
+    long positionOf(qint64 key) const; // -1 when the key is not visible
 
     bool m_open = false;
     Mode m_mode = Mode::Snapshot;
@@ -114,6 +117,12 @@ private:
     std::vector<Row> m_rows;      // snapshot: all rows
     std::vector<qint64> m_view;   // visible rows: row keys (keyset) or indexes into m_rows
     long m_pos = 0;               // index into m_view; -1 = BOF, size = EOF
+    mutable std::unordered_map<qint64, long> m_positions; // key -> index into m_view
+    mutable bool m_positionsValid = false;
+    // Statement texts of a keyset cursor, built once per open.
+    mutable QString m_rowSql;
+    QString m_keysSql;
+    QHash<int, QString> m_findSql; // by column * 2, + 1 for "IS NULL"
     bool m_currentDeleted = false;
 
     struct Filter {

@@ -25,6 +25,9 @@ public:
 
     // Reads the rows again. Throws db::Error.
     void Refresh();
+    // When on, a refresh of the same source over a database file that has not changed
+    // since the last read keeps the rows read; everything else a refresh does stays.
+    void setReuseUnchanged(bool on) { m_reuseUnchanged = on; }
 
     // Columns shown: by default every column of the source, captioned by its name.
     struct Column {
@@ -71,6 +74,8 @@ private:
     Keep m_keep;
     std::vector<Column> m_columns;
     bool m_autoColumns = true;
+    bool m_reuseUnchanged = false;
+    QByteArray m_readStamp; // what the file and the source were at the last read
 };
 
 // A read-only grid over a data control. Row() is the 1-based current row (0: none); after

@@ -4,10 +4,11 @@
 #include "common/word/Model.h"
 #include "common/Zip.h"
 
-#include <QXmlStreamWriter>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace word::detail {
 
@@ -22,6 +23,123 @@ constexpr int marginTop = 1440, marginSide = 1800;
 // A DL envelope (110 x 220 mm), printed across.
 constexpr int envelopeWidth = 12474, envelopeHeight = 6237;
 
+// Writes XML straight into UTF-8 bytes, as QXmlStreamWriter would without auto-formatting
+// (the same bytes), without its per-call device writes and string conversions.
+class XmlOut {
+public:
+    explicit XmlOut(QByteArray* out) : m_out(*out) {}
+
+    void writeStartDocument() { m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"; }
+    void writeEndDocument()
+    {
+        while (!m_open.empty())
+            writeEndElement();
+        m_out += '\n';
+    }
+    void writeStartElement(const char* name)
+    {
+        closeStart();
+        m_out += '<';
+        m_out += name;
+        m_open.push_back(name);
+        m_inStart = true;
+    }
+    void writeEmptyElement(const char* name)
+    {
+        closeStart();
+        m_out += '<';
+        m_out += name;
+        m_inStart = true;
+        m_empty = true;
+    }
+    void writeEndElement()
+    {
+        const char* name = m_open.back();
+        m_open.pop_back();
+        if (m_inStart && !m_empty) {
+            m_out += "/>";
+            m_inStart = false;
+            return;
+        }
+        closeStart();
+        m_out += "</";
+        m_out += name;
+        m_out += '>';
+    }
+    void writeAttribute(const char* name, const char* value)
+    {
+        m_out += ' ';
+        m_out += name;
+        m_out += "=\"";
+        m_out += value; // the writer's own attribute values need no escaping
+        m_out += '"';
+    }
+    void writeAttribute(const char* name, int value)
+    {
+        char digits[16];
+        const int n = std::snprintf(digits, sizeof digits, "%d", value);
+        m_out += ' ';
+        m_out += name;
+        m_out += "=\"";
+        m_out.append(digits, n);
+        m_out += '"';
+    }
+    void writeNamespace(const char* uri, const char* prefix)
+    {
+        m_out += " xmlns:";
+        m_out += prefix;
+        m_out += "=\"";
+        m_out += uri;
+        m_out += '"';
+    }
+    // Text of characters XML can hold (the caller has dropped the others).
+    void writeCharacters(const char32_t* text, size_t n)
+    {
+        closeStart();
+        for (size_t i = 0; i < n; ++i) {
+            const char32_t c = text[i];
+            switch (c) {
+            case '<': m_out += "&lt;"; break;
+            case '>': m_out += "&gt;"; break;
+            case '&': m_out += "&amp;"; break;
+            case '"': m_out += "&quot;"; break;
+            default: appendUtf8(c);
+            }
+        }
+    }
+
+private:
+    void closeStart()
+    {
+        if (!m_inStart)
+            return;
+        m_out += m_empty ? "/>" : ">";
+        m_inStart = false;
+        m_empty = false;
+    }
+    void appendUtf8(char32_t c)
+    {
+        if (c < 0x80) {
+            m_out += char(c);
+        } else if (c < 0x800) {
+            const char b[2] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+            m_out.append(b, 2);
+        } else if (c < 0x10000) {
+            const char b[3] = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+            m_out.append(b, 3);
+        } else {
+            const char b[4] = {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)),
+                               char(0x80 | (c & 0x3F))};
+            m_out.append(b, 4);
+        }
+    }
+
+    QByteArray& m_out;
+    std::vector<const char*> m_open;
+    bool m_inStart = false;
+    bool m_empty = false;
+};
+
 // Characters that XML 1.0 can hold, apart from the ones the writer turns into markup.
 bool xmlChar(char32_t c)
 {
@@ -29,32 +147,41 @@ bool xmlChar(char32_t c)
         || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-QString colourHex(long wordColour)
+struct Hex {
+    char text[8];
+};
+Hex colourHex(long wordColour)
 {
     // Word's number holds blue, green, red from the high byte down.
-    const int r = int(wordColour & 0xFF), g = int((wordColour >> 8) & 0xFF), b = int((wordColour >> 16) & 0xFF);
-    return QString::asprintf("%02X%02X%02X", r, g, b);
+    static const char digits[] = "0123456789ABCDEF";
+    const int rgb[3] = {int(wordColour & 0xFF), int((wordColour >> 8) & 0xFF), int((wordColour >> 16) & 0xFF)};
+    Hex h{};
+    for (int i = 0; i < 3; ++i) {
+        h.text[2 * i] = digits[rgb[i] >> 4];
+        h.text[2 * i + 1] = digits[rgb[i] & 0xF];
+    }
+    return h;
 }
 
 // In a right-to-left paragraph Word reads "left" and "right" from the paragraph's start,
 // so its "right" (the start of a Hebrew line) is written "left", and the other way round.
-QString jcValue(int alignment)
+const char* jcValue(int alignment)
 {
     switch (alignment) {
     case wdAlignParagraphCenter:
-        return QStringLiteral("center");
+        return "center";
     case wdAlignParagraphRight:
-        return QStringLiteral("left");
+        return "left";
     case 3:
-        return QStringLiteral("both");
+        return "both";
     default:
-        return QStringLiteral("right");
+        return "right";
     }
 }
 
 class Writer {
 public:
-    explicit Writer(QByteArray* out) : x(out) { x.setAutoFormatting(false); }
+    explicit Writer(QByteArray* out) : x(out) {}
 
     void runProperties(const CharFormat& f, bool always = false)
     {
@@ -69,7 +196,7 @@ public:
             x.writeEmptyElement("w:outline");
         if (f.color != wdColorAutomatic) {
             x.writeEmptyElement("w:color");
-            x.writeAttribute("w:val", colourHex(f.color));
+            x.writeAttribute("w:val", colourHex(f.color).text);
         }
         x.writeEndElement();
     }
@@ -80,13 +207,13 @@ public:
     {
         x.writeStartElement("w:r");
         runProperties(f);
-        QString pending;
+        pending.clear();
         auto flush = [&] {
-            if (pending.isEmpty())
+            if (pending.empty())
                 return;
             x.writeStartElement("w:t");
             x.writeAttribute("xml:space", "preserve");
-            x.writeCharacters(pending);
+            x.writeCharacters(pending.data(), pending.size());
             x.writeEndElement();
             pending.clear();
         };
@@ -105,18 +232,20 @@ public:
                 flush();
                 x.writeEmptyElement("w:br");
             } else if (c >= 0x20 && xmlChar(c)) {
-                pending += QString::fromUcs4(&c, 1);
+                pending.push_back(c);
             }
         }
         flush();
         x.writeEndElement();
     }
 
-    void paragraph(const Paragraph& p, const QString& framePr = {})
+    void paragraph(const Paragraph& p, const char* framePr = nullptr, bool keepNext = false)
     {
         x.writeStartElement("w:p");
         x.writeStartElement("w:pPr");
-        if (!framePr.isEmpty())
+        if (keepNext)
+            x.writeEmptyElement("w:keepNext");
+        if (framePr)
             frame(framePr);
         x.writeEmptyElement("w:bidi");
         if (p.alignment >= 0) {
@@ -130,10 +259,10 @@ public:
         x.writeEndElement();
     }
 
-    void frame(const QString& which)
+    void frame(const char* which)
     {
         x.writeEmptyElement("w:framePr");
-        if (which == "return") {
+        if (std::strcmp(which, "return") == 0) {
             x.writeAttribute("w:w", "4536");
             x.writeAttribute("w:hSpace", "180");
             x.writeAttribute("w:wrap", "auto");
@@ -175,6 +304,71 @@ public:
             widest = std::max(widest, line);
         }
         return widest + 2 * 108 + 60;
+    }
+
+    // The width of the cell's longest word, with the cell's margins: narrower, the word
+    // itself would break (a phone number, a head count).
+    static int widestWord(const CellData& c)
+    {
+        int widest = 0;
+        for (const auto& p : c.paragraphs) {
+            for (const auto& r : p.runs) {
+                int word = 0;
+                for (const QChar ch : r.text) {
+                    if (ch.isSpace() || ch.unicode() == 11) {
+                        widest = std::max(widest, word);
+                        word = 0;
+                        continue;
+                    }
+                    int w = ch.isPunct() ? 70 : (ch.isUpper() ? 160 : 125);
+                    if (r.format.bold)
+                        w += w / 10;
+                    word += w;
+                }
+                widest = std::max(widest, word);
+            }
+        }
+        return widest == 0 ? 0 : widest + 2 * 108 + 60;
+    }
+
+    // No column narrower than its longest word while the page has room: the room comes
+    // from the columns wider than their own longest words, in proportion to what each
+    // can spare. Columns already wide enough keep their widths.
+    static void keepWordsWhole(std::vector<int>& widths, const std::vector<int>& words, int textWidth)
+    {
+        std::vector<int> need(widths.size());
+        int deficit = 0, spare = 0;
+        for (size_t c = 0; c < widths.size(); ++c) {
+            need[c] = std::min(words[c], textWidth);
+            if (widths[c] < need[c])
+                deficit += need[c] - widths[c];
+            else
+                spare += widths[c] - need[c];
+        }
+        if (deficit == 0 || spare == 0)
+            return;
+        const int given = std::min(deficit, spare);
+        int taken = 0;
+        for (size_t c = 0; c < widths.size(); ++c) {
+            if (widths[c] > need[c]) {
+                const int t = int(qint64(widths[c] - need[c]) * given / spare);
+                widths[c] -= t;
+                taken += t;
+            }
+        }
+        // What was taken goes to the narrow columns, in proportion to what each lacks.
+        int handed = 0;
+        size_t last = widths.size();
+        for (size_t c = 0; c < widths.size(); ++c) {
+            if (widths[c] < need[c]) {
+                const int g = int(qint64(need[c] - widths[c]) * taken / deficit);
+                widths[c] += g;
+                handed += g;
+                last = c;
+            }
+        }
+        if (last < widths.size())
+            widths[last] += taken - handed;
     }
 
     // A fitted column as wide as a long text would push the table off the paper: the other
@@ -223,6 +417,11 @@ public:
             widths[size_t(col - 1)] = std::min(w, textWidth);
         }
         keepOnThePage(widths, t.autofit, textWidth);
+        std::vector<int> words(widths.size(), 0);
+        for (const auto& r : t.rows)
+            for (size_t c = 0; c < r.cells.size() && c < words.size(); ++c)
+                words[c] = std::max(words[c], widestWord(r.cells[c]));
+        keepWordsWhole(widths, words, textWidth);
         int total = 0;
         for (int w : widths)
             total += w;
@@ -234,7 +433,7 @@ public:
         x.writeEmptyElement("w:bidiVisual");
         x.writeAttribute("w:val", "0");
         x.writeEmptyElement("w:tblW");
-        x.writeAttribute("w:w", QString::number(total));
+        x.writeAttribute("w:w", total);
         x.writeAttribute("w:type", "dxa");
         if (t.borders) {
             x.writeStartElement("w:tblBorders");
@@ -260,20 +459,28 @@ public:
         x.writeStartElement("w:tblGrid");
         for (int w : widths) {
             x.writeEmptyElement("w:gridCol");
-            x.writeAttribute("w:w", QString::number(w));
+            x.writeAttribute("w:w", w);
         }
         x.writeEndElement();
         for (const auto& r : t.rows) {
             x.writeStartElement("w:tr");
+            if (r.heading || r.keepWithNext) {
+                x.writeStartElement("w:trPr");
+                if (r.keepWithNext)
+                    x.writeEmptyElement("w:cantSplit");
+                if (r.heading)
+                    x.writeEmptyElement("w:tblHeader");
+                x.writeEndElement();
+            }
             for (size_t c = 0; c < r.cells.size(); ++c) {
                 x.writeStartElement("w:tc");
                 x.writeStartElement("w:tcPr");
                 x.writeEmptyElement("w:tcW");
-                x.writeAttribute("w:w", QString::number(c < widths.size() ? widths[c] : widths.back()));
+                x.writeAttribute("w:w", c < widths.size() ? widths[c] : widths.back());
                 x.writeAttribute("w:type", "dxa");
                 x.writeEndElement();
                 for (const auto& p : r.cells[c].paragraphs)
-                    paragraph(p);
+                    paragraph(p, nullptr, r.keepWithNext);
                 x.writeEndElement();
             }
             x.writeEndElement();
@@ -285,15 +492,15 @@ public:
     {
         x.writeStartElement("w:sectPr");
         x.writeEmptyElement("w:pgSz");
-        x.writeAttribute("w:w", QString::number(width));
-        x.writeAttribute("w:h", QString::number(height));
+        x.writeAttribute("w:w", width);
+        x.writeAttribute("w:h", height);
         if (landscape)
             x.writeAttribute("w:orient", "landscape");
         x.writeEmptyElement("w:pgMar");
-        x.writeAttribute("w:top", QString::number(top));
-        x.writeAttribute("w:right", QString::number(side));
-        x.writeAttribute("w:bottom", QString::number(top));
-        x.writeAttribute("w:left", QString::number(side));
+        x.writeAttribute("w:top", top);
+        x.writeAttribute("w:right", side);
+        x.writeAttribute("w:bottom", top);
+        x.writeAttribute("w:left", side);
         x.writeAttribute("w:header", "720");
         x.writeAttribute("w:footer", "720");
         x.writeAttribute("w:gutter", "0");
@@ -303,8 +510,8 @@ public:
 
     void envelope(const Envelope& e)
     {
-        for (const auto& [text, which] : {std::pair{e.returnAddress, QStringLiteral("return")},
-                                          std::pair{e.address, QStringLiteral("address")}}) {
+        for (const auto& [text, which] : {std::pair<QString, const char*>{e.returnAddress, "return"},
+                                          std::pair<QString, const char*>{e.address, "address"}}) {
             QString lines = text;
             lines.replace(QChar(11), QChar(13));
             for (const auto& line : splitParagraphs(lines)) {
@@ -325,7 +532,7 @@ public:
 
     void document(const DocumentData& d)
     {
-        x.writeStartDocument("1.0", true);
+        x.writeStartDocument();
         x.writeStartElement("w:document");
         x.writeNamespace(W, "w");
         x.writeNamespace(R, "r");
@@ -349,7 +556,8 @@ public:
     }
 
 private:
-    QXmlStreamWriter x;
+    XmlOut x;
+    std::vector<char32_t> pending;
 };
 
 const char* const contentTypes =
@@ -436,6 +644,7 @@ const char* const fontTable =
 QByteArray documentXml(const DocumentData& d)
 {
     QByteArray out;
+    out.reserve(1 << 16);
     Writer(&out).document(d);
     return out;
 }

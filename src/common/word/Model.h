@@ -44,6 +44,8 @@ struct CellData {
 
 struct RowData {
     std::vector<CellData> cells;
+    bool heading = false;      // repeated at the top of each page
+    bool keepWithNext = false; // on the page of the next row, never split
     long length = 0; // cached: the cells and the end-of-row mark
     void recount();
 };

@@ -161,6 +161,20 @@ Cell Row::Cells(int n) const
     return word::Cell(m_doc, m_table, m_row, n - 1);
 }
 
+void Row::setHeadingFormat(bool on)
+{
+    auto& d = need(m_doc);
+    d.checkWritable();
+    d.table(m_table).rows[size_t(m_row)].heading = on;
+}
+
+void Row::setKeepWithNext(bool on)
+{
+    auto& d = need(m_doc);
+    d.checkWritable();
+    d.table(m_table).rows[size_t(m_row)].keepWithNext = on;
+}
+
 int Row::CellsCount() const { return int(need(m_doc).table(m_table).rows[m_row].cells.size()); }
 
 int Rows::Count() const { return int(need(m_doc).table(m_table).rows.size()); }

@@ -177,6 +177,10 @@ public:
     // The row's nth cell in document order (a cell merged across columns counts once).
     word::Cell Cells(int n) const;
     int CellsCount() const;
+    // A heading row is printed again at the top of every page the table runs on to.
+    void setHeadingFormat(bool on);
+    // The row stays on the page of the row after it, and is never split itself.
+    void setKeepWithNext(bool on);
 
 private:
     friend class Table;

@@ -56,6 +56,8 @@ void WordReport::closing(const QString& text)
 
 void ReportTable::header(const QStringList& titles)
 {
+    // A long table shows its titles again on every page.
+    m_table.Rows(1).setHeadingFormat(true);
     for (int c = 1; c <= m_columns; ++c) {
         Range r = m_table.Cell(1, c).Range();
         r.setText(c <= titles.size() ? titles[c - 1] : QString());
@@ -76,6 +78,9 @@ void ReportTable::body(int row, const std::function<QString(int col)>& cell, boo
 
 void ReportTable::summary(int row, const std::function<QString(int col)>& summary)
 {
+    // The totals never stand alone at the top of a page: the row before goes with them.
+    if (row > 1)
+        m_table.Rows(row - 1).setKeepWithNext(true);
     m_table.Cell(row, 1).Range().setText(QStringLiteral("סיכום"));
     for (int c = 2; c <= m_columns; ++c)
         m_table.Cell(row, c).Range().setText(summary ? summary(c) : QString());

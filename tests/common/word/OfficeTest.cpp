@@ -199,4 +199,57 @@ TEST_F(OfficeTest, FittedLastColumnKeepsTheTableOnThePage)
         EXPECT_TRUE(find(words, part)) << part.toStdString();
 }
 
+TEST_F(OfficeTest, LongReportKeepsPhonesWholeAndRepeatsItsTitlesOnEveryPage)
+{
+    // The guest report's seven columns, long enough for three pages.
+    const QStringList titles = {"שם", "כתובת", "עיר", "טלפון", "מוזמנים", "משוער", "סופי"};
+    const int rows = 120;
+    auto phone = [](int row) { return QString("03-%1").arg(5000000 + row); };
+    {
+        word::WordReport report("רשימת האורחים");
+        word::ReportBlock b;
+        b.heading = "משפחה  :  חתן";
+        b.columns = titles;
+        b.rows = rows;
+        b.cell = [&](int row, int col) {
+            switch (col) {
+            case 1: return QString("משפחת אורח %1").arg(row);
+            case 2: return QString("רחוב הרצל %1").arg(row);
+            case 3: return QString("תל אביב");
+            case 4: return phone(row);
+            default: return QString::number(row % 7);
+            }
+        };
+        b.summary = [](int col) { return col > 4 ? QString(" 1234") : QString(); };
+        word::addBlock(report, b);
+        report.show();
+    }
+    std::vector<office::Page> pages;
+    const auto words = office::words(pdf(), &pages);
+    ASSERT_GE(pages.size(), 3u);
+
+    // A phone number is one word on one line.
+    for (int row : {1, 57, rows}) {
+        bool whole = false;
+        for (const auto& w : words)
+            whole = whole || w.text == phone(row);
+        EXPECT_TRUE(whole) << phone(row).toStdString();
+    }
+    // Every page the table runs on starts with the titles, column 1 at the left.
+    for (int page = 2; page <= int(pages.size()); ++page) {
+        const auto* name = find(words, "שם", page);
+        const auto* town = find(words, "עיר", page);
+        ASSERT_TRUE(name && town) << page;
+        EXPECT_LT(name->xMax, town->xMin);
+        for (const auto& w : words)
+            if (w.page == page && w.text != "שם")
+                EXPECT_GE(mid(w), mid(*name) - 1) << w.text.toStdString() << " above the titles on page " << page;
+    }
+    // The totals stand on the page of the last family, below it.
+    const auto* last = find(words, phone(rows), int(pages.size()));
+    const auto* summary = find(words, "סיכום", int(pages.size()));
+    ASSERT_TRUE(last && summary);
+    EXPECT_GT(mid(*summary), mid(*last));
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -154,6 +155,38 @@ TEST_F(GuestLists, NodeClicksChooseRowsAndCaption)
     click(node("רשימת האורחים"));
     EXPECT_EQ(names().size(), 5);
     EXPECT_EQ(s->DataGrid1->caption(), "רשימת האורחים");
+}
+
+TEST_F(GuestLists, ReadsAgainOnlyWhatAnotherWriterOrACopiedFileChanged)
+{
+    frmList* s = open();
+    click(node("משפחה"));
+    const QStringList family{"אבי", "בתיה", "גיל"};
+    EXPECT_EQ(names(), family);
+    s->Adodc1->sortBy("Name", false);
+    click(node("משפחה")); // nothing changed: the same rows, in the order read
+    EXPECT_EQ(names(), family);
+
+    direct().Execute("UPDATE Guests SET City = 'x' WHERE Name = 'גיל'"); // a write that leaves the size
+    direct().Execute("UPDATE Guests SET Name = 'גלית' WHERE Name = 'גיל'");
+    click(node("משפחה"));
+    EXPECT_EQ(names(), (QStringList{"אבי", "בתיה", "גלית"}));
+    click(node("רחוקים", "משפחה")); // another source is read
+    EXPECT_EQ(names(), QStringList{"גלית"});
+
+    // A file put in the database's place (a restore) is read, whatever its counter says.
+    const QString path = dataFile("Vazaroz.mdb");
+    direct().Close();
+    ASSERT_TRUE(QFile::copy(path, path + ".copy"));
+    {
+        db::Connection other;
+        other.OpenFile(path + ".copy");
+        other.Execute("UPDATE Guests SET Name = 'גיל' WHERE Name = 'גלית'");
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(path + ".copy", path));
+    click(node("רחוקים", "משפחה"));
+    EXPECT_EQ(names(), QStringList{"גיל"});
 }
 
 TEST_F(GuestLists, GroupNamesAreValuesAndTheRootIsKnownByItsText)
