@@ -85,7 +85,7 @@ void Arrange(benchmark::State& state)
         state.PauseTiming();
         seating::clearArrangement(plan.cn());
         floor += millisecondsOf([&] {
-            seating::Transaction t(plan.cn());
+            db::Transaction t(plan.cn());
             plan.cn().Execute("UPDATE Guests SET \"Table\" = 1 + rowid % 5000, Table2 = 0 WHERE "
                               + QString::fromLatin1(seating::kAttending));
             t.commit();
