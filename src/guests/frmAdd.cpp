@@ -169,7 +169,8 @@ frmAdd::frmAdd(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent),
     banner = new AdBanner(this);
     place(banner, 240, 8280, 14760, 2400);
 
-    m_navigator = new GroupNavigator(*this);
+    m_navigator = new GroupNavigator(
+        served(), {cmdMoveFirst, cmdMoveLast, cmdMoveNext, cmdMovePrev, txtFirst, txtSecond, QStringLiteral("Name")});
 
     for (QWidget* box : std::initializer_list<QWidget*>{txtName, txtFirst, txtSecond})
         ui::RejectQuoteKey::install(box, this);
@@ -305,7 +306,7 @@ void frmAdd::UpdateForm()
     txtEstimated->setEditText(numberText(rs.field("Estimated")));
     txtFinal->setEditText(numberText(rs.field("Final")));
     txtNotKnown->setEditText(numberText(rs.field("Notknown")));
-    GroupNavigator::setIndexText(*this, numberText(rs.field("Index")));
+    GroupNavigator::setIndexText(txtIndex, numberText(rs.field("Index")));
     setWriteButtonsEnabled(true);
     txtIndex->setEnabled(false);
 }
@@ -573,7 +574,7 @@ void frmAdd::cmdEnvelopes_Click()
 
 void frmAdd::cmdFind_Click()
 {
-    frmFind dialog(*this, this);
+    frmFind dialog(served(), this);
     ui::execModal(&dialog);
 }
 
@@ -587,7 +588,7 @@ void frmAdd::cmdTransfer_Click()
 
 void frmAdd::cmdTypes_Click()
 {
-    frmTypes dialog(*this, this);
+    frmTypes dialog(served(), this);
     ui::execModal(&dialog);
 }
 

@@ -61,15 +61,10 @@ public:
     void txtSecond_Click();
 
     // ServedScreen
-    QWidget* servedWidget() override { return this; }
-    app::Planner& planner() override { return m_planner; }
-    QString servedCaption() const override { return caption(); }
     void clearKeepingFocus() override;
-    QLineEdit* indexBox() override { return txtIndex; }
-    QComboBox* primaryGroupList() override { return txtFirst; }
-    QComboBox* secondaryGroupList() override { return txtSecond; }
-    ui::DataControl* dataControl() override { return Adodc1; }
-    ui::DataGrid* dataGrid() override { return DataGrid1; }
+    app::Planner& planner() { return m_planner; }
+    // What the search dialog, the groups editor and the group walk are given of it.
+    Served served() { return {*this, m_planner, this, txtIndex, DataGrid1}; }
 
     bool flag = true;
 

@@ -85,7 +85,7 @@ void frmTransfer::txtSecond_Click()
             warn(QStringLiteral("הקבוצה לא קיימת"));
             return;
         }
-        GroupNavigator::setIndexText(m_screen, common::plainNumber(index.toDouble()));
+        GroupNavigator::setIndexText(m_screen.txtIndex, common::plainNumber(index.toDouble()));
         m_screen.txtIndex->setEnabled(false);
         m_screen.txtFirst->setEditText(F);
         m_screen.txtSecond->setEditText(S);
@@ -102,17 +102,14 @@ void frmTransfer::txtSecond_Click()
 
         db::Recordset& rs = m_screen.planner().guests();
         control->Refresh();
-        long r = m_screen.DataGrid1->Row();
         rs.Find("Index", common::numericValue(m_screen.txtIndex->text()));
-        while (!rs.EOF_() && rs.text("Name") != m_screen.txtName->text()) {
-            ++r;
+        while (!rs.EOF_() && rs.text("Name") != m_screen.txtName->text())
             rs.MoveNext();
-        }
         if (rs.EOF_()) {
             rs.MoveFirst();
             rs.Find("Name", m_screen.shownName());
         } else {
-            m_screen.DataGrid1->setRow(r);
+            m_screen.DataGrid1->setRow(control->rowOf("Name", m_screen.txtName->text()));
         }
         Form_Load();
         hide();

@@ -29,7 +29,7 @@ QString markGroupText() { return QStringLiteral("סמן את הקבוצה אות
 
 } // namespace
 
-GroupsEditor::GroupsEditor(ServedScreen& screen, QWidget* parent, int gridWidthTwips) : QDialog(parent), m_screen(screen)
+GroupsEditor::GroupsEditor(const Served& served, QWidget* parent, int gridWidthTwips) : QDialog(parent), m_served(served)
 {
     setWindowTitle(QStringLiteral("קבוצות האורחים"));
     setLayoutDirection(Qt::RightToLeft);
@@ -131,7 +131,7 @@ void GroupsEditor::loadSteps()
 {
     unloadSteps();
     rsTypes = std::make_unique<db::Recordset>();
-    rsTypes->Open(kTypesInOrder, m_screen.planner().sharedConnection(), db::adOpenKeyset, db::adLockOptimistic);
+    rsTypes->Open(kTypesInOrder, m_served.planner.sharedConnection(), db::adOpenKeyset, db::adLockOptimistic);
     UpdateIndex();
 }
 
@@ -169,7 +169,7 @@ void GroupsEditor::UpdateAdodc()
             break;
         }
     }
-    m_screen.UpdateComboBox();
+    m_served.screen.UpdateComboBox();
 }
 
 double GroupsEditor::indexValue() const { return common::numericValue(txtIndex->currentText()); }
@@ -185,7 +185,7 @@ bool GroupsEditor::indexRuleFails()
     return false;
 }
 
-guests::GroupStore GroupsEditor::store() { return guests::GroupStore(m_screen.planner().connection()); }
+guests::GroupStore GroupsEditor::store() { return guests::GroupStore(m_served.planner.connection()); }
 
 bool GroupsEditor::shown(const QString& refusal)
 {
@@ -265,7 +265,7 @@ void GroupsEditor::cmdDelete_Click()
         reopenTypes(v);
         UpdateAdodc();
         cmdClear_Click();
-        m_screen.clearKeepingFocus();
+        m_served.screen.clearKeepingFocus();
     } catch (const db::Error& e) {
         warn(e.description());
     }
@@ -323,9 +323,9 @@ void GroupsEditor::afterGuestsRewritten(double index)
 {
     reopenTypes(index);
     UpdateAdodc();
-    m_screen.clearKeepingFocus();
+    m_served.screen.clearKeepingFocus();
     unloadSteps();
-    m_screen.planner().reopen();
+    m_served.planner.reopen();
     loadSteps();
     cmdClear_Click();
 }
@@ -372,12 +372,12 @@ void GroupsEditor::opIndex_Click()
     warn(markGroupText());
 }
 
-frmTypes::frmTypes(ServedScreen& screen, QWidget* parent) : GroupsEditor(screen, parent, 7695)
+frmTypes::frmTypes(const Served& served, QWidget* parent) : GroupsEditor(served, parent, 7695)
 {
     setObjectName("frmTypes");
 }
 
-frmTypes3::frmTypes3(ServedScreen& screen, QWidget* parent) : GroupsEditor(screen, parent, 7815)
+frmTypes3::frmTypes3(const Served& served, QWidget* parent) : GroupsEditor(served, parent, 7815)
 {
     setObjectName("frmTypes3");
 }
