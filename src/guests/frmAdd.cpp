@@ -359,7 +359,7 @@ bool frmAdd::findShownGuest()
     return rs.Find("Name", m_shownName);
 }
 
-frmAdd::WriteResult frmAdd::Update()
+frmAdd::WriteResult frmAdd::Update(const std::optional<Group>& moveTo)
 {
     const bool adding = m_adding;
     m_adding = false;
@@ -367,7 +367,11 @@ frmAdd::WriteResult frmAdd::Update()
         if (adding && m_planner.isOpen())
             m_planner.guests().CancelUpdate();
     };
-    const GuestRules::Fields f = fields();
+    GuestRules::Fields f = fields();
+    if (moveTo) {
+        f.first = moveTo->first;
+        f.second = moveTo->second;
+    }
     if (auto refusal = GuestRules::writeCheck(f)) {
         dropPending();
         bSetName = false;
@@ -391,7 +395,7 @@ frmAdd::WriteResult frmAdd::Update()
             rs->setField("Name", f.name);
         rs->setField("First", f.first);
         rs->setField("Second", f.second);
-        rs->setField("Index", common::numericValue(txtIndex->text()));
+        rs->setField("Index", moveTo ? moveTo->index : common::numericValue(txtIndex->text()));
         rs->setField("Address", txtAddress->text());
         rs->setField("City", txtCity->text());
         rs->setField("Zip", txtZip->text());
@@ -404,6 +408,13 @@ frmAdd::WriteResult frmAdd::Update()
         rs->setField("Notknown", GuestRules::headCountValue(f.notknown));
         rs->Update();
         m_shownName = name;
+        if (moveTo) {
+            // The boxes show the group the guest now belongs to.
+            GroupNavigator::setIndexText(txtIndex, common::plainNumber(moveTo->index));
+            txtIndex->setEnabled(false);
+            txtFirst->setEditText(moveTo->first);
+            txtSecond->setEditText(moveTo->second);
+        }
 
         m_planner.UpdateNumbers();
         UpdateNumbers();
@@ -411,12 +422,8 @@ frmAdd::WriteResult frmAdd::Update()
 
         Adodc1->setRecordSource("Select * from Guests where first = ? and second = ? order by Name", {f.first, f.second});
         Adodc1->Refresh();
-        for (int r = 0; r < Adodc1->rowCount(); ++r) {
-            if (Adodc1->value(r, "Name").toString() == name) {
-                DataGrid1->setRow(r + 1);
-                break;
-            }
-        }
+        if (const int r = Adodc1->rowOf("Name", name))
+            DataGrid1->setRow(r);
 
         m_planner.reopen();
         rs = &m_planner.guests();

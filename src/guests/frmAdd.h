@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <optional>
+
 class AdBanner;
 class GroupNavigator;
 class QCheckBox;
@@ -31,9 +33,16 @@ public:
     // What a write of the boxes came to.
     enum class WriteResult { Written, Refused, Failed };
 
+    // A group a guest is moved to.
+    struct Group {
+        QString first, second;
+        double index = 0;
+    };
     // Checks the boxes and writes them into the shown guest's row (or the new row of an
     // add), refreshes the sums and the grid, reopens the database and finds the guest again.
-    WriteResult Update();
+    // With a group, the guest is written into that group instead of the boxes' one, and
+    // the boxes show it once written.
+    WriteResult Update(const std::optional<Group>& moveTo = std::nullopt);
     void cmdClear_Click() override;
     void Form_Load() override;
     void Form_Unload() override;

@@ -7,33 +7,36 @@
 #include "common/ui/Prompt.h"
 #include "common/word/WordReport.h"
 #include "common/app/Planner.h"
+#include "guests/GuestStore.h"
 
 #include <QListWidget>
 
 namespace {
 
+using guests::Guest;
+
 struct Field {
     const char* name;
-    const char* column;
+    guests::GuestMember member;
 };
 
 const Field kFields[] = {
-    {"שם", "Name"},
-    {"כתובת", "Address"},
-    {"עיר", "City"},
-    {"מיקוד", "Zip"},
-    {"נשלחה הזמנה", "Sent"},
-    {"טלפון", "Phone"},
-    {"טלפון נייד", "Cell Phone"},
-    {"מוזמנים", "Number"},
-    {"מס' משוער", "Estimated"},
-    {"מס' משוער סופי", "Final"},
-    {"מס' לא ידוע", "Notknown"},
-    {"הגיעו", "Arrived"},
-    {"מס' שולחן", "Table"},
-    {"סכום המתנה", "Sum"},
-    {"מתנה", "Gift"},
-    {"דירוג המתנה", "Place"},
+    {"שם", &Guest::name},
+    {"כתובת", &Guest::address},
+    {"עיר", &Guest::city},
+    {"מיקוד", &Guest::zip},
+    {"נשלחה הזמנה", &Guest::sent},
+    {"טלפון", &Guest::phone},
+    {"טלפון נייד", &Guest::cellPhone},
+    {"מוזמנים", &Guest::number},
+    {"מס' משוער", &Guest::estimated},
+    {"מס' משוער סופי", &Guest::final},
+    {"מס' לא ידוע", &Guest::notknown},
+    {"הגיעו", &Guest::arrived},
+    {"מס' שולחן", &Guest::table},
+    {"סכום המתנה", &Guest::sum},
+    {"מתנה", &Guest::gift},
+    {"דירוג המתנה", &Guest::place},
 };
 
 QStringList listTexts(const QListWidget* list)
@@ -68,7 +71,7 @@ QString frmSelect::fieldColumn(const QString& displayName)
 {
     for (const auto& f : kFields) {
         if (displayName == QString::fromUtf8(f.name))
-            return QString::fromLatin1(f.column);
+            return guests::columnOf(f.member);
     }
     return {};
 }

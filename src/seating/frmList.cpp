@@ -6,6 +6,7 @@
 #include "shell/AdBanner.h"
 #include "shell/Screens.h"
 #include "common/app/Planner.h"
+#include "guests/GuestStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,34 +20,36 @@
 
 namespace {
 
+using guests::Guest;
+
 struct CatalogueEntry {
     const char* name;
-    const char* field;
+    guests::GuestMember member;
 };
 
 // Every column the grid can show, the design column first.
 const CatalogueEntry kCatalogue[] = {
-    {"שם", "Name"},
-    {"כתובת", "Address"},
-    {"עיר", "City"},
-    {"מיקוד", "Zip"},
-    {"נשלחה הזמנה", "Sent"},
-    {"טלפון", "Phone"},
-    {"טלפון נייד", "Cell Phone"},
-    {"מס' מוזמנים מקסימלי", "Number"},
-    {"מס' משוער", "Estimated"},
-    {"מס' משוער סופי", "Final"},
-    {"מס' לא ידוע", "NotKnown"},
-    {"שולחן", "Table"},
-    {"שולחן באולם", "Table2"},
-    {"מס' האורחים שהגיעו", "Arrived"},
-    {"סכום המתנה", "Sum"},
-    {"סכום ממוצע לאורח", "Avrg"},
-    {"מתנה אחרת", "Gift"},
-    {"דירוג המתנה", "Place"},
+    {"שם", &Guest::name},
+    {"כתובת", &Guest::address},
+    {"עיר", &Guest::city},
+    {"מיקוד", &Guest::zip},
+    {"נשלחה הזמנה", &Guest::sent},
+    {"טלפון", &Guest::phone},
+    {"טלפון נייד", &Guest::cellPhone},
+    {"מס' מוזמנים מקסימלי", &Guest::number},
+    {"מס' משוער", &Guest::estimated},
+    {"מס' משוער סופי", &Guest::final},
+    {"מס' לא ידוע", &Guest::notknown},
+    {"שולחן", &Guest::table},
+    {"שולחן באולם", &Guest::table2},
+    {"מס' האורחים שהגיעו", &Guest::arrived},
+    {"סכום המתנה", &Guest::sum},
+    {"סכום ממוצע לאורח", &Guest::avrg},
+    {"מתנה אחרת", &Guest::gift},
+    {"דירוג המתנה", &Guest::place},
 };
 
-const QStringList kZeroFields = {"Number", "Estimated", "Final", "NotKnown", "Arrived",
+const QStringList kZeroFields = {"Number", "Estimated", "Final", "Notknown", "Arrived",
                                  "Sum",    "Avrg",      "Place", "Table",    "Table2"};
 
 const QString kAllGuests = QStringLiteral("Select * From Guests order by Name");
@@ -126,7 +129,7 @@ QString frmList::GetDataField(const QString& displayName)
 {
     for (const auto& e : kCatalogue) {
         if (displayName == QString::fromUtf8(e.name))
-            return QString::fromLatin1(e.field);
+            return guests::columnOf(e.member);
     }
     return {};
 }
