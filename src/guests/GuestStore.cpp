@@ -37,6 +37,31 @@ QString columnOf(const GuestMember& member)
     return {};
 }
 
+CaptionedColumns::CaptionedColumns(std::initializer_list<Entry> ownColumns)
+    : m_entries{{"שם", &Guest::name},     {"כתובת", &Guest::address}, {"עיר", &Guest::city},
+                {"מיקוד", &Guest::zip},   {"נשלחה הזמנה", &Guest::sent}, {"טלפון", &Guest::phone},
+                {"טלפון נייד", &Guest::cellPhone}}
+{
+    m_entries.insert(m_entries.end(), ownColumns.begin(), ownColumns.end());
+}
+
+QStringList CaptionedColumns::captions(int from) const
+{
+    QStringList out;
+    for (size_t i = size_t(std::max(0, from)); i < m_entries.size(); ++i)
+        out << QString::fromUtf8(m_entries[i].caption);
+    return out;
+}
+
+QString CaptionedColumns::column(const QString& caption) const
+{
+    for (const Entry& e : m_entries) {
+        if (caption == QString::fromUtf8(e.caption))
+            return columnOf(e.member);
+    }
+    return {};
+}
+
 namespace {
 
 struct Reader {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -40,6 +41,24 @@ const std::vector<GuestColumn>& guestColumns();
 QString guestColumn(const QString& anyCase);
 // The column a member stands for.
 QString columnOf(const GuestMember& member);
+
+// The guest columns a screen offers, under its captions: the contact columns that every
+// such screen captions alike ("שם" ... "טלפון נייד"), then the screen's own.
+class CaptionedColumns {
+public:
+    struct Entry {
+        const char* caption;
+        GuestMember member;
+    };
+    explicit CaptionedColumns(std::initializer_list<Entry> ownColumns);
+    // The captions in order, from the given one on.
+    QStringList captions(int from = 0) const;
+    // The column shown under a caption; empty when none is.
+    QString column(const QString& caption) const;
+
+private:
+    std::vector<Entry> m_entries;
+};
 
 // A row read with "Select *" (its field names given) as a Guest.
 Guest guestFromRow(const db::Row& row, const QStringList& fields);

@@ -15,29 +15,21 @@ namespace {
 
 using guests::Guest;
 
-struct Field {
-    const char* name;
-    guests::GuestMember member;
-};
-
-const Field kFields[] = {
-    {"שם", &Guest::name},
-    {"כתובת", &Guest::address},
-    {"עיר", &Guest::city},
-    {"מיקוד", &Guest::zip},
-    {"נשלחה הזמנה", &Guest::sent},
-    {"טלפון", &Guest::phone},
-    {"טלפון נייד", &Guest::cellPhone},
-    {"מוזמנים", &Guest::number},
-    {"מס' משוער", &Guest::estimated},
-    {"מס' משוער סופי", &Guest::final},
-    {"מס' לא ידוע", &Guest::notknown},
-    {"הגיעו", &Guest::arrived},
-    {"מס' שולחן", &Guest::table},
-    {"סכום המתנה", &Guest::sum},
-    {"מתנה", &Guest::gift},
-    {"דירוג המתנה", &Guest::place},
-};
+const guests::CaptionedColumns& reportColumns()
+{
+    static const guests::CaptionedColumns columns({
+        {"מוזמנים", &Guest::number},
+        {"מס' משוער", &Guest::estimated},
+        {"מס' משוער סופי", &Guest::final},
+        {"מס' לא ידוע", &Guest::notknown},
+        {"הגיעו", &Guest::arrived},
+        {"מס' שולחן", &Guest::table},
+        {"סכום המתנה", &Guest::sum},
+        {"מתנה", &Guest::gift},
+        {"דירוג המתנה", &Guest::place},
+    });
+    return columns;
+}
 
 QStringList listTexts(const QListWidget* list)
 {
@@ -58,23 +50,11 @@ long long wholeSum(db::Connection& cn, const QString& column, double index)
 
 const QStringList& frmSelect::fieldNames()
 {
-    static const QStringList names = [] {
-        QStringList n;
-        for (const auto& f : kFields)
-            n << QString::fromUtf8(f.name);
-        return n;
-    }();
+    static const QStringList names = reportColumns().captions();
     return names;
 }
 
-QString frmSelect::fieldColumn(const QString& displayName)
-{
-    for (const auto& f : kFields) {
-        if (displayName == QString::fromUtf8(f.name))
-            return guests::columnOf(f.member);
-    }
-    return {};
-}
+QString frmSelect::fieldColumn(const QString& displayName) { return reportColumns().column(displayName); }
 
 QString frmSelect::DataReturned(const QString& displayName) const
 {

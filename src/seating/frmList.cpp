@@ -22,32 +22,24 @@ namespace {
 
 using guests::Guest;
 
-struct CatalogueEntry {
-    const char* name;
-    guests::GuestMember member;
-};
-
 // Every column the grid can show, the design column first.
-const CatalogueEntry kCatalogue[] = {
-    {"שם", &Guest::name},
-    {"כתובת", &Guest::address},
-    {"עיר", &Guest::city},
-    {"מיקוד", &Guest::zip},
-    {"נשלחה הזמנה", &Guest::sent},
-    {"טלפון", &Guest::phone},
-    {"טלפון נייד", &Guest::cellPhone},
-    {"מס' מוזמנים מקסימלי", &Guest::number},
-    {"מס' משוער", &Guest::estimated},
-    {"מס' משוער סופי", &Guest::final},
-    {"מס' לא ידוע", &Guest::notknown},
-    {"שולחן", &Guest::table},
-    {"שולחן באולם", &Guest::table2},
-    {"מס' האורחים שהגיעו", &Guest::arrived},
-    {"סכום המתנה", &Guest::sum},
-    {"סכום ממוצע לאורח", &Guest::avrg},
-    {"מתנה אחרת", &Guest::gift},
-    {"דירוג המתנה", &Guest::place},
-};
+const guests::CaptionedColumns& listColumns()
+{
+    static const guests::CaptionedColumns columns({
+        {"מס' מוזמנים מקסימלי", &Guest::number},
+        {"מס' משוער", &Guest::estimated},
+        {"מס' משוער סופי", &Guest::final},
+        {"מס' לא ידוע", &Guest::notknown},
+        {"שולחן", &Guest::table},
+        {"שולחן באולם", &Guest::table2},
+        {"מס' האורחים שהגיעו", &Guest::arrived},
+        {"סכום המתנה", &Guest::sum},
+        {"סכום ממוצע לאורח", &Guest::avrg},
+        {"מתנה אחרת", &Guest::gift},
+        {"דירוג המתנה", &Guest::place},
+    });
+    return columns;
+}
 
 const QStringList kZeroFields = {"Number", "Estimated", "Final", "Notknown", "Arrived",
                                  "Sum",    "Avrg",      "Place", "Table",    "Table2"};
@@ -116,23 +108,11 @@ QString frmList::rootText() { return QStringLiteral("רשימת האורחים")
 
 const QStringList& frmList::columnNames()
 {
-    static const QStringList names = [] {
-        QStringList n;
-        for (size_t i = 1; i < std::size(kCatalogue); ++i)
-            n << QString::fromUtf8(kCatalogue[i].name);
-        return n;
-    }();
+    static const QStringList names = listColumns().captions(1);
     return names;
 }
 
-QString frmList::GetDataField(const QString& displayName)
-{
-    for (const auto& e : kCatalogue) {
-        if (displayName == QString::fromUtf8(e.name))
-            return guests::columnOf(e.member);
-    }
-    return {};
-}
+QString frmList::GetDataField(const QString& displayName) { return listColumns().column(displayName); }
 
 frmList::frmList(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent), m_planner(planner)
 {
