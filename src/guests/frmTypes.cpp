@@ -216,23 +216,30 @@ void GroupsEditor::DataGrid1_Pick()
     }
 }
 
+bool GroupsEditor::boxesFilled(const QString& noIndexText, bool indexRule)
+{
+    if (txtIndex->currentText().isEmpty()) {
+        warn(noIndexText);
+        return false;
+    }
+    if (indexRule && indexRuleFails())
+        return false;
+    if (txtFirst->text().isEmpty()) {
+        warn(QStringLiteral(".יש להגדיר קבוצה ראשית"));
+        return false;
+    }
+    if (txtSecond->text().isEmpty()) {
+        warn(QStringLiteral(".יש להגדיר קבוצה משנית"));
+        return false;
+    }
+    return true;
+}
+
 void GroupsEditor::cmdAdd_Click()
 {
     try {
-        if (txtIndex->currentText().isEmpty()) {
-            warn(QStringLiteral(".יש להכניס אינדקס קבוצה"));
+        if (!boxesFilled(QStringLiteral(".יש להכניס אינדקס קבוצה"), true))
             return;
-        }
-        if (indexRuleFails())
-            return;
-        if (txtFirst->text().isEmpty()) {
-            warn(QStringLiteral(".יש להגדיר קבוצה ראשית"));
-            return;
-        }
-        if (txtSecond->text().isEmpty()) {
-            warn(QStringLiteral(".יש להגדיר קבוצה משנית"));
-            return;
-        }
         const double v = indexValue();
         if (!shown(store().add(v, txtFirst->text(), txtSecond->text())))
             return;
@@ -246,18 +253,8 @@ void GroupsEditor::cmdAdd_Click()
 void GroupsEditor::cmdDelete_Click()
 {
     try {
-        if (txtIndex->currentText().isEmpty()) {
-            warn(QStringLiteral(".יש להכניס אינדקס קבוצה"));
+        if (!boxesFilled(QStringLiteral(".יש להכניס אינדקס קבוצה"), false))
             return;
-        }
-        if (txtFirst->text().isEmpty()) {
-            warn(QStringLiteral(".יש להגדיר קבוצה ראשית"));
-            return;
-        }
-        if (txtSecond->text().isEmpty()) {
-            warn(QStringLiteral(".יש להגדיר קבוצה משנית"));
-            return;
-        }
         const double v = indexValue();
         // The group removed is the one the three boxes name.
         if (!shown(store().remove(v, txtFirst->text(), txtSecond->text())))
@@ -274,18 +271,8 @@ void GroupsEditor::cmdDelete_Click()
 void GroupsEditor::cmdUpdate_Click()
 {
     try {
-        if (txtIndex->currentText().isEmpty()) {
-            warn(QStringLiteral(".סמן את הקבוצה אותה ברצונך לעדכן"));
+        if (!boxesFilled(QStringLiteral(".סמן את הקבוצה אותה ברצונך לעדכן"), false))
             return;
-        }
-        if (txtFirst->text().isEmpty()) {
-            warn(QStringLiteral(".יש להגדיר קבוצה ראשית"));
-            return;
-        }
-        if (txtSecond->text().isEmpty()) {
-            warn(QStringLiteral(".יש להגדיר קבוצה משנית"));
-            return;
-        }
         const double v = indexValue();
         if (!shown(store().rename(v, txtFirst->text(), txtSecond->text())))
             return;

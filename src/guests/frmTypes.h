@@ -64,6 +64,9 @@ private:
     void afterGuestsRewritten(double index);
     void ShowGroup();
     bool indexRuleFails();
+    // The checks of the boxes before a write, in order (with the index rule when asked);
+    // false after showing the first that fails.
+    bool boxesFilled(const QString& noIndexText, bool indexRule);
     double indexValue() const;
     void warn(const QString& text);
     // The groups over the served screen's connection.
