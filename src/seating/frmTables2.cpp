@@ -79,7 +79,7 @@ void frmTables2::buildControls()
     button(cmdUpdate, "cmdUpdate", "עדכן", 444, 254, 64);
 
     // The panel: rows 0 to 4 in the right column, 5 to 9 in the left one.
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < kTableLimit; ++i) {
         const int col = i / 5, row = i % 5;
         const int right = 1014 - col * 300;
         auto* name = place(new QLineEdit(this), right - 230, 290 + row * 28, 230, 24);
@@ -148,7 +148,7 @@ bool frmTables2::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (event->type() == QEvent::MouseButtonPress) {
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < kTableLimit; ++i) {
             if (watched == txtTable[size_t(i)]) {
                 txtTable_MouseDown(i);
                 return true;
@@ -269,7 +269,7 @@ void frmTables2::UpdateTxtTable2()
 
 void frmTables2::clearPanel()
 {
-    for (size_t i = 0; i < 10; ++i) {
+    for (size_t i = 0; i < txtTable.size(); ++i) {
         txtTable[i]->clear();
         txtNumber[i]->clear();
         m_names[i].clear();
@@ -311,7 +311,7 @@ void frmTables2::UpdateForm()
     int sum = 0;
     size_t i = 0;
     while (!rs2->EOF_() && currentTable() == t) {
-        if (i < 10) {
+        if (i < txtTable.size()) {
             const QString name = rs2->text("Name");
             const int people = peopleCount(rs2->field("Final"), rs2->field("Notknown"));
             m_names[i] = name;

@@ -1,5 +1,6 @@
 #pragma once
 #include "guests/GroupStore.h"
+#include "seating/SeatingStore.h"
 #include "common/db/Recordset.h"
 #include "common/ui/WorkScreen.h"
 
@@ -70,8 +71,8 @@ public:
     std::array<QComboBox*, guests::kMaxGroups> Combo1{};
     QLineEdit* txtTableNumber;
     QComboBox* txtTable2;
-    std::array<QLineEdit*, 10> txtTable{};
-    std::array<QLineEdit*, 10> txtNumber{};
+    std::array<QLineEdit*, seating::kTableLimit> txtTable{};
+    std::array<QLineEdit*, seating::kTableLimit> txtNumber{};
     QLineEdit* txtSum;
     AdBanner* banner;
 
@@ -96,7 +97,7 @@ private:
     void showError(const QString& description);
     void warn(const QString& text);
 
-    std::array<QString, 10> m_names;
+    std::array<QString, seating::kTableLimit> m_names;
     QSet<QString> m_shown; // the families the panel showed when it last read its table
     int m_shownTable = 0;  // that table's number; 0 when the panel shows none
 };
