@@ -320,7 +320,7 @@ void Search(benchmark::State& state, bool next)
     Timing timing;
     try {
         // The dialog as its button makes it, shown without a modal loop of its own.
-        frmFind find(*plan.screen, plan.screen);
+        frmFind find(plan.screen->served(), plan.screen);
         find.show();
         type(&find, "txtFind", QStringLiteral("כהן"));
         click(&find, "cmdFind");

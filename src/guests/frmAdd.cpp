@@ -166,7 +166,8 @@ frmAdd::frmAdd(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent),
     banner = new AdBanner(this);
     sb.place(banner, {240, 8280, 14760, 2400});
 
-    m_navigator = new GroupNavigator(*this);
+    m_navigator = new GroupNavigator(
+        served(), {cmdMoveFirst, cmdMoveLast, cmdMoveNext, cmdMovePrev, txtFirst, txtSecond, QStringLiteral("Name")});
 
     for (QWidget* box : std::initializer_list<QWidget*>{txtName, txtFirst, txtSecond})
         ui::RejectQuoteKey::install(box, this);
@@ -302,7 +303,7 @@ void frmAdd::UpdateForm()
     txtEstimated->setEditText(numberText(rs.field("Estimated")));
     txtFinal->setEditText(numberText(rs.field("Final")));
     txtNotKnown->setEditText(numberText(rs.field("Notknown")));
-    GroupNavigator::setIndexText(*this, numberText(rs.field("Index")));
+    GroupNavigator::setIndexText(txtIndex, numberText(rs.field("Index")));
     setWriteButtonsEnabled(true);
     txtIndex->setEnabled(false);
 }
@@ -355,7 +356,7 @@ bool frmAdd::findShownGuest()
     return rs.Find("Name", m_shownName);
 }
 
-frmAdd::WriteResult frmAdd::Update()
+frmAdd::WriteResult frmAdd::Update(const std::optional<Group>& moveTo)
 {
     const bool adding = m_adding;
     m_adding = false;
@@ -363,7 +364,11 @@ frmAdd::WriteResult frmAdd::Update()
         if (adding && m_planner.isOpen())
             m_planner.guests().CancelUpdate();
     };
-    const GuestRules::Fields f = fields();
+    GuestRules::Fields f = fields();
+    if (moveTo) {
+        f.first = moveTo->first;
+        f.second = moveTo->second;
+    }
     if (auto refusal = GuestRules::writeCheck(f)) {
         dropPending();
         bSetName = false;
@@ -387,7 +392,7 @@ frmAdd::WriteResult frmAdd::Update()
             rs->setField("Name", f.name);
         rs->setField("First", f.first);
         rs->setField("Second", f.second);
-        rs->setField("Index", common::numericValue(txtIndex->text()));
+        rs->setField("Index", moveTo ? moveTo->index : common::numericValue(txtIndex->text()));
         rs->setField("Address", txtAddress->text());
         rs->setField("City", txtCity->text());
         rs->setField("Zip", txtZip->text());
@@ -400,6 +405,13 @@ frmAdd::WriteResult frmAdd::Update()
         rs->setField("Notknown", GuestRules::headCountValue(f.notknown));
         rs->Update();
         m_shownName = name;
+        if (moveTo) {
+            // The boxes show the group the guest now belongs to.
+            GroupNavigator::setIndexText(txtIndex, common::plainNumber(moveTo->index));
+            txtIndex->setEnabled(false);
+            txtFirst->setEditText(moveTo->first);
+            txtSecond->setEditText(moveTo->second);
+        }
 
         m_planner.UpdateNumbers();
         UpdateNumbers();
@@ -407,12 +419,8 @@ frmAdd::WriteResult frmAdd::Update()
 
         Adodc1->setRecordSource("Select * from Guests where first = ? and second = ? order by Name", {f.first, f.second});
         Adodc1->Refresh();
-        for (int r = 0; r < Adodc1->rowCount(); ++r) {
-            if (Adodc1->value(r, "Name").toString() == name) {
-                DataGrid1->setRow(r + 1);
-                break;
-            }
-        }
+        if (const int r = Adodc1->rowOf("Name", name))
+            DataGrid1->setRow(r);
 
         m_planner.reopen();
         rs = &m_planner.guests();
@@ -570,7 +578,7 @@ void frmAdd::cmdEnvelopes_Click()
 
 void frmAdd::cmdFind_Click()
 {
-    frmFind dialog(*this, this);
+    frmFind dialog(served(), this);
     ui::execModal(&dialog);
 }
 
@@ -584,7 +592,7 @@ void frmAdd::cmdTransfer_Click()
 
 void frmAdd::cmdTypes_Click()
 {
-    frmTypes dialog(*this, this);
+    frmTypes dialog(served(), this);
     ui::execModal(&dialog);
 }
 

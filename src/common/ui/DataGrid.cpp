@@ -123,6 +123,25 @@ QVariant DataControl::value(int row, const QString& field) const
     return m_allRows[size_t(m_view[size_t(row)])].value(f);
 }
 
+int DataControl::rowOf(const QString& field, const QVariant& value) const
+{
+    const int f = fieldIndex(field);
+    if (f < 0)
+        return 0;
+    auto isNumber = [](const QVariant& v) {
+        const int t = v.typeId();
+        return t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int;
+    };
+    for (size_t r = 0; r < m_view.size(); ++r) {
+        const QVariant& v = m_allRows[size_t(m_view[r])].at(f);
+        const bool same = isNumber(v) && isNumber(value) ? v.toDouble() == value.toDouble()
+                                                          : !v.isNull() && v.toString() == value.toString();
+        if (same)
+            return int(r) + 1;
+    }
+    return 0;
+}
+
 QString DataControl::text(int row, int column) const
 {
     if (column < 0 || column >= int(m_columns.size()))
