@@ -156,13 +156,13 @@ TEST_F(GuestsTest, SharedPiecesServeAGiftsLikeScreen)
     GiftsStandIn gifts(openMain()->planner());
     gifts.show();
 
-    click(&gifts, "cmdMoveNext");
+    drive::click(gifts.cmdMoveNext);
     EXPECT_EQ(gifts.shown, "כהן");
     EXPECT_FALSE(gifts.cmbFirst->isEnabled());
     EXPECT_EQ(gifts.DataGrid1->caption(), "כלה : דודים");
     EXPECT_EQ(gifts.Adodc1->rowCount(), 2);
     EXPECT_EQ(gifts.DataGrid1->Text("משוער"), "2");
-    click(&gifts, "cmdMovePrev");
+    drive::click(gifts.cmdMovePrev);
     EXPECT_EQ(gifts.shown, "אבן");
 
     modal.expect([&](QDialog* d) {
@@ -188,8 +188,8 @@ TEST_F(GuestsTest, SharedPiecesServeAGiftsLikeScreen)
     EXPECT_EQ(count("select count(*) from Types where \"Index\" = 1 and second = ?", {"שכנים"}), 1);
     EXPECT_EQ(gifts.reloads, 1);
     EXPECT_EQ(gifts.clears, clearsBefore); // an add leaves the served screen as it was
-    click(&gifts, "cmdMoveFirst");
-    click(&gifts, "cmdMoveLast");
+    drive::click(gifts.cmdMoveFirst);
+    drive::click(gifts.cmdMoveLast);
     EXPECT_EQ(gifts.shown, "כהן");
 }
 
