@@ -1,4 +1,5 @@
 #include "shell/frmSelectPicture.h"
+#include "common/Text.h"
 #include "common/ui/Fonts.h"
 #include "common/ui/ScreenBuilder.h"
 
@@ -131,7 +132,7 @@ void frmSelectPicture::cmdSelect_Click()
     m_details->txtPicture->setText(path);
     QPixmap pm;
     if (!pm.load(path)) {
-        ui::Prompt::warning(this, QStringLiteral("Invalid picture: %1").arg(path), caption());
+        ui::Prompt::warning(this, QStringLiteral("Invalid picture: %1").arg(common::ltrRun(path)), caption());
         return;
     }
     if (frmVazaroz* main = frmVazaroz::instance())
