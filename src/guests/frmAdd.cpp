@@ -63,6 +63,7 @@ frmAdd::frmAdd(QWidget* parent) : ui::WorkScreen(parent)
         c->setObjectName(name);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        c->lineEdit()->setAlignment(Qt::AlignRight); // as the other boxes, numbers too
         c->setFont(boxFont);
         sb.place(c, {x, y, w, 360});
         return c;

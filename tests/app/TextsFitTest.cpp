@@ -22,7 +22,9 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -178,13 +180,15 @@ TEST_F(TextsFit, EveryTextOfEveryScreenIsShownWhole)
         ASSERT_TRUE(s) << name;
         if (auto* list = qobject_cast<frmList*>(s)) {
             // Every column the lists can show, with their headers.
-            while (list->cmbCol->count() > 0) {
-                list->cmbCol->setCurrentIndex(0);
-                const int before = list->cmbCol->count();
+            const QStringList names = frmList::columnNames();
+            for (const QString& column : names) {
+                const int i = list->cmbCol->findText(column);
+                if (i < 0)
+                    continue;
+                list->cmbCol->setCurrentIndex(i);
                 list->cmbCol_Click();
-                if (list->cmbCol->count() == before)
-                    break;
             }
+            EXPECT_EQ(list->DataGrid1->horizontalHeader()->count(), names.size() + 1);
         }
         check(s, name);
         if (auto* add = qobject_cast<frmAdd*>(s)) {
@@ -198,4 +202,40 @@ TEST_F(TextsFit, EveryTextOfEveryScreenIsShownWhole)
         }
         shell::unloadScreen(s);
     }
+}
+
+namespace {
+// How far from the right edge a box's text ends, in pixels.
+int rightGap(QLineEdit* e)
+{
+    QImage img(e->size(), QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    e->render(&img);
+    const QRgb back = img.pixel(e->width() / 2, 2);
+    for (int x = e->width() - 4; x >= 0; --x) {
+        for (int y = 4; y < e->height() - 4; ++y) {
+            if (img.pixel(x, y) != back)
+                return e->width() - 1 - x;
+        }
+    }
+    return -1;
+}
+} // namespace
+
+TEST_F(TextsFit, HeadCountListsStandAtTheRightLikeTheOtherBoxes)
+{
+    auto* add = qobject_cast<frmAdd*>(shell::openScreen("frmAdd", main));
+    ASSERT_TRUE(add);
+    add->txtPhone->setText("12");
+    const int boxGap = rightGap(add->txtPhone);
+    ASSERT_GE(boxGap, 0);
+    for (QComboBox* c : {add->txtNumber, add->txtEstimated, add->txtFinal, add->txtNotKnown}) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        ASSERT_TRUE(c->lineEdit());
+        c->setEditText("12");
+        const int gap = rightGap(c->lineEdit());
+        ASSERT_GE(gap, 0);
+        EXPECT_LE(std::abs(gap - boxGap), 4) << gap << " vs " << boxGap;
+    }
+    shell::unloadScreen(add);
 }
