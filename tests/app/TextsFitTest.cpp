@@ -151,7 +151,17 @@ protected:
     }
     void check(QWidget* screen, const QString& name)
     {
-        const QStringList bad = cutTexts(screen);
+        QStringList bad = cutTexts(screen);
+        // Nothing lies beyond a 1024x768 display.
+        for (QWidget* w : screen->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(screen))
+                continue;
+            const QRect r(w->mapTo(screen, QPoint(0, 0)), w->size());
+            if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w)) {
+                if (r.right() >= 1024 || r.bottom() >= 768)
+                    bad << describe(w, {}) + QStringLiteral(" reaches %1,%2").arg(r.right()).arg(r.bottom());
+            }
+        }
         EXPECT_TRUE(bad.isEmpty()) << name.toStdString() << ":\n  " << bad.join("\n  ").toStdString();
     }
     frmVazaroz* main = nullptr;
