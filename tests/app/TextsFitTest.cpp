@@ -101,7 +101,9 @@ QStringList cutTexts(QWidget* screen)
             // A label over another control of its screen.
             const QRect ink = inkRect(l);
             for (QWidget* other : l->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                if (other != l && other->isVisibleTo(screen) && body(other).intersects(ink))
+                // Lines of text keep a little room between them; a text keeps off other controls.
+                const QRect clear = qobject_cast<QLabel*>(other) ? ink.adjusted(0, -2, 0, 2) : ink;
+                if (other != l && other->isVisibleTo(screen) && body(other).intersects(clear))
                     bad << describe(l, text) + " lies over " + describe(other, {});
             }
         } else if (auto* b = qobject_cast<QPushButton*>(w)) {
