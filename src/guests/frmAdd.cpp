@@ -62,6 +62,7 @@ frmAdd::frmAdd(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent),
         c->setObjectName(name);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        c->lineEdit()->setAlignment(Qt::AlignRight); // as the other boxes, numbers too
         c->setFont(boxFont);
         sb.place(c, {x, y, w, 360});
         return c;
@@ -95,7 +96,7 @@ frmAdd::frmAdd(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent),
     label(QStringLiteral(":מיקוד"), 12720, 3270);
     chkSent = new QCheckBox(QStringLiteral(": נשלחה הזמנה"), this);
     chkSent->setObjectName("chkSent");
-    sb.place(chkSent, {9120, 3270, 1500, 315});
+    sb.place(chkSent, {8940, 3270, 1680, 315});
     txtPhone = edit("txtPhone", 50, 10680, 3690, 1935);
     label(QStringLiteral(":טלפון"), 12720, 3690);
     txtPhone2 = edit("txtPhone2", 50, 10680, 4110, 1935);
@@ -110,15 +111,16 @@ frmAdd::frmAdd(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent),
     label(QStringLiteral(": סופי"), 12720, 5370);
     txtNotKnown = combo("txtNotKnown", 10680, 5790, 1935);
     label(QStringLiteral(": לא ידוע"), 12720, 5790);
-    label(QStringLiteral("שדות חובה *"), 9120, 6090)->setObjectName("Label10");
+    label(QStringLiteral("שדות חובה *"), 9120, 6150)->setObjectName("Label10");
 
-    // The write buttons, two columns at the lower right.
+    // The write buttons, two columns at the lower right; the left one wide enough for its
+    // longest caption.
     cmdAdd = button("Add", QStringLiteral("הוסף חדש"), 10920, 6480);
-    cmdFind = button("cmdFind", QStringLiteral("חיפוש מקורב לפי שם"), 9120, 6480);
+    cmdFind = button("cmdFind", QStringLiteral("חיפוש מקורב לפי שם"), 8955, 6480, 1860);
     cmdUpdate = button("cmdUpdate", QStringLiteral("עדכן"), 10920, 6900);
-    cmdDelete = button("cmdDelete", QStringLiteral("מחק"), 9120, 6900);
+    cmdDelete = button("cmdDelete", QStringLiteral("מחק"), 8955, 6900, 1860);
     cmdUpdateAndMove = button("cmdUpdateAndMove", QStringLiteral("עדכן ועבור לבא"), 10920, 7320);
-    cmdClear = button("cmdClear", QStringLiteral("נקה טופס"), 9120, 7320);
+    cmdClear = button("cmdClear", QStringLiteral("נקה טופס"), 8955, 7320, 1860);
 
     // The grid of one group, its caption and sum line, and the group buttons.
     DataGrid1 = new ui::DataGrid(this);

@@ -46,7 +46,7 @@ GroupsEditor::GroupsEditor(const Served& served, QWidget* parent, int gridWidthT
     };
     auto label = [&](const QString& text, int x, int y) {
         auto* l = new ui::Label(text, this);
-        sb.place(l, {x, y, 1300, 315});
+        sb.place(l, {x, y, 1200, 315});
     };
 
     DataGrid1 = new ui::DataGrid(this);
@@ -78,15 +78,15 @@ GroupsEditor::GroupsEditor(const Served& served, QWidget* parent, int gridWidthT
     txtIndex->setEditable(true);
     txtIndex->setInsertPolicy(QComboBox::NoInsert);
     sb.place(txtIndex, {6120, 6120, 975, 315});
-    label(QStringLiteral("אינדקס :"), 7080, 6120);
+    label(QStringLiteral("אינדקס :"), 7200, 6120);
     txtFirst = new QLineEdit(this);
     txtFirst->setObjectName("txtFirst");
     sb.place(txtFirst, {4440, 6600, 2655, 375});
-    label(QStringLiteral("קבוצה ראשית :"), 6960, 6600);
+    label(QStringLiteral("קבוצה ראשית :"), 7200, 6600);
     txtSecond = new QLineEdit(this);
     txtSecond->setObjectName("txtSecond");
     sb.place(txtSecond, {4440, 7080, 2655, 375});
-    label(QStringLiteral("קבוצה משנית :"), 6960, 7080);
+    label(QStringLiteral("קבוצה משנית :"), 7200, 7080);
 
     cmdUpdate = button("cmdUpdate", QStringLiteral("עדכן "), 4440, 6120, 1575, 375);
     cmdUpdateIndex = button("cmdUpdateIndex", QStringLiteral("עדכן"), 4440, 6120, 1575, 375);

@@ -146,7 +146,7 @@ frmList::frmList(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
     applyColumns();
 
     auto label = [&sb](const char* name, const QString& text, const ui::Twips& at) {
-        return sb.label(name, text, at, Qt::AlignRight | Qt::AlignVCenter);
+        return sb.label(name, text, at, Qt::AlignLeading | Qt::AlignVCenter);
     };
     auto list = [&sb](const char* name, const ui::Twips& at) { return sb.combo(name, at, false); };
     auto check = [&sb](const char* name, const QString& text, const ui::Twips& at) { return sb.check(name, text, at); };

@@ -48,7 +48,10 @@ const char* kAgreement =
 // A button whose caption wraps onto a second line when it is too long for one.
 class WrapButton : public QPushButton {
 public:
-    using QPushButton::QPushButton;
+    explicit WrapButton(const QString& text, QWidget* parent = nullptr) : QPushButton(text, parent)
+    {
+        setProperty("wrapsText", true);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -227,7 +230,7 @@ void frmVazaroz::buildScreen()
             connect(b, &QPushButton::clicked, this, [this, screen] { shell::openScreen(screen, this); });
     }
 
-    Check1 = sb.check("Check1", "הצג סיכום נתונים", {3840, 4920, 1695, 375});
+    Check1 = sb.check("Check1", "הצג סיכום נתונים", {3840, 4920, 1755, 375});
     Check1->setFont(Fonts::david(9.75));
     Check1->setChecked(true);
 

@@ -1,4 +1,5 @@
 #include "shell/frmSelectPicture.h"
+#include "common/Text.h"
 #include "common/ui/Fonts.h"
 #include "common/ui/ScreenBuilder.h"
 #include "shell/Pictures.h"
@@ -132,7 +133,7 @@ void frmSelectPicture::cmdSelect_Click()
     m_details->txtPicture->setText(path);
     QPixmap pm;
     if (!shell::loadPicture(pm, path)) {
-        ui::Prompt::warning(this, QStringLiteral("Invalid picture: %1").arg(path), caption());
+        ui::Prompt::warning(this, QStringLiteral("Invalid picture: %1").arg(common::ltrRun(path)), caption());
         return;
     }
     if (frmVazaroz* main = frmVazaroz::instance())

@@ -259,10 +259,23 @@ void DataGrid::setDataControl(DataControl* control)
             // Fresh rows put the grid on its first row, as a new record set stands on its first record.
             if (m_control->rowCount() > 0)
                 setCurrentIndex(m_control->index(0, 0));
+            fitHeaders();
             --m_programmatic;
         });
     }
+    fitHeaders();
     --m_programmatic;
+}
+
+void DataGrid::fitHeaders()
+{
+    // A column is never narrower than its caption, so no caption is cut.
+    QHeaderView* h = horizontalHeader();
+    for (int c = 0; c < h->count(); ++c) {
+        const int needed = h->sectionSizeHint(c);
+        if (h->sectionSize(c) < needed)
+            h->resizeSection(c, needed);
+    }
 }
 
 void DataGrid::setCaption(const QString& caption)

@@ -108,6 +108,8 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    void fitHeaders();
+
     DataControl* m_control = nullptr;
     QString m_caption;
     int m_programmatic = 0;
