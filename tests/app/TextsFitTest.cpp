@@ -204,9 +204,9 @@ TEST_F(TextsFit, EveryTextOfEveryScreenIsShownWhole)
         }
         check(s, name);
         if (auto* add = qobject_cast<frmAdd*>(s)) {
-            frmTypes groups(*add, add);
+            frmTypes groups(add->served(), add);
             check(&groups, "frmTypes");
-            frmFind find(*add, add);
+            frmFind find(add->served(), add);
             check(&find, "frmFind");
             auto* move = new frmTransfer(*add);
             check(move, "frmTransfer");
