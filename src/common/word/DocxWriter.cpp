@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace word::detail {
@@ -27,7 +28,7 @@ constexpr int envelopeWidth = 12474, envelopeHeight = 6237;
 // (the same bytes), without its per-call device writes and string conversions.
 class XmlOut {
 public:
-    explicit XmlOut(QByteArray* out) : m_out(*out) {}
+    explicit XmlOut(std::string* out) : m_out(*out) {}
 
     void writeStartDocument() { m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"; }
     void writeEndDocument()
@@ -134,7 +135,7 @@ private:
         }
     }
 
-    QByteArray& m_out;
+    std::string& m_out;
     std::vector<const char*> m_open;
     bool m_inStart = false;
     bool m_empty = false;
@@ -181,7 +182,7 @@ const char* jcValue(int alignment)
 
 class Writer {
 public:
-    explicit Writer(QByteArray* out) : x(out) {}
+    explicit Writer(std::string* out) : x(out) {}
 
     void runProperties(const CharFormat& f, bool always = false)
     {
@@ -643,10 +644,10 @@ const char* const fontTable =
 
 QByteArray documentXml(const DocumentData& d)
 {
-    QByteArray out;
-    out.reserve(1 << 16);
+    std::string out;
+    out.reserve(1 << 20);
     Writer(&out).document(d);
-    return out;
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 QByteArray writeDocx(const DocumentData& d)
