@@ -16,7 +16,7 @@ const QStringList& programIndexes()
         // The seating pickers: families not yet seated, by group and name, with their counts.
         // Only rows at no table are in it, so no query ordered by table ties its rows
         // differently than before.
-        R"(CREATE INDEX IF NOT EXISTS Guests_unseated ON Guests ("Index", "Name", "Final", "Notknown") WHERE "Table" = 0)",
+        R"(CREATE INDEX IF NOT EXISTS Guests_unseated ON Guests ("Table", "Index", "Name", "Final", "Notknown") WHERE "Table" = 0)",
     };
     return statements;
 }
