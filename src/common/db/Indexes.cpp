@@ -32,9 +32,12 @@ QString indexName(const QString& statement)
 
 void ensureIndexes(Connection& cn)
 {
+    QStringList present;
+    for (const Row& r : cn.Rows("SELECT name FROM sqlite_master WHERE type = 'index'"))
+        present << r.value(0).toString();
     QStringList missing;
     for (const QString& statement : programIndexes()) {
-        if (cn.Scalar("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?", {indexName(statement)}).isNull())
+        if (!present.contains(indexName(statement)))
             missing << statement;
     }
     if (missing.isEmpty())
