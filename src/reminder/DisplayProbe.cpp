@@ -15,6 +15,11 @@
 
 #ifdef VZ_HAVE_XCB
 #include <xcb/xcb.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 #endif
 
 namespace reminder {
@@ -128,12 +133,21 @@ bool xAnswers()
         return false;
     }
 #ifdef VZ_HAVE_XCB
-    // Then the X handshake, with the saved XAUTHORITY: a server that refuses us counts as none.
-    xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
-    const bool accepted = c && xcb_connection_has_error(c) == 0;
-    if (c)
-        xcb_disconnect(c);
-    return accepted;
+    // Then the X handshake, with the saved XAUTHORITY: a server that refuses us counts as
+    // none. xcb waits for the server without a limit, so a server that accepts the
+    // connection and never answers would hang the job: the handshake gets its own thread
+    // and a deadline, and a thread still waiting is left to the process's end.
+    auto answer = std::make_shared<std::promise<bool>>();
+    std::future<bool> accepted = answer->get_future();
+    std::thread([display, answer] {
+        xcb_connection_t* c = xcb_connect(display.constData(), nullptr);
+        const bool ok = c && xcb_connection_has_error(c) == 0;
+        if (c)
+            xcb_disconnect(c);
+        answer->set_value(ok);
+    }).detach();
+    return accepted.wait_for(std::chrono::milliseconds(kConnectTimeoutMs)) == std::future_status::ready
+           && accepted.get();
 #else
     return true;
 #endif
