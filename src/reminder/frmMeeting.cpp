@@ -56,6 +56,10 @@ frmMeeting::frmMeeting(QWidget* parent)
     dtReminder = f.make<QDateEdit>("dtReminder", {1500, 300, 2100, 380});
     Label12 = f.label("Label12", ": שעה", {3750, 850, 1200, 330});
     tmReminder = f.make<QTimeEdit>("tmReminder", {1500, 820, 2100, 380});
+    // Day first and hour first, read left to right as typed, in the right-to-left window;
+    // the direction is set before the form, which the picker orders by it.
+    dtReminder->setLayoutDirection(Qt::LeftToRight);
+    tmReminder->setLayoutDirection(Qt::LeftToRight);
     dtReminder->setDisplayFormat("d/M/yyyy");
     dtReminder->setCalendarPopup(true);
     tmReminder->setDisplayFormat("H:mm");

@@ -77,6 +77,8 @@ frmMeetingDetails::frmMeetingDetails(frmMeeting* reminderWindow) : QWidget(nullp
     chkAccomplished = f.check("chkAccomplished", ": נערכה", {2000, 1320, 2200, 380});
     dayLabel->setBuddy(dtMeeting);
     hourLabel->setBuddy(tmMeeting);
+    dtMeeting->setLayoutDirection(Qt::LeftToRight); // before the form, as in the reminder window
+    tmMeeting->setLayoutDirection(Qt::LeftToRight);
     dtMeeting->setDisplayFormat("d/M/yyyy");
     dtMeeting->setMinimumDate(kNoDay);
     allowBlank(dtMeeting);

@@ -41,6 +41,8 @@ TEST_F(DetailsTest, ShowsEveryStoredDetailDisabled)
     EXPECT_EQ(d->txtDetails->toPlainText(), details);
     EXPECT_EQ(d->dtMeeting->date(), QDate(2025, 3, 7));
     EXPECT_EQ(d->tmMeeting->time(), QTime(18, 30));
+    EXPECT_EQ(d->dtMeeting->text(), "7/3/2025");
+    EXPECT_EQ(d->tmMeeting->text(), "18:30");
     EXPECT_TRUE(d->chkAccomplished->isChecked());
     for (QWidget* f : {static_cast<QWidget*>(d->txtName), static_cast<QWidget*>(d->cmbType),
                        static_cast<QWidget*>(d->txtAddress), static_cast<QWidget*>(d->txtPhone1),
@@ -133,6 +135,23 @@ TEST_F(DetailsTest, TheWindowsNinetyEightFamilyHasNoReminderButton)
     EXPECT_FALSE(w->cmdUpdate->isVisible());
     EXPECT_FALSE(w->chkReminder->isVisible());
     EXPECT_FALSE(w->lblReminder->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The details view finds the meeting again by its name: renamed meanwhile, it is not there.
+TEST_F(DetailsTest, AMeetingRenamedMeanwhileIsNotShownUnderItsOldName)
+{
+    addMeeting("Avi");
+    addMeeting("Avital");
+    addReminder("Avi", "2025-03-05", "10:00");
+    auto w = load(local(2025, 3, 5, 10, 0, 5));
+    direct().Execute("UPDATE Meetings SET \"Name\" = 'Avi B' WHERE \"Name\" = 'Avi'");
+    drive::click(w->cmdDetails);
+    EXPECT_EQ(prompt.takeTexts(), QStringList{"הטבלה ריקה"});
+    EXPECT_EQ(w->details()->txtName->text(), "");
 }
 
 } // namespace

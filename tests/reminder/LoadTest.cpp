@@ -243,3 +243,54 @@ TEST_F(ReminderTest, TheConsumptionTouchesOnlyTheMeetingOfItsName)
 }
 
 } // namespace
+
+namespace {
+
+// The consumption of the shown reminder fails: its description, and the window still shows.
+TEST_F(ReminderTest, AFailedConsumptionIsShownAndTheReminderStillShows)
+{
+    addMeeting("Avi");
+    addReminder("Avi", "2025-03-05", "10:00");
+    direct().Execute("CREATE TRIGGER refuse BEFORE DELETE ON Reminders BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+    auto w = load(local(2025, 3, 5, 10, 0, 5));
+    const auto calls = prompt.take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].text.contains("disk says no"));
+    EXPECT_EQ(calls[0].title, "Meeting");
+    EXPECT_EQ(w->lblName->text(), "פגישה עם Avi");
+    // Nothing half-done: the row, its flag and its task are all still there.
+    EXPECT_EQ(reminderNames(), QStringList{"Avi"});
+    EXPECT_EQ(flagged(), QStringList{"Avi"});
+    EXPECT_TRUE(fake.hasTask("Avi"));
+}
+
+TEST_F(ReminderTest, TheWindowsLinesUseTheirFonts)
+{
+    addMeeting("Avi");
+    addReminder("Avi", "2025-03-05", "10:00");
+    auto w = load(local(2025, 3, 5, 10, 0, 5));
+    EXPECT_EQ(w->Label1->font().pointSizeF(), 48);
+    EXPECT_EQ(w->lblName->font().pointSizeF(), 24);
+    EXPECT_EQ(w->lblTime->font().pointSizeF(), 18);
+    for (QLabel* l : {w->Label1, w->lblName, w->lblTime}) {
+        EXPECT_EQ(l->font().families(), ui::Fonts::david(10).families());
+        EXPECT_TRUE(l->alignment() & Qt::AlignHCenter);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReminderTest, ThePickersShowDayAndHourFirst)
+{
+    addMeeting("Avi");
+    addReminder("Avi", "2025-03-05", "10:00");
+    auto w = load(local(2025, 3, 5, 10, 0, 5));
+    EXPECT_EQ(w->dtReminder->text(), "5/3/2025");
+    EXPECT_EQ(w->tmReminder->text(), "10:00");
+    EXPECT_EQ(w->dtReminder->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(w->tmReminder->layoutDirection(), Qt::LeftToRight);
+}
+
+} // namespace

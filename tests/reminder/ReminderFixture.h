@@ -5,6 +5,7 @@
 #include "common/db/Registry.h"
 #include "common/os/Clock.h"
 #include "common/os/Desktop.h"
+#include "common/ui/Fonts.h"
 #include "common/scheduler/FakeScheduler.h"
 #include "common/scheduler/Moment.h"
 #include "reminder/frmMeeting.h"
