@@ -363,7 +363,7 @@ TEST_F(SeatingTest, PickersAfterEachChangeAreThoseAFreshScreenFills)
     guest("זיו", 3, 3);
     openSeating();
     auto fresh = [&] {
-        frmTables2 other;
+        frmTables2 other(frmVazaroz::instance()->planner());
         other.Form_Load();
         return pickerState(&other);
     };
