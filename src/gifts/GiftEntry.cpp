@@ -45,4 +45,14 @@ std::optional<QString> saveCheck(const QString& number, const QString& shekels, 
     return std::nullopt;
 }
 
+long long RunningRank::next(long long place3, double arrived)
+{
+    ++m_position;
+    if (place3 != m_place3 || arrived != m_arrived)
+        m_rank = m_position;
+    m_place3 = place3;
+    m_arrived = arrived;
+    return m_rank;
+}
+
 } // namespace gifts

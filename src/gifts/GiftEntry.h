@@ -25,4 +25,16 @@ QString shekelsFromDollars(const QString& dollars, double rate);
 // is refused with that box's own warning.
 std::optional<QString> saveCheck(const QString& number, const QString& shekels, const QString& dollars);
 
+// The rank the weighted report prints: the position of the first row of each run of
+// consecutive rows that share the weighted place and the persons (compared as stored, so
+// two rows of 2.5 persons share it), skipping the positions the shared ones take.
+class RunningRank {
+public:
+    long long next(long long place3, double arrived);
+
+private:
+    long long m_position = 0, m_rank = 0, m_place3 = 0;
+    double m_arrived = 0;
+};
+
 } // namespace gifts

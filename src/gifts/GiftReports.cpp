@@ -6,6 +6,7 @@
 #include "common/app/Planner.h"
 #include "common/db/Recordset.h"
 #include "common/word/WordReport.h"
+#include "gifts/GiftEntry.h"
 
 #include <QListWidget>
 
@@ -212,10 +213,8 @@ void frmSelect2::rankedReport(Ranked kind)
         rsReport->MoveFirst();
         iTotalArrived = 0;
         dTotalSum = 0;
-        // The weighted report's running rank: the position of the first row of each run
-        // of rows that share the weighted place and the persons, compared as stored.
-        long long p = 0, r = 0, prevPlace3 = 0;
-        double prevArrived = 0;
+        gifts::RunningRank ranks;
+        long long r = 0;
         word::ReportBlock block;
         block.columns = k.columns;
         block.rows = int(n);
@@ -225,13 +224,7 @@ void frmSelect2::rankedReport(Ranked kind)
                 if (current > 0)
                     rsReport->MoveNext();
                 ++current;
-                const long long place3 = common::roundHalfEven(rsReport->number("Place3"));
-                const double arrivedNow = rsReport->number("Arrived");
-                ++p;
-                if (place3 != prevPlace3 || arrivedNow != prevArrived)
-                    r = p;
-                prevPlace3 = place3;
-                prevArrived = arrivedNow;
+                r = ranks.next(common::roundHalfEven(rsReport->number("Place3")), rsReport->number("Arrived"));
             }
             const QString text = kind == Ranked::ByAverage ? DataReturned2(col)
                                  : kind == Ranked::BySum   ? DataReturned3(col)

@@ -114,3 +114,22 @@ TEST_F(DollarRateTest, AskedUntilTheAnswerIsANumberOtherThanZero)
     EXPECT_EQ(prompt.take().size(), 1u);
     EXPECT_FALSE(shell::askingDollarRate());
 }
+
+TEST(GiftRanks, TheWeightedReportsRunningRank)
+{
+    const struct {
+        std::vector<std::pair<long long, double>> rows;
+        std::vector<long long> ranks;
+    } cases[] = {
+        {{{1, 4}, {1, 4}, {2, 3}, {2, 5}, {2, 5}}, {1, 1, 3, 4, 4}},
+        {{{1, 4}, {2, 4}, {1, 4}}, {1, 2, 3}}, // equal pairs apart print different ranks
+        {{{3, 2.5}, {3, 2.5}, {3, 2}}, {1, 1, 3}}, // persons compared as stored
+    };
+    for (const auto& c : cases) {
+        gifts::RunningRank rank;
+        std::vector<long long> got;
+        for (const auto& [place3, arrived] : c.rows)
+            got.push_back(rank.next(place3, arrived));
+        EXPECT_EQ(got, c.ranks);
+    }
+}
