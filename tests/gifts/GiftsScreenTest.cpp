@@ -290,3 +290,21 @@ TEST_F(GiftsScreen, ReturningStoresEveryFamilysPlaces)
     EXPECT_EQ(stored("אבן", "Place"), 0.0);
     EXPECT_EQ(shell::currentScreen(), nullptr);
 }
+
+TEST_F(GiftsScreen, ReportsAndHelpOpenModally)
+{
+    showFirst();
+    modal.expect([&](QDialog* d) {
+        EXPECT_EQ(d->objectName(), "frmSelect2");
+        EXPECT_EQ(text("txtName"), ""); // the screen was cleared first
+        EXPECT_FALSE(screen->cmdUpdate->isEnabled());
+    });
+    click("cmdPrint");
+    modal.expect([&](QDialog* d) { EXPECT_EQ(d->windowTitle(), "מסך עזרה לטופס  עידכון המתנות"); });
+    click("cmdHelp");
+    // The dollar button asks even with a rate set.
+    answerRate("5");
+    click("cmdDollar");
+    EXPECT_EQ(warnings(), QStringList{kRatePrompt});
+    EXPECT_EQ(screen->planner().dRate, 5);
+}
