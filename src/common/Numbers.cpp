@@ -111,6 +111,24 @@ QString numberWithSignSpace(double value)
     return plain.startsWith('-') ? plain : ' ' + plain;
 }
 
+QString shekelText(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    const double whole = std::round(std::fabs(value)); // half away from zero
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.0f", whole);
+    const QString digits = QString::fromLatin1(buf);
+    QString grouped;
+    for (int i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    const QString text = QStringLiteral("₪ ") + grouped;
+    return value < 0 && whole != 0 ? '-' + text : text;
+}
+
 long long roundHalfEven(double value)
 {
     if (!std::isfinite(value))
