@@ -357,3 +357,24 @@ TEST_F(ExpensesTest, EachEditorRebuildsOnlyItsOpenersList)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExpensesTest, HelpOpensEachScreensOwnHelpScreen)
+{
+    openExpenses();
+    modal.expect([](QDialog* d) {
+        EXPECT_EQ(d->objectName(), "frmHelpExpenses");
+        d->close();
+    });
+    click("cmdHelp");
+    auto* m = qobject_cast<frmMeetings*>(shell::openScreen("frmMeetings"));
+    ASSERT_NE(m, nullptr);
+    modal.expect([](QDialog* d) {
+        EXPECT_EQ(d->objectName(), "frmHelpMeetings");
+        d->close();
+    });
+    drive::click(m, "cmdHelp");
+}
+
+} // namespace

@@ -55,7 +55,7 @@ protected:
     {
         const bool row = !reminderRow(name).isEmpty();
         EXPECT_EQ(flag(name) != 0, row) << name.toStdString();
-        EXPECT_EQ(fake.hasTask(name), row) << name.toStdString();
+        EXPECT_EQ(fake().hasTask(name), row) << name.toStdString();
     }
     frmMeetings* m = nullptr;
 };
@@ -72,7 +72,7 @@ TEST_F(MeetingsTest, AMeetingIsStoredByItsPickersDayAndMinute)
     EXPECT_EQ(flag("צלם דוד"), 0);
     EXPECT_EQ(m->Adodc1->text(0, 0), "05/03/25");
     EXPECT_EQ(m->Adodc1->text(0, 1), "9:05");
-    EXPECT_TRUE(fake.calls().isEmpty());
+    EXPECT_TRUE(fake().calls().isEmpty());
     // An emptied box keeps what was stored.
     type_("txtAddress", "");
     click("cmdUpdate");
@@ -109,7 +109,7 @@ TEST_F(MeetingsTest, AReminderMakesItsTaskRowAndFlagInTheTaskOrder)
     EXPECT_EQ(reminderRow("סוכן"), "2025-03-04 10:00");
     EXPECT_EQ(value("select RemDate || ' ' || RemHour from Meetings").toString(), "2025-03-04 10:00");
     EXPECT_EQ(flag("סוכן"), -1);
-    const QStringList calls = fake.takeCalls();
+    const QStringList calls = fake().takeCalls();
     ASSERT_GE(calls.size(), 9);
     EXPECT_EQ(calls.mid(0, 2), (QStringList{"Refresh", "CreateTask(סוכן)"}));
     EXPECT_TRUE(calls.contains("BeginDate(2025-03-04)"));
@@ -119,7 +119,7 @@ TEST_F(MeetingsTest, AReminderMakesItsTaskRowAndFlagInTheTaskOrder)
     drive::tick(m->chkReminder, false);
     EXPECT_FALSE(m->frReminder->isVisible());
     click("cmdUpdate");
-    EXPECT_EQ(fake.takeCalls(), (QStringList{"Refresh", "DeleteTask(סוכן)", "Refresh"}));
+    EXPECT_EQ(fake().takeCalls(), (QStringList{"Refresh", "DeleteTask(סוכן)", "Refresh"}));
     EXPECT_EQ(flag("סוכן"), 0);
     EXPECT_EQ(value("select RemDate from Meetings").toString(), "2025-03-04");
     expectConsistent("סוכן");
@@ -153,7 +153,7 @@ TEST_F(MeetingsTest, ATaskThatCannotBeMadeStillSavesTheMeetingWithoutItsReminder
 {
     openMeetings();
     setReminder(QDate(2025, 3, 4), QTime(11, 0));
-    fake.failOn("Commit", "the scheduler is gone");
+    fake().failOn("Commit", "the scheduler is gone");
     addNew("n");
     const auto calls = prompt.take();
     ASSERT_EQ(calls.size(), 1u);
@@ -171,7 +171,7 @@ TEST_F(MeetingsTest, ATaskThatCannotBeMadeStillSavesTheMeetingWithoutItsReminder
     setReminder(QDate(2025, 3, 4), QTime(11, 0));
     click("cmdUpdate");
     ASSERT_EQ(flag("n"), -1);
-    fake.failOn("CreateTask", "refused");
+    fake().failOn("CreateTask", "refused");
     m->tmReminder->setTime(QTime(12, 0));
     click("cmdUpdate");
     EXPECT_EQ(prompt.takeTexts(), QStringList("refused"));
@@ -183,21 +183,21 @@ TEST_F(MeetingsTest, AFailedDatabaseWriteUndoesTheTasksAndKeepsTheOldJob)
     addMeeting("old", "2025-03-05", "10:00");
     direct().Execute("UPDATE Meetings SET Reminder = -1, RemDate = '2025-03-04', RemHour = '09:00'");
     direct().Execute("INSERT INTO Reminders VALUES ('old', '2025-03-04', '09:00')");
-    fake.addTask("old");
+    fake().addTask("old");
     openMeetings();
     showMeeting("old");
     ASSERT_TRUE(m->chkReminder->isChecked());
     direct().Execute("CREATE TRIGGER refuse BEFORE UPDATE ON Meetings BEGIN SELECT RAISE(ABORT, 'locked'); END");
     m->tmReminder->setTime(QTime(9, 30));
-    fake.takeCalls();
+    fake().takeCalls();
     click("cmdUpdate");
     const QStringList texts = prompt.takeTexts();
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts[0].contains("locked"));
     EXPECT_EQ(reminderRow("old"), "2025-03-04 09:00");
     EXPECT_EQ(flag("old"), -1);
-    ASSERT_TRUE(fake.hasTask("old"));
-    EXPECT_EQ(fake.tasks().at("old").time, QTime(9, 0)); // made again from the restored row
+    ASSERT_TRUE(fake().hasTask("old"));
+    EXPECT_EQ(fake().tasks().at("old").time, QTime(9, 0)); // made again from the restored row
     EXPECT_EQ(m->shownName(), "old");
     // A failed add leaves no row.
     direct().Execute("DROP TRIGGER refuse");
@@ -207,7 +207,7 @@ TEST_F(MeetingsTest, AFailedDatabaseWriteUndoesTheTasksAndKeepsTheOldJob)
     addNew("added");
     EXPECT_EQ(prompt.takeTexts().size(), 1);
     EXPECT_EQ(value("select count(*) from Meetings").toInt(), 1);
-    EXPECT_FALSE(fake.hasTask("added"));
+    EXPECT_FALSE(fake().hasTask("added"));
     EXPECT_EQ(reminderRow("added"), "");
     EXPECT_FALSE(m->rs->editPending());
 }
@@ -220,7 +220,7 @@ TEST_F(MeetingsTest, AReminderConsumedElsewhereLetsTheNextSaveMakeANewOne)
     // The reminder program consumes it while the meeting is shown.
     direct().Execute("DELETE FROM Reminders");
     direct().Execute("UPDATE Meetings SET Reminder = 0");
-    fake.removeByHand("n");
+    fake().removeByHand("n");
     m->tmReminder->setTime(QTime(10, 30));
     click("cmdUpdate");
     EXPECT_TRUE(prompt.takeTexts().isEmpty());
@@ -236,11 +236,11 @@ TEST_F(MeetingsTest, RenameMovesTheJobAndAPlainUpdateKeepsTheStoredName)
     type_("txtName", "typed");
     click("cmdUpdate");
     EXPECT_EQ(text("txtName"), "before");
-    EXPECT_TRUE(fake.hasTask("before"));
+    EXPECT_TRUE(fake().hasTask("before"));
     type_("txtName", "after");
     click("cmdName");
     EXPECT_EQ(value("select Name from Meetings").toString(), "after");
-    EXPECT_FALSE(fake.hasTask("before"));
+    EXPECT_FALSE(fake().hasTask("before"));
     EXPECT_EQ(reminderRow("before"), "");
     expectConsistent("after");
     EXPECT_EQ(flag("after"), -1);
@@ -255,14 +255,14 @@ TEST_F(MeetingsTest, DeleteShowsTheFollowingMeetingEvenOneNamedEof)
     addMeeting("eof", "2025-03-03", "10:00");
     direct().Execute("UPDATE Meetings SET Reminder = -1 WHERE Name = 'middle'");
     direct().Execute("INSERT INTO Reminders VALUES ('middle', '2025-03-01', '09:00')");
-    fake.addTask("middle");
+    fake().addTask("middle");
     openMeetings();
     showMeeting("middle");
     prompt.answer(ui::Answer::Yes);
     click("cmdDelete");
     EXPECT_EQ(prompt.takeTexts().size(), 1);
     EXPECT_EQ(m->shownName(), "eof");
-    EXPECT_FALSE(fake.hasTask("middle"));
+    EXPECT_FALSE(fake().hasTask("middle"));
     EXPECT_EQ(reminderRow("middle"), "");
     prompt.answer(ui::Answer::Yes);
     click("cmdDelete"); // the last in order: the first is shown next
@@ -321,16 +321,16 @@ TEST_F(MeetingsTest, TheAccountFollowsThePlatformFamily)
     openMeetings();
     setReminder(QDate(2025, 3, 4), QTime(10, 0));
     addNew("nt");
-    ASSERT_TRUE(fake.hasTask("nt"));
-    EXPECT_TRUE(fake.tasks().at("nt").account.has_value());
+    ASSERT_TRUE(fake().hasTask("nt"));
+    EXPECT_TRUE(fake().tasks().at("nt").account.has_value());
     {
         os::PlatformFamilyOverride family(os::PlatformFamily::Windows9x);
         click("cmdClear");
         setReminder(QDate(2025, 3, 4), QTime(11, 0));
         addNew("nine");
     }
-    ASSERT_TRUE(fake.hasTask("nine"));
-    EXPECT_FALSE(fake.tasks().at("nine").account.has_value());
+    ASSERT_TRUE(fake().hasTask("nine"));
+    EXPECT_FALSE(fake().tasks().at("nine").account.has_value());
 }
 
 } // namespace

@@ -18,13 +18,17 @@
 #include <QPushButton>
 
 #include <memory>
+#include <optional>
 
 // The expenses and meetings screens opened from the main screen inside the frame, driven
 // through their controls, against the recording scheduler; rows checked in the database.
 class PreparationsTest : public AppTest {
 protected:
-    PreparationsTest()
+    // Without the recording scheduler, the screens make their tasks through at.
+    explicit PreparationsTest(bool recording = true)
     {
+        if (recording)
+            m_fake.emplace();
         static const bool once = (registerPreparationsScreens(), true);
         (void)once;
         os::Clock::setFixed(QDateTime(QDate(2025, 3, 1), QTime(8, 30)));
@@ -82,7 +86,9 @@ protected:
     }
     bool enabled(const QString& name) { return control<QWidget>(name)->isEnabled(); }
 
-    scheduler::FakeScheduler fake;
+    scheduler::FakeScheduler& fake() { return *m_fake; }
+
+    std::optional<scheduler::FakeScheduler> m_fake;
     std::unique_ptr<ui::FrameWindow> frame;
     QWidget* screen = nullptr;
 };
