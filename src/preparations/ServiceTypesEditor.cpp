@@ -1,0 +1,135 @@
+#include "preparations/ServiceTypesEditor.h"
+
+#include "common/app/Planner.h"
+#include "common/db/Transaction.h"
+#include "common/ui/DataGrid.h"
+#include "common/ui/Label.h"
+#include "common/ui/Prompt.h"
+#include "common/ui/RejectQuoteKey.h"
+#include "common/ui/ScreenBuilder.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+ServiceTypesEditor::ServiceTypesEditor(app::Planner& planner, const QString& name,
+                                       std::function<void()> rebuildOpener, QWidget* parent)
+    : QDialog(parent), m_planner(planner), m_rebuild(std::move(rebuildOpener))
+{
+    setObjectName(name);
+    setWindowTitle(QStringLiteral("סוגי השירותים"));
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint & ~Qt::WindowContextHelpButtonHint);
+    setFixedSize(ui::pixelsOf(5400), ui::pixelsOf(6600));
+    const ui::ScreenBuilder sb(this);
+
+    DataGrid1 = new ui::DataGrid(this);
+    DataGrid1->setObjectName("DataGrid1");
+    Adodc1 = new ui::DataControl(this);
+    Adodc1->setObjectName("Adodc1");
+    Adodc1->setColumns({{"Type", QStringLiteral("סוג השירות"), {}}});
+    Adodc1->setCaption(QStringLiteral("סוגי השירותים"));
+    Adodc1->setRecordSource("Select * from Services");
+    DataGrid1->setDataControl(Adodc1);
+    sb.place(DataGrid1, {240, 120, 4900, 3900});
+    auto* bar = new ui::Label(Adodc1->caption(), this);
+    bar->setAlignment(Qt::AlignCenter);
+    sb.place(bar, {240, 4080, 4900, 330});
+    txtName = sb.edit("txtName", {240, 4560, 3400, 315}, 255);
+    sb.place(new ui::Label(QStringLiteral("סוג השירות :"), this), {3720, 4560, 1400, 315});
+    cmdAdd = sb.button("cmdAdd", QStringLiteral("הוסף"), {3000, 5040, 2100, 435});
+    cmdDelete = sb.button("cmdDelete", QStringLiteral("מחק"), {240, 5040, 2100, 435});
+    cmdClose = sb.button("cmdClose", QStringLiteral("סגור"), {1600, 5700, 2100, 435});
+    cmdDelete->setEnabled(false);
+    ui::RejectQuoteKey::install(txtName, this);
+
+    auto guarded = [this](void (ServiceTypesEditor::*handler)()) {
+        return [this, handler] {
+            try {
+                (this->*handler)();
+            } catch (const common::Error& e) {
+                warn(e.description());
+            }
+        };
+    };
+    connect(cmdAdd, &QPushButton::clicked, this, guarded(&ServiceTypesEditor::cmdAdd_Click));
+    connect(cmdDelete, &QPushButton::clicked, this, guarded(&ServiceTypesEditor::cmdDelete_Click));
+    connect(cmdClose, &QPushButton::clicked, this, guarded(&ServiceTypesEditor::cmdClose_Click));
+    connect(DataGrid1, &ui::DataGrid::picked, this, guarded(&ServiceTypesEditor::DataGrid1_RowColChange));
+    try {
+        Adodc1->Refresh();
+    } catch (const common::Error& e) {
+        warn(e.description());
+    }
+}
+
+void ServiceTypesEditor::warn(const QString& text) { ui::Prompt::warning(this, text, windowTitle()); }
+
+void ServiceTypesEditor::refresh(const QString& current)
+{
+    Adodc1->Refresh();
+    for (int r = 0; r < Adodc1->rowCount(); ++r)
+        if (Adodc1->value(r, "Type").toString() == current)
+            DataGrid1->setRow(r + 1);
+}
+
+void ServiceTypesEditor::DataGrid1_RowColChange()
+{
+    if (DataGrid1->Row() <= 0)
+        return;
+    const QString name = DataGrid1->Text(QStringLiteral("סוג השירות"));
+    for (int r = DataGrid1->Row() - 1; r < Adodc1->rowCount(); ++r) {
+        if (Adodc1->value(r, "Type").toString() == name) {
+            m_selected = name;
+            txtName->setText(name);
+            cmdDelete->setEnabled(true);
+            return;
+        }
+    }
+}
+
+void ServiceTypesEditor::cmdAdd_Click()
+{
+    const QString name = txtName->text();
+    if (name.isEmpty())
+        return warn(QStringLiteral(".יש להכניס שירות חדש"));
+    db::Connection& cn = m_planner.connection();
+    db::Transaction tx(cn);
+    if (cn.ScalarNumber("Select count(*) from Services where Type = ?", {name}) > 0)
+        return warn(QStringLiteral("השירות הזה כבר קיים"));
+    const qlonglong m = static_cast<qlonglong>(cn.ScalarNumber("Select max(\"Index\") from Services"));
+    cn.Execute("Insert into Services (Type, \"Index\") values (?, ?)", {name, m + 1});
+    tx.commit();
+    m_selected = name;
+    refresh(name);
+}
+
+void ServiceTypesEditor::cmdDelete_Click()
+{
+    // After a delete nothing is selected until the next pick: a second press deletes nothing.
+    if (m_selected.isEmpty())
+        return;
+    db::Connection& cn = m_planner.connection();
+    db::Transaction tx(cn);
+    if (cn.ScalarNumber("Select count(*) from Expenses where Type = ?", {m_selected}) > 0)
+        return warn(QStringLiteral("הקבוצה לא ריקה"));
+    cn.Execute("Delete from Services where Type = ?", {m_selected});
+    tx.commit();
+    m_selected.clear();
+    Adodc1->Refresh();
+}
+
+void ServiceTypesEditor::cmdClose_Click() { done(QDialog::Accepted); }
+
+void ServiceTypesEditor::done(int result)
+{
+    if (!m_closed) {
+        m_closed = true;
+        try {
+            if (m_rebuild)
+                m_rebuild();
+        } catch (const common::Error& e) {
+            warn(e.description());
+        }
+    }
+    QDialog::done(result);
+}

@@ -1,0 +1,725 @@
+#include "preparations/frmExpenses.h"
+
+#include "common/Numbers.h"
+#include "common/app/Planner.h"
+#include "common/ui/AskDollarRate.h"
+#include "common/ui/Colours.h"
+#include "common/ui/DataGrid.h"
+#include "common/ui/Fonts.h"
+#include "common/ui/Label.h"
+#include "common/ui/Modal.h"
+#include "common/ui/Prompt.h"
+#include "common/ui/RejectQuoteKey.h"
+#include "common/ui/ScreenBuilder.h"
+#include "common/ui/TypingLimit.h"
+#include "preparations/Reports.h"
+#include "preparations/ServiceTypesEditor.h"
+#include "preparations/frmMeetings.h"
+#include "shell/AdBanner.h"
+#include "shell/Screens.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+const char* const kOffers = "Select * From Expenses order by \"Index\"";
+const QString kEmpty = QStringLiteral("הטבלה ריקה");
+
+QString yesNo(const QVariant& v) { return v.toDouble() != 0 ? QStringLiteral("כן") : QStringLiteral("לא"); }
+QString shekels(const QVariant& v) { return v.isNull() ? QString() : common::shekelText(v.toDouble()); }
+QString plain(const QVariant& v) { return v.isNull() ? QString() : common::plainNumber(v.toDouble()); }
+
+} // namespace
+
+frmExpenses::frmExpenses(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent), m_planner(planner)
+{
+    setWindowTitle(QStringLiteral("טופס עידכון הוצאות"));
+    setLayoutDirection(Qt::RightToLeft);
+    resize(ui::pixelsOf(15240), ui::pixelsOf(11115));
+    const ui::ScreenBuilder sb(this);
+    ui::Colours::background(this, ui::Colours::helpBack);
+
+    auto label = [&](const QString& text, int x, int y, int w = 1500) {
+        auto* l = new ui::Label(text, this);
+        sb.place(l, {x, y, w, 315});
+        return l;
+    };
+    auto edit = [&](const char* name, int maxLength, int x, int y, int w) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        ui::setTypingLimit(e, maxLength);
+        e->setAlignment(Qt::AlignRight);
+        sb.place(e, {x, y, w, 315});
+        return e;
+    };
+    auto button = [&](const char* name, const QString& text, int x, int y, int w = 1695, int h = 375) {
+        return sb.button(name, text, {x, y, w, h});
+    };
+
+    txtName = edit("txtName", 255, 10200, 720, 3000);
+    label(QStringLiteral(": שם"), 13320, 720);
+    cmdName = button("cmdName", QStringLiteral("עדכן שם"), 8400, 720);
+    cmbType = new QComboBox(this);
+    cmbType->setObjectName("cmbType");
+    sb.place(cmbType, {10200, 1140, 3000, 360});
+    label(QStringLiteral(": סוג"), 13320, 1140);
+    cmdTypes = button("cmdTypes", QStringLiteral("רשימת הסוגים"), 8400, 1140);
+    txtIndex = edit("txtIndex", 32767, 8400, 1560, 1000);
+    txtIndex->setEnabled(false);
+    txtIndex->hide();
+    label(QStringLiteral(":אינדקס סוג"), 9500, 1560)->hide();
+    txtPhone1 = edit("txtPhone1", 50, 10200, 1980, 3000);
+    label(QStringLiteral(": טלפון"), 13320, 1980);
+    txtPhone2 = edit("txtPhone2", 50, 10200, 2400, 3000);
+    label(QStringLiteral(": טלפון נוסף"), 13320, 2400);
+    txtDetails = new QPlainTextEdit(this);
+    txtDetails->setObjectName("txtDetails");
+    sb.place(txtDetails, {8400, 2820, 4800, 1200});
+    label(QStringLiteral(": פרטים"), 13320, 2820);
+    txtPrice = edit("txtPrice", 32767, 11400, 4140, 1800);
+    label(QStringLiteral(": מחיר"), 13320, 4140);
+    label(QStringLiteral("ש\"ח"), 10800, 4140, 500);
+    txtDollar = edit("txtDollar", 32767, 8400, 4140, 1800);
+    label(QStringLiteral("דולר"), 7800, 4140, 500);
+    cmdDollar = button("cmdDollar", QStringLiteral("שער הדולר"), 8400, 4560);
+    chkChosen = sb.check("chkChosen", QStringLiteral(": נבחר"), {11400, 4560, 1800, 315});
+
+    cmdAdd = button("cmdAdd", QStringLiteral("הוסף חדש"), 11520, 5160);
+    cmdUpdate = button("cmdUpdate", QStringLiteral("עדכן"), 9720, 5160);
+    cmdUpdateAndMove = button("cmdUpdateAndMove", QStringLiteral("עדכן ועבור לבא"), 7920, 5160);
+    cmdDelete = button("cmdDelete", QStringLiteral("מחק"), 11520, 5640);
+    cmdClear = button("cmdClear", QStringLiteral("נקה טופס"), 9720, 5640);
+    cmdMeeting = button("cmdMeeting", QStringLiteral("קבע פגישה"), 7920, 5640);
+    cmdPrint = button("cmdPrint", QStringLiteral("הפקת דו\"חות"), 9720, 6120);
+
+    auto grid = [&](const char* gridName, const char* controlName, ui::DataControl*& control) {
+        auto* g = new ui::DataGrid(this);
+        g->setObjectName(gridName);
+        control = new ui::DataControl(this);
+        control->setObjectName(controlName);
+        g->setDataControl(control);
+        g->viewport()->installEventFilter(this);
+        return g;
+    };
+    lblGrid1 = new ui::Label(this);
+    lblGrid1->setObjectName("lblGrid1");
+    lblGrid1->setAlignment(Qt::AlignCenter);
+    sb.place(lblGrid1, {240, 600, 7200, 300});
+    DataGrid1 = grid("DataGrid1", "Adodc1", Adodc1);
+    Adodc1->setColumns({{"Chosen", QStringLiteral("נבחר"), yesNo},
+                        {"Name", QStringLiteral("שם"), {}},
+                        {"Price", QStringLiteral("מחיר"), shekels}});
+    Adodc1->setRecordSource("Select * from Expenses where Type = ?", {QStringLiteral("none")});
+    sb.place(DataGrid1, {240, 900, 7200, 2800});
+    cmdMoveFirst = button("cmdMoveFirst", QStringLiteral("עבור לראשון"), 5760, 3780);
+    cmdMovePrev = button("cmdMovePrev", QStringLiteral("הקודם"), 3960, 3780);
+    cmdMoveNext = button("cmdMoveNext", QStringLiteral("הבא"), 2160, 3780);
+    cmdMoveLast = button("cmdMoveLast", QStringLiteral("עבור לאחרון"), 240, 3780);
+    auto* chosenCaption = new ui::Label(QStringLiteral("השירותים שנבחרו"), this);
+    chosenCaption->setAlignment(Qt::AlignCenter);
+    sb.place(chosenCaption, {240, 4260, 7200, 300});
+    DataGrid2 = grid("DataGrid2", "Adodc2", Adodc2);
+    Adodc2->setColumns({{"Type", QStringLiteral("סוג"), {}},
+                        {"Name", QStringLiteral("שם"), {}},
+                        {"Price", QStringLiteral("מחיר"), shekels}});
+    Adodc2->setRecordSource("select * from Expenses where Chosen <> 0");
+    DataGrid2->setCaption(QStringLiteral("השירותים שנבחרו"));
+    sb.place(DataGrid2, {240, 4560, 7200, 2700});
+    txtSum = edit("txtSum", 32767, 3600, 7380, 2400);
+    txtSum->setReadOnly(true);
+    label(QStringLiteral("סה\"כ הוצאות :"), 6120, 7380);
+    label(QStringLiteral("ש\"ח"), 3000, 7380, 500);
+
+    cmdHelp = button("cmdHelp", QStringLiteral("עזרה"), 240, 60);
+    cmdReturn = button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), 12600, 60, 2400);
+    for (QPushButton* b : {cmdHelp, cmdReturn})
+        b->setFont(ui::Fonts::sansSerif(9.75, true));
+
+    Frame6 = new AdBanner(this);
+    sb.place(Frame6, {240, 8280, 14535, 2775});
+
+    ui::RejectQuoteKey::install(txtName, this);
+    txtDollar->installEventFilter(this);
+
+    auto on = [this](QPushButton* b, void (frmExpenses::*handler)()) {
+        connect(b, &QPushButton::clicked, this, [this, handler] {
+            try {
+                (this->*handler)();
+            } catch (const common::Error& e) {
+                showError(e.description());
+            }
+        });
+    };
+    on(cmdAdd, &frmExpenses::cmdAdd_Click);
+    on(cmdUpdate, &frmExpenses::cmdUpdate_Click);
+    on(cmdUpdateAndMove, &frmExpenses::cmdUpdateAndMove_Click);
+    on(cmdName, &frmExpenses::cmdName_Click);
+    on(cmdDelete, &frmExpenses::cmdDelete_Click);
+    on(cmdClear, &frmExpenses::cmdClear_Click);
+    on(cmdMoveFirst, &frmExpenses::cmdMoveFirst_Click);
+    on(cmdMovePrev, &frmExpenses::cmdMovePrev_Click);
+    on(cmdMoveNext, &frmExpenses::cmdMoveNext_Click);
+    on(cmdMoveLast, &frmExpenses::cmdMoveLast_Click);
+    on(cmdDollar, &frmExpenses::cmdDollar_Click);
+    on(cmdMeeting, &frmExpenses::cmdMeeting_Click);
+    on(cmdTypes, &frmExpenses::cmdTypes_Click);
+    on(cmdPrint, &frmExpenses::cmdPrint_Click);
+    on(cmdHelp, &frmExpenses::cmdHelp_Click);
+    on(cmdReturn, &frmExpenses::cmdReturn_Click);
+    // The pick runs on every selection: a new one, and the user's pick of the same one.
+    connect(cmbType, &QComboBox::currentIndexChanged, this, [this](int i) {
+        m_pickedByChange = true;
+        if (i >= 0) {
+            try {
+                cmbType_Click();
+            } catch (const common::Error& e) {
+                showError(e.description());
+            }
+        }
+    });
+    connect(cmbType, &QComboBox::activated, this, [this](int i) {
+        const bool ran = m_pickedByChange;
+        m_pickedByChange = false;
+        if (!ran && i >= 0) {
+            try {
+                cmbType_Click();
+            } catch (const common::Error& e) {
+                showError(e.description());
+            }
+        }
+    });
+    connect(DataGrid1, &ui::DataGrid::picked, this, [this] {
+        try {
+            DataGrid1_Click();
+        } catch (const common::Error& e) {
+            showError(e.description());
+        }
+    });
+    connect(DataGrid2, &ui::DataGrid::picked, this, [this] {
+        try {
+            DataGrid2_Click();
+        } catch (const common::Error& e) {
+            showError(e.description());
+        }
+    });
+}
+
+frmExpenses::~frmExpenses() = default;
+
+void frmExpenses::warn(const QString& text) { ui::Prompt::warning(this, text, caption()); }
+void frmExpenses::showError(const QString& description) { warn(description); }
+void frmExpenses::noRows() { warn(kEmpty); }
+
+bool frmExpenses::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtDollar && event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        QWidget* next = QApplication::focusWidget();
+        // Only a move to another control of this screen is a leave; a prompt, a popup or
+        // another window taking the focus is not.
+        if (!m_askingRate && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next &&
+            isAncestorOf(next)) {
+            try {
+                txtDollar_LostFocus();
+            } catch (const common::Error& e) {
+                showError(e.description());
+            }
+        }
+    } else if (event->type() == QEvent::MouseButtonPress &&
+               (watched == DataGrid1->viewport() || watched == DataGrid2->viewport())) {
+        // A click below the rows is a click on the grid too; a click on a row comes as picked().
+        auto* grid = watched == DataGrid1->viewport() ? DataGrid1 : DataGrid2;
+        if (!grid->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid()) {
+            try {
+                grid == DataGrid1 ? DataGrid1_Click() : DataGrid2_Click();
+            } catch (const common::Error& e) {
+                showError(e.description());
+            }
+        }
+    }
+    return ui::WorkScreen::eventFilter(watched, event);
+}
+
+void frmExpenses::openCursor()
+{
+    auto fresh = std::make_unique<db::Recordset>();
+    fresh->Open(kOffers, m_planner.sharedConnection(), db::adOpenKeyset, db::adLockOptimistic);
+    if (rs)
+        rs->Close();
+    rs = std::move(fresh);
+}
+
+bool frmExpenses::hasRow() const { return rs && rs->isOpen() && !rs->BOF() && !rs->EOF_(); }
+
+void frmExpenses::Form_Load()
+{
+    try {
+        openCursor();
+        UpdateCombo();
+        ChosenTotal();
+        Adodc2->Refresh();
+    } catch (const common::Error& e) {
+        showError(e.description());
+    }
+    for (QPushButton* b : {cmdUpdate, cmdName, cmdUpdateAndMove, cmdDelete})
+        b->setEnabled(false);
+    Frame6->start();
+}
+
+void frmExpenses::Form_Unload()
+{
+    if (rs)
+        rs->Close();
+    rs.reset();
+}
+
+void frmExpenses::ChosenTotal()
+{
+    const QVariant v = m_planner.connection().Scalar("Select sum(Price) from Expenses where Chosen <> 0");
+    txtSum->setText(v.isNull() ? QStringLiteral("0") : common::plainNumber(v.toDouble()));
+}
+
+void frmExpenses::UpdateCombo()
+{
+    const QSignalBlocker quiet(cmbType);
+    cmbType->clear();
+    for (const db::Row& r : m_planner.connection().Rows("Select Type from Services order by \"Index\""))
+        cmbType->addItem(r[0].toString());
+    cmbType->setCurrentIndex(-1);
+}
+
+void frmExpenses::selectType(const QString& type)
+{
+    const int i = type.isEmpty() ? -1 : cmbType->findText(type, Qt::MatchExactly);
+    {
+        const QSignalBlocker quiet(cmbType);
+        cmbType->setCurrentIndex(i);
+    }
+    if (i >= 0)
+        cmbType_Click();
+}
+
+void frmExpenses::cmbType_Click()
+{
+    const QString type = cmbType->currentText();
+    if (type.isEmpty())
+        return;
+    Adodc1->setRecordSource("Select * from Expenses where Type = ? order by \"Index\"", {type});
+    Adodc1->setCaption(type);
+    DataGrid1->setCaption(type);
+    lblGrid1->setText(type);
+    Adodc1->Refresh();
+    const auto rows = m_planner.connection().Rows("Select \"Index\" from Services where Type = ?", {type});
+    if (!rows.empty() && !rows.front()[0].isNull()) {
+        const QSignalBlocker quiet(txtIndex);
+        txtIndex->setText(common::plainNumber(rows.front()[0].toDouble()));
+    }
+    if (!rows.empty() && !rows.front()[0].isNull())
+        txtIndex_Change();
+}
+
+void frmExpenses::txtIndex_Change()
+{
+    if (txtIndex->text().isEmpty() || !hasRow())
+        return;
+    Adodc1->setRecordSource("Select * from Expenses where \"Index\" = ? order by \"Index\"",
+                            {common::numericValue(txtIndex->text())});
+    Adodc1->Refresh();
+}
+
+void frmExpenses::EnableButtens()
+{
+    for (QPushButton* b : {cmdUpdate, cmdName, cmdUpdateAndMove, cmdDelete, cmdMoveNext, cmdMovePrev,
+                           cmdMoveFirst, cmdMoveLast})
+        b->setEnabled(true);
+}
+
+void frmExpenses::setMovesEnabled(bool on)
+{
+    for (QPushButton* b : {cmdMoveFirst, cmdMovePrev, cmdMoveNext, cmdMoveLast})
+        b->setEnabled(on);
+}
+
+void frmExpenses::UpdateForm()
+{
+    if (!hasRow()) {
+        m_shownName.clear();
+        noRows();
+        EnableButtens();
+        Adodc1->Refresh();
+        Adodc2->Refresh();
+        txtSum->setText(QStringLiteral("0"));
+        m_planner.UpdateNumbers();
+        return;
+    }
+    selectType(rs->field("Type").isNull() ? QString() : rs->text("Type"));
+    txtName->setText(rs->text("Name"));
+    m_shownName = rs->text("Name");
+    {
+        const QSignalBlocker quiet(txtIndex);
+        txtIndex->setText(plain(rs->field("Index")));
+    }
+    txtIndex_Change();
+    txtPhone1->setText(rs->text("Phone1"));
+    txtPhone2->setText(rs->text("Phone2"));
+    txtDetails->setPlainText(rs->text("Details"));
+    txtPrice->setText(plain(rs->field("Price")));
+    chkChosen->setChecked(rs->flag("Chosen"));
+    ChosenTotal();
+    EnableButtens();
+    SyncGrids();
+    m_planner.UpdateNumbers();
+}
+
+void frmExpenses::selectNameIn(ui::DataControl* control, ui::DataGrid* grid, const QString& name)
+{
+    control->Refresh();
+    for (int r = 0; r < control->rowCount(); ++r) {
+        if (control->value(r, "Name").toString() == name) {
+            grid->setRow(r + 1);
+            return;
+        }
+    }
+}
+
+void frmExpenses::SyncGrids()
+{
+    const QString name = m_shownName;
+    selectNameIn(Adodc1, DataGrid1, name);
+    if (chkChosen->isChecked())
+        selectNameIn(Adodc2, DataGrid2, name);
+    else
+        Adodc2->Refresh();
+}
+
+bool frmExpenses::findShown()
+{
+    if (m_shownName.isEmpty() || !rs || rs->RecordCount() == 0) {
+        noRows();
+        return false;
+    }
+    rs->MoveFirst();
+    if (!rs->Find("Name", m_shownName)) {
+        noRows();
+        return false;
+    }
+    return true;
+}
+
+frmExpenses::SaveResult frmExpenses::SaveExpense(bool adding)
+{
+    if (adding)
+        rs->AddNew();
+    QString stored;
+    try {
+        if (!cmbType->currentText().isEmpty())
+            rs->setField("Type", cmbType->currentText());
+        if (!txtIndex->text().isEmpty())
+            rs->setField("Index", static_cast<qlonglong>(common::numericValue(txtIndex->text())));
+        if (bSetName) {
+            if (!txtName->text().isEmpty())
+                rs->setField("Name", txtName->text());
+        } else {
+            stored = rs->text("Name");
+        }
+        if (!txtPhone1->text().isEmpty())
+            rs->setField("Phone1", txtPhone1->text());
+        if (!txtPhone2->text().isEmpty())
+            rs->setField("Phone2", txtPhone2->text());
+        if (!txtDetails->toPlainText().isEmpty())
+            rs->setField("Details", txtDetails->toPlainText());
+        if (!txtPrice->text().isEmpty())
+            rs->setField("Price", common::leadingNumericValue(txtPrice->text()));
+        rs->setField("Chosen", chkChosen->isChecked());
+        rs->Update();
+    } catch (...) {
+        // Nothing half-written stays pending on the cursor.
+        if (rs->editPending())
+            rs->CancelUpdate();
+        throw;
+    }
+    const QString saved = bSetName ? txtName->text() : stored;
+    openCursor();
+    rs->Find("Name", saved);
+    if (!bSetName)
+        txtName->setText(stored);
+    m_shownName = saved;
+    ChosenTotal();
+    m_planner.UpdateNumbers();
+    return SaveResult::Saved;
+}
+
+void frmExpenses::cmdAdd_Click()
+{
+    if (txtName->text().isEmpty())
+        return warn(QStringLiteral("חובה להכניס שם"));
+    if (cmbType->currentText().isEmpty())
+        return warn(QStringLiteral("חובה להגדיר סוג שירות"));
+    if (rs->RecordCount() > 0) {
+        const qint64 back = rs->Bookmark();
+        rs->MoveFirst();
+        if (rs->Find("Name", txtName->text())) {
+            if (back)
+                rs->setBookmark(back);
+            return warn(QStringLiteral("השם הזה כבר רשום"));
+        }
+        if (back)
+            rs->setBookmark(back);
+    }
+    bSetName = true;
+    SaveExpense(true);
+    SyncGrids();
+    UpdateForm();
+    txtName->setFocus();
+}
+
+void frmExpenses::cmdUpdate_Click()
+{
+    if (!findShown())
+        return;
+    bSetName = false;
+    SaveExpense(false);
+    SyncGrids();
+    m_planner.UpdateNumbers();
+}
+
+void frmExpenses::cmdUpdateAndMove_Click()
+{
+    if (!findShown())
+        return;
+    const long r = DataGrid1->Row();
+    const int n = Adodc1->rowCount();
+    bSetName = false;
+    SaveExpense(false);
+    rs->MoveNext();
+    if (rs->EOF_())
+        rs->MoveLast();
+    Adodc1->Refresh();
+    DataGrid1->setRow(r >= n ? 1 : r + 1);
+    UpdateForm();
+}
+
+void frmExpenses::cmdName_Click()
+{
+    if (txtName->text().isEmpty())
+        return warn(QStringLiteral("חובה להכניס שם"));
+    if (!findShown())
+        return;
+    rs->MoveFirst();
+    if (rs->Find("Name", txtName->text())) {
+        findShown();
+        return warn(QStringLiteral("השם הזה כבר רשום"));
+    }
+    if (!findShown())
+        return;
+    bSetName = true;
+    SaveExpense(false);
+    SyncGrids();
+    UpdateForm();
+}
+
+bool frmExpenses::findIndex(long long index)
+{
+    if (rs->RecordCount() == 0)
+        return false;
+    rs->MoveFirst();
+    return rs->Find("Index", index);
+}
+
+long long frmExpenses::maxIndex()
+{
+    return static_cast<long long>(m_planner.connection().ScalarNumber("Select max(\"Index\") from Expenses"));
+}
+
+void frmExpenses::moveToLast()
+{
+    if (!findIndex(maxIndex()))
+        rs->MoveLast();
+}
+
+void frmExpenses::cmdDelete_Click()
+{
+    if (!findShown())
+        return;
+    if (!ui::Prompt::askYesNo(this, QStringLiteral("?האם אתה בטוח שאתה רוצה למחוק את השם הזה"), caption()))
+        return;
+    const long long index = static_cast<long long>(common::numericValue(txtIndex->text()));
+    rs->Delete();
+    openCursor();
+    m_shownName.clear();
+    if (rs->RecordCount() > 0 && !findIndex(index))
+        rs->MoveFirst();
+    cmdClear_Click();
+    UpdateForm();
+}
+
+void frmExpenses::cmdClear_Click()
+{
+    if (rs && rs->isOpen() && rs->EOF_() && rs->RecordCount() > 0)
+        rs->MoveFirst();
+    const QString index = txtIndex->text();
+    for (QLineEdit* box : {txtName, txtPhone1, txtPhone2, txtPrice, txtDollar})
+        box->clear();
+    txtDetails->clear();
+    {
+        const QSignalBlocker quiet(txtIndex);
+        txtIndex->clear();
+    }
+    for (QPushButton* b : {cmdUpdate, cmdName, cmdUpdateAndMove, cmdDelete})
+        b->setEnabled(false);
+    setMovesEnabled(true);
+    m_shownName.clear();
+    Adodc1->setRecordSource("Select * from Expenses where Name = ?", {QStringLiteral("none")});
+    Adodc1->Refresh();
+    chkChosen->setChecked(false);
+    {
+        const QSignalBlocker quiet(txtIndex);
+        txtIndex->setText(index);
+    }
+    txtIndex_Change();
+    txtName->setFocus();
+}
+
+void frmExpenses::cmdMoveFirst_Click()
+{
+    if (!hasRow())
+        return noRows();
+    cmdClear_Click();
+    rs->MoveFirst();
+    UpdateForm();
+}
+
+void frmExpenses::cmdMoveLast_Click()
+{
+    if (!hasRow())
+        return noRows();
+    cmdClear_Click();
+    moveToLast();
+    UpdateForm();
+}
+
+void frmExpenses::cmdMoveNext_Click()
+{
+    if (!hasRow())
+        return noRows();
+    cmdClear_Click();
+    const double current = rs->number("Index");
+    // The next larger type index that has offers, in one query rather than one per index.
+    const QVariant next =
+        m_planner.connection().Scalar("Select min(\"Index\") from Expenses where \"Index\" > ?", {current});
+    if (next.isNull() || !findIndex(next.toLongLong())) {
+        rs->MoveFirst();
+        moveToLast();
+    }
+    UpdateForm();
+}
+
+void frmExpenses::cmdMovePrev_Click()
+{
+    if (rs && rs->isOpen() && rs->BOF() && rs->RecordCount() > 0) {
+        rs->MoveFirst();
+        return;
+    }
+    if (!hasRow())
+        return noRows();
+    cmdClear_Click();
+    long long n = static_cast<long long>(rs->number("Index")) - 1;
+    if (n == 0)
+        n = 1;
+    const QVariant prev = m_planner.connection().Scalar(
+        "Select max(\"Index\") from Expenses where \"Index\" <= ? and \"Index\" >= 1", {n});
+    if (prev.isNull() || !findIndex(prev.toLongLong()))
+        rs->MoveFirst();
+    UpdateForm();
+}
+
+void frmExpenses::DataGrid1_Click()
+{
+    if (!hasRow())
+        return noRows();
+    rs->MoveFirst();
+    if (DataGrid1->Row() > 0 && rs->Find("Name", DataGrid1->Text(QStringLiteral("שם"))))
+        UpdateForm();
+    const QString name = hasRow() ? rs->text("Name") : QString();
+    selectNameIn(Adodc1, DataGrid1, name);
+    if (chkChosen->isChecked())
+        selectNameIn(Adodc2, DataGrid2, name);
+}
+
+void frmExpenses::DataGrid2_Click()
+{
+    if (!hasRow())
+        return noRows();
+    rs->MoveFirst();
+    QString name;
+    if (DataGrid2->Row() > 0) {
+        name = DataGrid2->Text(QStringLiteral("שם"));
+        if (rs->Find("Name", name))
+            UpdateForm();
+    }
+    selectNameIn(Adodc1, DataGrid1, name);
+    selectNameIn(Adodc2, DataGrid2, name);
+}
+
+void frmExpenses::cmdDollar_Click()
+{
+    m_askingRate = true;
+    ui::AskDollarRate(this, m_planner.dRate);
+    m_askingRate = false;
+}
+
+void frmExpenses::txtDollar_LostFocus()
+{
+    if (m_planner.dRate == 0)
+        cmdDollar_Click();
+    txtPrice->setText(common::fixedText(common::leadingNumericValue(txtDollar->text()) * m_planner.dRate));
+}
+
+void frmExpenses::cmdMeeting_Click()
+{
+    if (txtName->text().isEmpty())
+        return warn(QStringLiteral("מלא פרטים ולאחר מכן קבע פגישה"));
+    const QString name = txtName->text(), phone1 = txtPhone1->text(), phone2 = txtPhone2->text();
+    const QString type = cmbType->currentIndex() >= 0 ? cmbType->currentText() : QString();
+    // Opening the meetings screen unloads this one.
+    auto* meetings = qobject_cast<frmMeetings*>(shell::openScreen(QStringLiteral("frmMeetings"), this));
+    if (meetings)
+        meetings->receiveOffer(name, phone1, phone2, type);
+}
+
+void frmExpenses::receiveMeeting(const QString& name, const QString& phone1, const QString& phone2,
+                                 const QString& type)
+{
+    if (rs && rs->RecordCount() > 0) {
+        rs->MoveFirst();
+        if (rs->Find("Name", name)) {
+            UpdateForm();
+            return;
+        }
+    }
+    cmdClear_Click();
+    txtName->setText(name);
+    txtPhone1->setText(phone1);
+    txtPhone2->setText(phone2);
+    selectType(type);
+    setMovesEnabled(false);
+}
+
+void frmExpenses::cmdTypes_Click()
+{
+    ServiceTypesEditor editor(m_planner, QStringLiteral("frmTypes2"), [this] { UpdateCombo(); }, this);
+    ui::execModal(&editor);
+}
+
+void frmExpenses::cmdPrint_Click() { showServicesReport(m_planner, this, false); }
+
+void frmExpenses::cmdHelp_Click() { shell::runDialog(QStringLiteral("frmHelpExpenses"), this); }
+
+void frmExpenses::cmdReturn_Click() { shell::ReturnToMainScreen(this); }

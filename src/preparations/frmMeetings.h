@@ -1,0 +1,117 @@
+#pragma once
+#include "common/db/Recordset.h"
+#include "common/scheduler/Scheduler.h"
+#include "common/ui/WorkScreen.h"
+
+#include <memory>
+
+class AdBanner;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimeEdit;
+
+namespace app {
+class Planner;
+}
+namespace ui {
+class DataControl;
+class DataGrid;
+class DateEdit;
+} // namespace ui
+
+// The meetings screen: meetings with suppliers, each with an optional reminder job. The
+// meeting shown is the one whose stored name it remembers; every write finds it again by
+// that name just before it writes.
+class frmMeetings : public ui::WorkScreen {
+    Q_OBJECT
+public:
+    explicit frmMeetings(app::Planner& planner, QWidget* parent = nullptr);
+    ~frmMeetings() override;
+
+    std::unique_ptr<db::Recordset> rs;
+
+    void cmdClear_Click();
+    void cmdPrint_Click();
+    void UpdateCombo();
+    void Form_Load() override;
+    void Form_Unload() override;
+    void UpdateForm();
+
+    // The expenses screen's hand-over: shows the meeting of that name, or a cleared form
+    // with the name, phones and type filled in and the four moves disabled.
+    void receiveOffer(const QString& name, const QString& phone1, const QString& phone2, const QString& type);
+
+    // Handlers.
+    void cmdAdd_Click();
+    void cmdUpdate_Click();
+    void cmdUpdateAndMove_Click();
+    void cmdName_Click();
+    void cmdDelete_Click();
+    void cmdFirst_Click();
+    void cmdPrevious_Click();
+    void cmdNext_Click();
+    void cmdLast_Click();
+    void DataGrid1_Click();
+    void cmdPrice_Click();
+    void cmdTypes_Click();
+    void cmdHelp_Click();
+    void cmdReturn_Click();
+
+    QString shownName() const { return m_shownName; }
+
+    QLineEdit* txtName;
+    QPushButton* cmdName;
+    QComboBox* cmbType;
+    QPushButton* cmdTypes;
+    QLineEdit* txtAddress;
+    QLineEdit* txtPhone1;
+    QLineEdit* txtPhone2;
+    QPlainTextEdit* txtDetails;
+    QGroupBox* frMetting;
+    ui::DateEdit* dtMeeting;
+    QTimeEdit* tmMeeting;
+    QCheckBox* chkAccomplished;
+    QCheckBox* chkReminder;
+    QGroupBox* frReminder;
+    ui::DateEdit* dtReminder;
+    QTimeEdit* tmReminder;
+    QPushButton* cmdClear;
+    QPushButton* cmdAdd;
+    QPushButton* cmdUpdate;
+    QPushButton* cmdDelete;
+    QPushButton* cmdUpdateAndMove;
+    QPushButton* cmdPrint;
+    QPushButton* cmdPrice;
+    QPushButton* cmdFirst;
+    QPushButton* cmdPrevious;
+    QPushButton* cmdNext;
+    QPushButton* cmdLast;
+    QPushButton* cmdHelp;
+    QPushButton* cmdReturn;
+    ui::DataGrid* DataGrid1;
+    ui::DataControl* Adodc1;
+    AdBanner* Frame6;
+
+private:
+    // The save of add, update, update-and-move and rename; false when nothing was written.
+    bool SaveMeeting(bool adding);
+    scheduler::ReminderScheduler& agent();
+    void openCursor();
+    bool hasRow() const;
+    bool findShown(bool quiet = false);
+    void selectInGrid(const QString& name);
+    void setEditEnabled(bool on);
+    void setMovesEnabled(bool on);
+    void selectType(const QString& type);
+    void warn(const QString& text);
+    void move(void (db::Recordset::*step)());
+
+    app::Planner& m_planner;
+    std::unique_ptr<scheduler::ReminderScheduler> oReminderTasks;
+    QString m_shownName;
+    bool bSetName = false;
+};
