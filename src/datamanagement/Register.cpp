@@ -1,5 +1,9 @@
 #include "datamanagement/Register.h"
 
+#include "datamanagement/frmCopy.h"
 #include "shell/Screens.h"
 
-void registerDatamanagementScreens() {}
+void registerDatamanagementScreens()
+{
+    shell::registerScreen("frmCopy", [](app::Planner& p) -> ui::WorkScreen* { return new frmCopy(p); });
+}

@@ -1,6 +1,6 @@
 // Files that are no workbook, or a damaged one, derived from valid ones in a temporary
 // folder: each gives an excel::Error with our description, never a crash or a hang.
-#include "Fixtures.h"
+#include "support/Fixtures.h"
 
 #include "common/Zip.h"
 #include "common/excel/Workbook.h"

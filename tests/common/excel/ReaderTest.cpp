@@ -1,7 +1,7 @@
 // The workbook reader over .xlsx written here and the same books converted to .xls by
 // LibreOffice: the active sheet, each kind of value in its text form, the used range's
 // last row and the column letters of each format.
-#include "Fixtures.h"
+#include "support/Fixtures.h"
 
 #include "common/excel/Workbook.h"
 
