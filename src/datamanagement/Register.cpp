@@ -1,5 +1,9 @@
 #include "datamanagement/Register.h"
 
+#include "datamanagement/DataDialogs.h"
 #include "shell/Screens.h"
 
-void registerDatamanagementScreens() {}
+void registerDatamanagementScreens()
+{
+    datamanagement::registerBackupDialogs();
+}
