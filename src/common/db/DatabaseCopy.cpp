@@ -198,15 +198,21 @@ int openSource(const QString& path, sqlite3** db)
     return rc;
 }
 
-bool sourceIsWhole(sqlite3* db)
+// Empty when the database is whole; else why not (damaged, or held by another program).
+QString wholeness(sqlite3* db, const QString& damaged)
 {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr) != SQLITE_OK)
-        return false;
-    const bool ok = sqlite3_step(st) == SQLITE_ROW
-                    && QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr);
+    QString why;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        why = inUseText();
+    else if (rc != SQLITE_ROW
+             || QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) != "ok")
+        why = damaged;
     sqlite3_finalize(st);
-    return ok;
+    return why;
 }
 
 } // namespace
@@ -229,9 +235,10 @@ QString copyOut(const QString& livePath, const QString& targetPath)
         return e;
     }
     // A damaged database must not replace the copy that may be the only good one.
-    if (!sourceIsWhole(from)) {
+    const QString why = wholeness(from, QStringLiteral("בסיס הנתונים %1 פגום, ולכן הקובץ %2 לא הוחלף").arg(livePath, targetPath));
+    if (!why.isEmpty()) {
         sqlite3_close_v2(from);
-        return QStringLiteral("בסיס הנתונים %1 פגום, ולכן הקובץ %2 לא הוחלף").arg(livePath, targetPath);
+        return why;
     }
 
     // The temporary copy is locked while it is written, so a copy cut off by a crash is
