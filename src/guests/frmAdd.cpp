@@ -133,6 +133,8 @@ frmAdd::frmAdd(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent),
                         {"Final", QStringLiteral("סופי"), {}},
                         {"Notknown", QStringLiteral("לא ידוע"), {}}});
     Adodc1->setRecordSource("Select * from Guests where Name = ?", {QStringLiteral("none")});
+    // The show, the search and the move refresh the same group again and again.
+    Adodc1->setReuseUnchanged(true);
     DataGrid1->setDataControl(Adodc1);
     sb.place(DataGrid1, {240, 720, 8535, 6015});
     lblCaption = new ui::Label(this);
@@ -261,15 +263,17 @@ void frmAdd::UpdateComboBox()
 
 QString frmAdd::sumLine(bool zero, const QString& where, const QVariantList& params)
 {
-    auto cn = m_planner.sharedConnection();
-    auto sum = [&](const char* column) {
-        if (zero)
-            return QString::number(0);
-        const double v = cn->ScalarNumber(QStringLiteral("select sum(%1) from Guests").arg(column) + where, params);
-        return QString::number(common::roundHalfEven(v));
-    };
-    return QStringLiteral("מספר המוזמנים: ") + sum("Number") + QStringLiteral("     משוער: ") + sum("Estimated")
-           + QStringLiteral("     סופי: ") + sum("Final") + QStringLiteral("    לא ידוע: ") + sum("Notknown");
+    double sums[4] = {0, 0, 0, 0};
+    if (!zero) {
+        // The four sums in one pass over the rows.
+        const std::vector<db::Row> rows = m_planner.connection().Rows(
+            QStringLiteral("select sum(Number), sum(Estimated), sum(Final), sum(Notknown) from Guests") + where, params);
+        for (int i = 0; i < 4 && !rows.empty() && i < rows.front().size(); ++i)
+            sums[i] = rows.front()[i].isNull() ? 0.0 : rows.front()[i].toDouble();
+    }
+    auto text = [&](int i) { return QString::number(zero ? 0 : common::roundHalfEven(sums[i])); };
+    return QStringLiteral("מספר המוזמנים: ") + text(0) + QStringLiteral("     משוער: ") + text(1)
+           + QStringLiteral("     סופי: ") + text(2) + QStringLiteral("    לא ידוע: ") + text(3);
 }
 
 void frmAdd::UpdateTable()
