@@ -310,6 +310,10 @@ void frmAdd::UpdateForm()
     txtFinal->setEditText(numberText(rs.field("Final")));
     txtNotKnown->setEditText(numberText(rs.field("Notknown")));
     GroupNavigator::setIndexText(txtIndex, numberText(rs.field("Index")));
+    // The index change refreshed the grid onto its first row: the highlighted row is the
+    // guest shown.
+    if (const int row = Adodc1->rowOf("Name", m_shownName))
+        DataGrid1->setRow(row);
     setWriteButtonsEnabled(true);
     txtIndex->setEnabled(false);
 }
@@ -542,7 +546,10 @@ void frmAdd::cmdUpdateAndMove_Click()
         if (row == rows)
             row = 0;
         Adodc1->Refresh();
-        DataGrid1->setRow(row + 1);
+        // The next row of the grid is the guest shown next; where the walk stayed on the last
+        // guest, or went on to another group, the shown guest's own row is the one.
+        const int shownRow = Adodc1->rowOf("Name", m_shownName);
+        DataGrid1->setRow(shownRow ? shownRow : row + 1);
     } catch (const db::Error& e) {
         warn(e.description());
     }
