@@ -4,6 +4,7 @@
 #include "common/db/Recordset.h"
 #include "common/ui/DataGrid.h"
 #include "common/ui/Prompt.h"
+#include "guests/GroupStore.h"
 #include "guests/ServedScreen.h"
 #include "common/app/Planner.h"
 
@@ -177,8 +178,16 @@ void GroupNavigator::txtIndex_Change()
         if (text.isEmpty() || !planner.isOpen() || planner.guests().EOF_() || planner.guests().BOF())
             return;
         ui::DataControl* control = m_served.grid->dataControl();
-        control->setRecordSource("Select * from Guests where \"Index\" = ? order by Name", {common::numericValue(text)});
-        const QString caption = planner.guests().text("First") + " : " + planner.guests().text("Second");
+        const double index = common::numericValue(text);
+        control->setRecordSource("Select * from Guests where \"Index\" = ? order by Name", {index});
+        // The caption names the group listed: an index typed after a clear need not be the
+        // group of the shared cursor's row.
+        const db::Recordset& rs = planner.guests();
+        QString caption;
+        if (rs.number("Index") == index)
+            caption = rs.text("First") + " : " + rs.text("Second");
+        else if (const auto pair = guests::GroupStore(planner.connection()).pairOf(index))
+            caption = pair->first + " : " + pair->second;
         m_served.grid->setCaption(caption);
         control->setCaption(caption);
         control->Refresh();

@@ -39,6 +39,14 @@ std::optional<double> GroupStore::indexOf(const QString& first, const QString& s
     return stored.toDouble();
 }
 
+std::optional<GroupStore::Pair> GroupStore::pairOf(double index) const
+{
+    const auto rows = m_cn.Rows("Select first, second from Types where \"Index\" = ?", {index});
+    if (rows.empty() || rows.front().size() < 2)
+        return std::nullopt;
+    return Pair{rows.front()[0].toString(), rows.front()[1].toString()};
+}
+
 GroupStore::Found GroupStore::findOrAdd(const QString& first, const QString& second)
 {
     if (const auto stored = indexOf(first, second))

@@ -34,6 +34,11 @@ public:
     bool pairExists(const QString& first, const QString& second) const;
     // The index of the pair, if it exists.
     std::optional<double> indexOf(const QString& first, const QString& second) const;
+    // The names of the group with this index, if there is one.
+    struct Pair {
+        QString first, second;
+    };
+    std::optional<Pair> pairOf(double index) const;
 
     // The pair's index when it exists, else the pair added with the smallest free index.
     struct Found {

@@ -133,6 +133,8 @@ frmAdd::frmAdd(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent),
                         {"Final", QStringLiteral("סופי"), {}},
                         {"Notknown", QStringLiteral("לא ידוע"), {}}});
     Adodc1->setRecordSource("Select * from Guests where Name = ?", {QStringLiteral("none")});
+    // The show, the search and the move refresh the same group again and again.
+    Adodc1->setReuseUnchanged(true);
     DataGrid1->setDataControl(Adodc1);
     sb.place(DataGrid1, {240, 720, 8535, 6015});
     lblCaption = new ui::Label(this);
@@ -261,15 +263,17 @@ void frmAdd::UpdateComboBox()
 
 QString frmAdd::sumLine(bool zero, const QString& where, const QVariantList& params)
 {
-    auto cn = m_planner.sharedConnection();
-    auto sum = [&](const char* column) {
-        if (zero)
-            return QString::number(0);
-        const double v = cn->ScalarNumber(QStringLiteral("select sum(%1) from Guests").arg(column) + where, params);
-        return QString::number(common::roundHalfEven(v));
-    };
-    return QStringLiteral("מספר המוזמנים: ") + sum("Number") + QStringLiteral("     משוער: ") + sum("Estimated")
-           + QStringLiteral("     סופי: ") + sum("Final") + QStringLiteral("    לא ידוע: ") + sum("Notknown");
+    double sums[4] = {0, 0, 0, 0};
+    if (!zero) {
+        // The four sums in one pass over the rows.
+        const std::vector<db::Row> rows = m_planner.connection().Rows(
+            QStringLiteral("select sum(Number), sum(Estimated), sum(Final), sum(Notknown) from Guests") + where, params);
+        for (int i = 0; i < 4 && !rows.empty() && i < rows.front().size(); ++i)
+            sums[i] = rows.front()[i].isNull() ? 0.0 : rows.front()[i].toDouble();
+    }
+    auto text = [&](int i) { return QString::number(zero ? 0 : common::roundHalfEven(sums[i])); };
+    return QStringLiteral("מספר המוזמנים: ") + text(0) + QStringLiteral("     משוער: ") + text(1)
+           + QStringLiteral("     סופי: ") + text(2) + QStringLiteral("    לא ידוע: ") + text(3);
 }
 
 void frmAdd::UpdateTable()
@@ -306,6 +310,10 @@ void frmAdd::UpdateForm()
     txtFinal->setEditText(numberText(rs.field("Final")));
     txtNotKnown->setEditText(numberText(rs.field("Notknown")));
     GroupNavigator::setIndexText(txtIndex, numberText(rs.field("Index")));
+    // The index change refreshed the grid onto its first row: the highlighted row is the
+    // guest shown.
+    if (const int row = Adodc1->rowOf("Name", m_shownName))
+        DataGrid1->setRow(row);
     setWriteButtonsEnabled(true);
     txtIndex->setEnabled(false);
 }
@@ -538,7 +546,10 @@ void frmAdd::cmdUpdateAndMove_Click()
         if (row == rows)
             row = 0;
         Adodc1->Refresh();
-        DataGrid1->setRow(row + 1);
+        // The next row of the grid is the guest shown next; where the walk stayed on the last
+        // guest, or went on to another group, the shown guest's own row is the one.
+        const int shownRow = Adodc1->rowOf("Name", m_shownName);
+        DataGrid1->setRow(shownRow ? shownRow : row + 1);
     } catch (const db::Error& e) {
         warn(e.description());
     }

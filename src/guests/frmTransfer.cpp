@@ -95,9 +95,9 @@ void frmTransfer::txtSecond_Click()
 
         db::Recordset& rs = m_screen.planner().guests();
         control->Refresh();
-        rs.Find("Index", common::numericValue(m_screen.txtIndex->text()));
-        while (!rs.EOF_() && rs.text("Name") != m_screen.txtName->text())
-            rs.MoveNext();
+        // The first row on from the group's first guest with the shown name, by its key.
+        if (rs.Find("Index", common::numericValue(m_screen.txtIndex->text())))
+            rs.Find("Name", m_screen.txtName->text());
         if (rs.EOF_()) {
             rs.MoveFirst();
             rs.Find("Name", m_screen.shownName());
