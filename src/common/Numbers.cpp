@@ -141,16 +141,4 @@ long long roundHalfEven(double value)
     return static_cast<long long>(std::nearbyint(value)); // default FE_TONEAREST is half-even
 }
 
-QString shekelText(double value)
-{
-    if (!std::isfinite(value))
-        return QString();
-    const bool negative = std::round(value) < 0;
-    // Digits of the rounded magnitude; beyond 64 bits the double's own digits.
-    QString digits = QString::number(std::round(std::fabs(value)), 'f', 0);
-    for (int i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, ',');
-    return (negative ? QStringLiteral("-₪") : QStringLiteral("₪")) + digits;
-}
-
 } // namespace common

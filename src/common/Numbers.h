@@ -34,7 +34,4 @@ QString shekelText(double value);
 // beyond the 64-bit range, the range's end.
 long long roundHalfEven(double value);
 
-// A grid's money: the shekel sign, thousands separators, no decimals ("₪1,500").
-QString shekelText(double value);
-
 } // namespace common
