@@ -3,6 +3,8 @@
 // over another control.
 #include "support/AppTest.h"
 
+#include "gifts/Register.h"
+#include "gifts/frmSelect2.h"
 #include "guests/Register.h"
 #include "guests/frmAdd.h"
 #include "guests/frmFind.h"
@@ -250,4 +252,15 @@ TEST_F(TextsFit, HeadCountListsStandAtTheRightLikeTheOtherBoxes)
         EXPECT_LE(std::abs(gap - boxGap), 4) << gap << " vs " << boxGap;
     }
     shell::unloadScreen(add);
+}
+
+TEST_F(TextsFit, TheGiftsScreenAndItsReportsDialogShowTheirTextsWhole)
+{
+    registerGiftsScreens();
+    ui::WorkScreen* s = shell::openScreen("frmGifts", main);
+    ASSERT_TRUE(s);
+    check(s, "frmGifts");
+    shell::unloadScreen(s);
+    frmSelect2 reports(main->planner(), main);
+    check(&reports, "frmSelect2");
 }
