@@ -110,7 +110,8 @@ void BM_ProcessStartToDueConsumed(benchmark::State& state)
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
         if (remindersLeft() != 0)
             state.SkipWithError("the due reminder was not consumed");
-        ::kill(pid_t(p.processId()), SIGTERM);
+        if (p.state() == QProcess::Running && p.processId() > 0) // never the id 0: the whole group
+            ::kill(pid_t(p.processId()), SIGTERM);
         p.waitForFinished(5000);
     }
 }

@@ -25,7 +25,9 @@
 namespace reminder {
 namespace {
 
-constexpr int kConnectTimeoutMs = 2000;
+// Long enough for a loaded machine's server (Xvfb compiles its keymap for a first client),
+// short enough for a job.
+constexpr int kConnectTimeoutMs = 5000;
 
 QByteArray env(const char* name) { return qgetenv(name); }
 

@@ -9,7 +9,7 @@ namespace reminder {
 // the platform already asked for when it needs no display server (offscreen, for one),
 // else a Wayland compositor at $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY, else the X server that
 // DISPLAY and XAUTHORITY name, each only when its plugin is installed. No value when none
-// answers. Never waits more than a couple of seconds.
+// answers. Waits a few seconds at most for a server.
 std::optional<QByteArray> displayPlatform();
 
 // The parts of the probe, for tests.

@@ -23,6 +23,15 @@ namespace {
 
 using scheduler::AtScheduler;
 
+// Ends a process this test started, by its id, only while it runs: an id of 0 would
+// signal the whole process group.
+void endByPid(QProcess& p, int signal)
+{
+    const qint64 pid = p.processId();
+    if (p.state() == QProcess::Running && pid > 0)
+        ::kill(pid_t(pid), signal);
+}
+
 // The environment of a job without a display: none of the display variables and no
 // platform asked for.
 QProcessEnvironment noDisplay()
@@ -92,6 +101,39 @@ private:
     bool m_ok = false;
 };
 
+// An X server of the test's own on a display it picks itself (Xvfb names it on its output).
+class OwnXServer {
+public:
+    OwnXServer()
+    {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+            return;
+        m_x.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        if (!m_x.waitForStarted(5000))
+            return;
+        QByteArray out;
+        QElapsedTimer started;
+        started.start();
+        while (!out.contains('\n') && started.elapsed() < 10000 && m_x.state() == QProcess::Running) {
+            m_x.waitForReadyRead(200);
+            out += m_x.readAllStandardOutput();
+        }
+        if (!out.trimmed().isEmpty())
+            m_display = ":" + out.trimmed();
+    }
+    ~OwnXServer()
+    {
+        endByPid(m_x, SIGTERM);
+        m_x.waitForFinished(5000);
+    }
+    // Empty when Xvfb is missing or did not start.
+    QByteArray display() const { return m_display; }
+
+private:
+    QProcess m_x;
+    QByteArray m_display;
+};
+
 // The built Meeting as a process, on the real scheduler layer (the task records of the
 // data folder; reminders in the past have records and no at jobs).
 class MeetingProcessTest : public ReminderTest {
@@ -127,7 +169,7 @@ protected:
         if (!p.waitForStarted(10000))
             return -100;
         if (!p.waitForFinished(limitMs)) {
-            ::kill(pid_t(p.processId()), SIGKILL);
+            endByPid(p, SIGKILL);
             p.waitForFinished(5000);
             return -200;
         }
@@ -194,13 +236,13 @@ TEST_F(MeetingProcessTest, ADueReminderIsShownAndConsumedOffscreen)
     waited.start();
     while ((!reminderNames().isEmpty() || AtScheduler::record("Avi")) && waited.elapsed() < 20000
            && p.state() == QProcess::Running)
-        QThread::msleep(50);
+        p.waitForFinished(50); // notices the program's end, which a sleep would not
     EXPECT_TRUE(reminderNames().isEmpty());
     EXPECT_FALSE(AtScheduler::record("Avi").has_value());
     EXPECT_TRUE(flagged().isEmpty());
     // The window is up: the program runs until it is ended.
     EXPECT_EQ(p.state(), QProcess::Running);
-    ::kill(pid_t(p.processId()), SIGTERM);
+    endByPid(p, SIGTERM);
     EXPECT_TRUE(p.waitForFinished(10000));
 }
 
@@ -247,33 +289,49 @@ TEST(DisplayProbe, AnXServerThatNeverAnswersCountsAsNone)
     QElapsedTimer t;
     t.start();
     EXPECT_FALSE(reminder::xAnswers());
-    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_LT(t.elapsed(), 8000);
 }
 
 // A real X server (Xvfb) answers, and the program starts on it.
 TEST(DisplayProbe, XvfbAnswers)
 {
-    if (QStandardPaths::findExecutable("Xvfb").isEmpty())
-        GTEST_SKIP() << "Xvfb is not installed";
-    const int n = 300 + int(::getpid() % 300);
-    QProcess xvfb;
-    xvfb.start("Xvfb", {":" + QString::number(n), "-nolisten", "tcp", "-screen", "0", "640x480x24"});
-    ASSERT_TRUE(xvfb.waitForStarted(5000));
+    OwnXServer x;
+    if (x.display().isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed or did not start here";
     EnvScope env;
     env.unset("QT_QPA_PLATFORM");
     env.unset("WAYLAND_DISPLAY");
     env.unset("XAUTHORITY");
-    env.set("DISPLAY", ":" + QByteArray::number(n));
-    QElapsedTimer t;
-    t.start();
-    bool up = false;
-    while (!(up = reminder::xAnswers()) && t.elapsed() < 10000 && xvfb.state() == QProcess::Running)
-        QThread::msleep(100);
-    EXPECT_TRUE(up);
-    if (up)
-        EXPECT_EQ(reminder::displayPlatform().value_or("none"), "xcb");
-    ::kill(pid_t(xvfb.processId()), SIGTERM);
-    xvfb.waitForFinished(5000);
+    env.set("DISPLAY", x.display());
+    EXPECT_TRUE(reminder::xAnswers());
+    EXPECT_EQ(reminder::displayPlatform().value_or("none"), "xcb");
+}
+
+// On a real X server, with no platform asked for, the program starts on it.
+TEST_F(MeetingProcessTest, ADueReminderIsShownOnARealXServer)
+{
+    OwnXServer x;
+    if (x.display().isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed or did not start here";
+    addDueReminder("Avi");
+    QProcessEnvironment env = noDisplay();
+    env.insert("DISPLAY", QString::fromLatin1(x.display()));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(VZ_MEETING_BIN, {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QElapsedTimer waited;
+    waited.start();
+    while ((!reminderNames().isEmpty() || AtScheduler::record("Avi")) && waited.elapsed() < 20000
+           && p.state() == QProcess::Running)
+        p.waitForFinished(50); // notices the program's end, which a sleep would not
+    EXPECT_TRUE(reminderNames().isEmpty());
+    EXPECT_FALSE(AtScheduler::record("Avi").has_value());
+    EXPECT_EQ(p.state(), QProcess::Running);
+    endByPid(p, SIGTERM);
+    EXPECT_TRUE(p.waitForFinished(10000));
+    if (HasFailure())
+        ADD_FAILURE() << "Meeting ended with " << p.exitCode() << ": " << p.readAllStandardError().toStdString();
 }
 
 } // namespace
