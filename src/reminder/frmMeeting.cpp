@@ -1,6 +1,7 @@
 #include "reminder/frmMeeting.h"
 
 #include "common/os/Clock.h"
+#include "common/ui/DateEdit.h"
 #include "common/ui/Colours.h"
 #include "common/ui/Fonts.h"
 #include "common/ui/PlatformFamily.h"
@@ -53,15 +54,12 @@ frmMeeting::frmMeeting(QWidget* parent)
     frReminder = b.frame("frReminder", "זמן התזכורת", {2100, 4150, 5400, 1500});
     const ui::ScreenBuilder f = b.inside(frReminder);
     Label13 = f.label("Label13", ": תאריך", {3750, 330, 1200, 330});
-    dtReminder = f.make<QDateEdit>("dtReminder", {1500, 300, 2100, 380});
+    dtReminder = f.make<ui::DateEdit>("dtReminder", {1500, 300, 2100, 380});
     Label12 = f.label("Label12", ": שעה", {3750, 850, 1200, 330});
     tmReminder = f.make<QTimeEdit>("tmReminder", {1500, 820, 2100, 380});
-    // Day first and hour first, read left to right as typed, in the right-to-left window;
-    // the direction is set before the form, which the picker orders by it.
-    dtReminder->setLayoutDirection(Qt::LeftToRight);
+    // Hour first, read left to right as typed, in the right-to-left window; the direction
+    // is set before the form, which the picker orders by it.
     tmReminder->setLayoutDirection(Qt::LeftToRight);
-    dtReminder->setDisplayFormat("d/M/yyyy");
-    dtReminder->setCalendarPopup(true);
     tmReminder->setDisplayFormat("H:mm");
     lblReminder->setBuddy(chkReminder);
     Label13->setBuddy(dtReminder);

@@ -1,5 +1,6 @@
 #include "reminder/frmMeetingDetails.h"
 
+#include "common/ui/DateEdit.h"
 #include "common/ui/Fonts.h"
 #include "common/ui/Prompt.h"
 #include "common/ui/ScreenBuilder.h"
@@ -71,15 +72,13 @@ frmMeetingDetails::frmMeetingDetails(frmMeeting* reminderWindow) : QWidget(nullp
     frMetting = b.frame("frMetting", "זמן הפגישה", {700, 3700, 5800, 1900});
     const ui::ScreenBuilder f = b.inside(frMetting);
     QLabel* dayLabel = f.label("Label7", ": תאריך", {4300, 330, 1200, 330});
-    dtMeeting = f.make<QDateEdit>("dtMeeting", {2000, 300, 2200, 380});
+    dtMeeting = f.make<ui::DateEdit>("dtMeeting", {2000, 300, 2200, 380});
     QLabel* hourLabel = f.label("Label8", ": שעה", {4300, 820, 1200, 330});
     tmMeeting = f.make<QTimeEdit>("tmMeeting", {2000, 790, 2200, 380});
     chkAccomplished = f.check("chkAccomplished", ": נערכה", {2000, 1320, 2200, 380});
     dayLabel->setBuddy(dtMeeting);
     hourLabel->setBuddy(tmMeeting);
-    dtMeeting->setLayoutDirection(Qt::LeftToRight); // before the form, as in the reminder window
-    tmMeeting->setLayoutDirection(Qt::LeftToRight);
-    dtMeeting->setDisplayFormat("d/M/yyyy");
+    tmMeeting->setLayoutDirection(Qt::LeftToRight); // hour first, before the form
     dtMeeting->setMinimumDate(kNoDay);
     allowBlank(dtMeeting);
     tmMeeting->setDisplayFormat("H:mm");
