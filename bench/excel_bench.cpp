@@ -3,7 +3,7 @@
 // part by part; the .xls are LibreOffice's conversions of them, timed apart. Each open
 // reports the peak resident memory it added ("peak_MB": the process's high-water mark, reset
 // before the first open of the file, less the resident memory before it).
-#include "../tests/common/excel/Fixtures.h"
+#include "support/Fixtures.h"
 
 #include "common/excel/Workbook.h"
 

@@ -11,7 +11,9 @@
 // Each iteration is timed alone; median_ms is the median of them. The time spent inside
 // fsync and fdatasync during the timed part (both wrapped below) is sync_ms (median) and
 // sync_share (its sum over the sum of the iteration times). The same runs with a last
-// argument of 0 set SQLite's synchronous=OFF on every connection, as a cross-check.
+// argument of 0 set SQLite's synchronous=OFF on every connection, as a cross-check. Beside
+// them: the statements started and the connections opened per action (statements,
+// connections), and the goal (goal_ms): one frame (16 ms) at 2,000 guests, 50 ms at 20,000.
 #include "common/db/Connection.h"
 #include "common/db/Registry.h"
 #include "common/os/DataFolder.h"
@@ -53,6 +55,8 @@ using Clock = std::chrono::steady_clock;
 
 std::atomic<long long> g_syncNanos{0};
 std::atomic<long> g_syncCalls{0};
+std::atomic<long> g_statements{0};
+std::atomic<long> g_opens{0};
 
 template <typename F>
 int timedSync(F real, int fd)
@@ -81,6 +85,20 @@ extern "C" int fdatasync(int fd)
 }
 
 namespace {
+
+int countStatement(unsigned, void*, void*, void*)
+{
+    ++g_statements;
+    return 0;
+}
+
+// Every connection opened is counted, and every statement it starts.
+int counted(sqlite3* db, const char**, const struct sqlite3_api_routines*)
+{
+    ++g_opens;
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &countStatement, nullptr);
+    return SQLITE_OK;
+}
 
 int syncOff(sqlite3* db, const char**, const struct sqlite3_api_routines*)
 {
@@ -151,6 +169,7 @@ struct Plan {
     Plan(int guests, bool sync)
     {
         sqlite3_reset_auto_extension();
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&counted));
         if (!sync)
             sqlite3_auto_extension(reinterpret_cast<void (*)()>(&syncOff));
         bench::useFolders(home.path(), config.path(), docs.path());
@@ -216,6 +235,7 @@ public:
     {
         const long long sync0 = g_syncNanos;
         const long calls0 = g_syncCalls;
+        const long statements0 = g_statements, opens0 = g_opens;
         const auto t0 = Clock::now();
         action();
         QCoreApplication::processEvents(); // what the click left for the event loop: the grid's relayout
@@ -224,6 +244,8 @@ public:
         m_times.push_back(seconds);
         m_sync.push_back(double(g_syncNanos - sync0) * 1e-9);
         m_calls += g_syncCalls - calls0;
+        m_statements += g_statements - statements0;
+        m_opens += g_opens - opens0;
     }
 
     void report(benchmark::State& state) const
@@ -238,7 +260,12 @@ public:
         state.counters["median_ms"] = median(m_times) * 1e3;
         state.counters["sync_ms"] = median(m_sync) * 1e3;
         state.counters["sync_share"] = total > 0 ? syncTotal / total : 0;
-        state.counters["syncs"] = double(m_calls) / double(m_times.size());
+        const double n = double(m_times.size());
+        state.counters["syncs"] = double(m_calls) / n;
+        state.counters["statements"] = double(m_statements) / n;
+        state.counters["connections"] = double(m_opens) / n;
+        // One frame at 2,000 guests, 50 ms at 20,000.
+        state.counters["goal_ms"] = state.range(0) <= 2000 ? 16 : 50;
     }
 
 private:
@@ -249,7 +276,7 @@ private:
         return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     }
     std::vector<double> m_times, m_sync;
-    long m_calls = 0;
+    long m_calls = 0, m_statements = 0, m_opens = 0;
 };
 
 void Save(benchmark::State& state)
@@ -320,7 +347,7 @@ void Search(benchmark::State& state, bool next)
     Timing timing;
     try {
         // The dialog as its button makes it, shown without a modal loop of its own.
-        frmFind find(*plan.screen, plan.screen);
+        frmFind find(plan.screen->served(), plan.screen);
         find.show();
         type(&find, "txtFind", QStringLiteral("כהן"));
         click(&find, "cmdFind");

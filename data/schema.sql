@@ -34,7 +34,7 @@ CREATE INDEX Guests_by_table ON Guests ("Table");
 CREATE INDEX Guests_by_family ON Guests ("First", "Second", "Name");
 CREATE INDEX Guests_counts ON Guests ("Index", "Number", "Estimated", "Final", "Notknown", "Arrived", "Sum");
 CREATE INDEX Guests_by_final ON Guests ("Index", "Final" DESC, "Name", "Notknown");
-CREATE INDEX Guests_unseated ON Guests ("Index", "Name", "Final", "Notknown") WHERE "Table" = 0;
+CREATE INDEX Guests_unseated ON Guests ("Table", "Index", "Name", "Final", "Notknown") WHERE "Table" = 0;
 
 CREATE TABLE Types (
   "Index"   REAL UNIQUE,

@@ -47,7 +47,7 @@ bool InputBlock::isUserInput(const QEvent* e)
     }
 }
 
-bool InputBlock::eventFilter(QObject*, QEvent* e) { return isUserInput(e); }
+bool InputBlock::eventFilter(QObject*, QEvent* e) { return suspended == 0 && isUserInput(e); }
 
 Waited waitForProcess(QProcess& process, int msecs)
 {

@@ -18,8 +18,21 @@ public:
     // Whether an event is input from the user that a block drops.
     static bool isUserInput(const QEvent* e);
 
+    // While one is alive, blocks let input through: a message box or dialog opened in the
+    // middle of long work must still take its answer.
+    class Suspend {
+    public:
+        Suspend() { ++suspended; }
+        ~Suspend() { --suspended; }
+        Suspend(const Suspend&) = delete;
+        Suspend& operator=(const Suspend&) = delete;
+    };
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    static inline int suspended = 0;
 };
 
 enum class Waited { Finished, TimedOut };

@@ -111,6 +111,24 @@ QString numberWithSignSpace(double value)
     return plain.startsWith('-') ? plain : ' ' + plain;
 }
 
+QString shekelText(double value)
+{
+    if (!std::isfinite(value))
+        return {};
+    const double whole = std::round(std::fabs(value)); // half away from zero
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.0f", whole);
+    const QString digits = QString::fromLatin1(buf);
+    QString grouped;
+    for (int i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    const QString text = QStringLiteral("₪ ") + grouped;
+    return value < 0 && whole != 0 ? '-' + text : text;
+}
+
 long long roundHalfEven(double value)
 {
     if (!std::isfinite(value))
@@ -121,18 +139,6 @@ long long roundHalfEven(double value)
     if (value < -9223372036854775808.0)
         return std::numeric_limits<long long>::min();
     return static_cast<long long>(std::nearbyint(value)); // default FE_TONEAREST is half-even
-}
-
-QString shekelText(double value)
-{
-    if (!std::isfinite(value))
-        return QString();
-    const bool negative = std::round(value) < 0;
-    // Digits of the rounded magnitude; beyond 64 bits the double's own digits.
-    QString digits = QString::number(std::round(std::fabs(value)), 'f', 0);
-    for (int i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, ',');
-    return (negative ? QStringLiteral("-₪") : QStringLiteral("₪")) + digits;
 }
 
 } // namespace common

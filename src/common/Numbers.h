@@ -25,11 +25,13 @@ QString plainNumber(double value);
 // a negative number keeps its minus sign there ("-12").
 QString numberWithSignSpace(double value);
 
+// The grids' money form "₪" #,##0: the shekel sign, a blank, whole shekels rounded half
+// away from zero with thousands separators ("₪ 1,235"); a negative amount leads with its
+// minus sign ("-₪ 5"). A value that is not finite gives the empty text.
+QString shekelText(double value);
+
 // Rounds to a whole number, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4);
 // beyond the 64-bit range, the range's end.
 long long roundHalfEven(double value);
-
-// A grid's money: the shekel sign, thousands separators, no decimals ("₪1,500").
-QString shekelText(double value);
 
 } // namespace common

@@ -43,4 +43,15 @@ QString fromWindows1255(const QByteArray& bytes)
     return out;
 }
 
+QString ltrRun(const QString& text)
+{
+    QString inner = text;
+    for (QChar& c : inner) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x2066 && u <= 0x2069) || (u >= 0x202A && u <= 0x202E))
+            c = QChar(0xFFFD);
+    }
+    return QChar(0x2066) + inner + QChar(0x2069);
+}
+
 } // namespace common

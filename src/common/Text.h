@@ -8,4 +8,9 @@ namespace common {
 // and a byte with no character in the code page is skipped.
 QString fromWindows1255(const QByteArray& bytes);
 
+// A path or file name to stand inside Hebrew text: one left-to-right run between U+2066
+// and U+2069, so its parts keep their order. Direction controls inside the name, which
+// could end the run early or turn it around, show as U+FFFD.
+QString ltrRun(const QString& text);
+
 } // namespace common

@@ -1,5 +1,11 @@
 #include "datamanagement/Register.h"
 
+#include "datamanagement/frmCopy.h"
+#include "datamanagement/DataDialogs.h"
 #include "shell/Screens.h"
 
-void registerDatamanagementScreens() {}
+void registerDatamanagementScreens()
+{
+    shell::registerScreen("frmCopy", [](app::Planner& p) -> ui::WorkScreen* { return new frmCopy(p); });
+    datamanagement::registerBackupDialogs();
+}

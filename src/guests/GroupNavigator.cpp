@@ -4,6 +4,7 @@
 #include "common/db/Recordset.h"
 #include "common/ui/DataGrid.h"
 #include "common/ui/Prompt.h"
+#include "guests/GroupStore.h"
 #include "guests/ServedScreen.h"
 #include "common/app/Planner.h"
 
@@ -23,24 +24,23 @@ int asInteger(double value)
 
 } // namespace guests
 
-GroupNavigator::GroupNavigator(ServedScreen& screen) : QObject(screen.servedWidget()), m_screen(screen)
+GroupNavigator::GroupNavigator(const Served& served, const Controls& controls)
+    : QObject(served.widget), m_served(served), m_controls(controls)
 {
-    QWidget* w = screen.servedWidget();
-    auto hook = [&](const char* name, void (GroupNavigator::*handler)()) {
-        if (auto* b = w->findChild<QPushButton*>(name))
+    auto hook = [&](QPushButton* b, void (GroupNavigator::*handler)()) {
+        if (b)
             connect(b, &QPushButton::clicked, this, handler);
     };
-    hook("cmdMoveFirst", &GroupNavigator::cmdMoveFirst_Click);
-    hook("cmdMoveLast", &GroupNavigator::cmdMoveLast_Click);
-    hook("cmdMoveNext", &GroupNavigator::cmdMoveNext_Click);
-    hook("cmdMovePrev", &GroupNavigator::cmdMovePrev_Click);
-    connect(screen.dataGrid(), &ui::DataGrid::picked, this, &GroupNavigator::DataGrid1_Pick);
-    connect(screen.indexBox(), &QLineEdit::textChanged, this, &GroupNavigator::txtIndex_Change);
+    hook(controls.first, &GroupNavigator::cmdMoveFirst_Click);
+    hook(controls.last, &GroupNavigator::cmdMoveLast_Click);
+    hook(controls.next, &GroupNavigator::cmdMoveNext_Click);
+    hook(controls.previous, &GroupNavigator::cmdMovePrev_Click);
+    connect(served.grid, &ui::DataGrid::picked, this, &GroupNavigator::DataGrid1_Pick);
+    connect(served.indexBox, &QLineEdit::textChanged, this, &GroupNavigator::txtIndex_Change);
 }
 
-void GroupNavigator::setIndexText(ServedScreen& screen, const QString& text)
+void GroupNavigator::setIndexText(QLineEdit* box, const QString& text)
 {
-    QLineEdit* box = screen.indexBox();
     if (box->text() == text) {
         // Assigning the same text still reloads the group.
         emit box->textChanged(text);
@@ -49,11 +49,11 @@ void GroupNavigator::setIndexText(ServedScreen& screen, const QString& text)
     box->setText(text);
 }
 
-void GroupNavigator::report(const QString& text) { ui::Prompt::warning(m_screen.servedWidget(), text, m_screen.servedCaption()); }
+void GroupNavigator::report(const QString& text) { ui::Prompt::warning(m_served.widget, text, m_served.widget->windowTitle()); }
 
 bool GroupNavigator::tableEmpty()
 {
-    if (!m_screen.planner().guests().EOF_())
+    if (!m_served.planner.guests().EOF_())
         return false;
     report(QStringLiteral("הטבלה ריקה"));
     return true;
@@ -64,9 +64,9 @@ void GroupNavigator::cmdMoveFirst_Click()
     try {
         if (tableEmpty())
             return;
-        m_screen.cmdClear_Click();
-        m_screen.planner().guests().MoveFirst();
-        m_screen.UpdateForm();
+        m_served.screen.cmdClear_Click();
+        m_served.planner.guests().MoveFirst();
+        m_served.screen.UpdateForm();
     } catch (const db::Error& e) {
         report(e.description());
     }
@@ -76,13 +76,13 @@ void GroupNavigator::lastGroup()
 {
     if (tableEmpty())
         return;
-    m_screen.cmdClear_Click();
-    const int m = guests::asInteger(m_screen.planner().connection().ScalarNumber("Select max(\"Index\") from Guests"));
-    db::Recordset& rs = m_screen.planner().guests();
+    m_served.screen.cmdClear_Click();
+    const int m = guests::asInteger(m_served.planner.connection().ScalarNumber("Select max(\"Index\") from Guests"));
+    db::Recordset& rs = m_served.planner.guests();
     rs.MoveFirst();
     if (!rs.Find("Index", double(m)))
         rs.MoveLast();
-    m_screen.UpdateForm();
+    m_served.screen.UpdateForm();
 }
 
 void GroupNavigator::cmdMoveLast_Click()
@@ -99,9 +99,9 @@ void GroupNavigator::cmdMoveNext_Click()
     try {
         if (tableEmpty())
             return;
-        m_screen.cmdClear_Click();
-        db::Recordset& rs = m_screen.planner().guests();
-        const int m = guests::asInteger(m_screen.planner().connection().ScalarNumber("Select max(\"Index\") from Guests"));
+        m_served.screen.cmdClear_Click();
+        db::Recordset& rs = m_served.planner.guests();
+        const int m = guests::asInteger(m_served.planner.connection().ScalarNumber("Select max(\"Index\") from Guests"));
         int k = guests::asInteger(rs.number("Index") + 1);
         while (k <= m) {
             rs.MoveFirst();
@@ -114,7 +114,7 @@ void GroupNavigator::cmdMoveNext_Click()
             lastGroup();
             return;
         }
-        m_screen.UpdateForm();
+        m_served.screen.UpdateForm();
     } catch (const db::Error& e) {
         report(e.description());
     }
@@ -125,12 +125,12 @@ void GroupNavigator::cmdMovePrev_Click()
     try {
         if (tableEmpty())
             return;
-        db::Recordset& rs = m_screen.planner().guests();
+        db::Recordset& rs = m_served.planner.guests();
         if (rs.BOF()) {
             rs.MoveFirst();
             return;
         }
-        m_screen.cmdClear_Click();
+        m_served.screen.cmdClear_Click();
         int k = guests::asInteger(rs.number("Index") - 1);
         if (k == 0)
             k = 1;
@@ -142,7 +142,7 @@ void GroupNavigator::cmdMovePrev_Click()
         }
         if (rs.EOF_())
             rs.MoveFirst();
-        m_screen.UpdateForm();
+        m_served.screen.UpdateForm();
     } catch (const db::Error& e) {
         report(e.description());
     }
@@ -153,14 +153,14 @@ void GroupNavigator::DataGrid1_Pick()
     try {
         if (tableEmpty())
             return;
-        db::Recordset& rs = m_screen.planner().guests();
+        db::Recordset& rs = m_served.planner.guests();
         rs.MoveFirst();
-        ui::DataGrid* grid = m_screen.dataGrid();
+        ui::DataGrid* grid = m_served.grid;
         if (grid->Row() == 0)
             return;
-        const QString name = grid->Text(QStringLiteral("שם"));
+        const QString name = grid->dataControl()->value(int(grid->Row()) - 1, m_controls.keyColumn).toString();
         if (rs.Find("Name", name))
-            m_screen.UpdateForm();
+            m_served.screen.UpdateForm();
     } catch (const db::Error& e) {
         report(e.description());
     }
@@ -168,17 +168,27 @@ void GroupNavigator::DataGrid1_Pick()
 
 void GroupNavigator::txtIndex_Change()
 {
-    m_screen.primaryGroupList()->setEnabled(false);
-    m_screen.secondaryGroupList()->setEnabled(false);
+    if (m_controls.primary)
+        m_controls.primary->setEnabled(false);
+    if (m_controls.secondary)
+        m_controls.secondary->setEnabled(false);
     try {
-        const app::Planner& planner = m_screen.planner();
-        const QString text = m_screen.indexBox()->text();
+        const app::Planner& planner = m_served.planner;
+        const QString text = m_served.indexBox->text();
         if (text.isEmpty() || !planner.isOpen() || planner.guests().EOF_() || planner.guests().BOF())
             return;
-        ui::DataControl* control = m_screen.dataControl();
-        control->setRecordSource("Select * from Guests where \"Index\" = ? order by Name", {common::numericValue(text)});
-        const QString caption = planner.guests().text("First") + " : " + planner.guests().text("Second");
-        m_screen.dataGrid()->setCaption(caption);
+        ui::DataControl* control = m_served.grid->dataControl();
+        const double index = common::numericValue(text);
+        control->setRecordSource("Select * from Guests where \"Index\" = ? order by Name", {index});
+        // The caption names the group listed: an index typed after a clear need not be the
+        // group of the shared cursor's row.
+        const db::Recordset& rs = planner.guests();
+        QString caption;
+        if (rs.number("Index") == index)
+            caption = rs.text("First") + " : " + rs.text("Second");
+        else if (const auto pair = guests::GroupStore(planner.connection()).pairOf(index))
+            caption = pair->first + " : " + pair->second;
+        m_served.grid->setCaption(caption);
         control->setCaption(caption);
         control->Refresh();
     } catch (const db::Error& e) {

@@ -1,22 +1,28 @@
 #pragma once
+#include "guests/ServedScreen.h"
+
 #include <QObject>
 #include <QString>
 
-class ServedScreen;
-
-namespace ui {
-class DataControl;
-class DataGrid;
-} // namespace ui
+class QComboBox;
+class QPushButton;
 
 // The group-by-group walk over the shared guests cursor that a served screen embeds: the
 // first, last, next and previous group buttons, the grid pick and the index change.
 class GroupNavigator : public QObject {
     Q_OBJECT
 public:
-    // Connects the served screen's buttons cmdMoveFirst, cmdMoveLast, cmdMoveNext and
-    // cmdMovePrev, its grid's picks and its index box's changes.
-    explicit GroupNavigator(ServedScreen& screen);
+    struct Controls {
+        QPushButton* first = nullptr;
+        QPushButton* last = nullptr;
+        QPushButton* next = nullptr;
+        QPushButton* previous = nullptr;
+        QComboBox* primary = nullptr;   // the two group pickers an index change locks
+        QComboBox* secondary = nullptr;
+        QString keyColumn = QStringLiteral("Name"); // the grid's field that names a guest
+    };
+    // Connects the buttons, the grid's picks and the index box's changes.
+    GroupNavigator(const Served& served, const Controls& controls);
 
     void cmdMoveFirst_Click();
     void cmdMoveLast_Click();
@@ -26,14 +32,15 @@ public:
     void txtIndex_Change();
 
     // Writes the index box; the same text again counts as a change too.
-    static void setIndexText(ServedScreen& screen, const QString& text);
+    static void setIndexText(QLineEdit* box, const QString& text);
 
 private:
     bool tableEmpty();
     void lastGroup();
     void report(const QString& text);
 
-    ServedScreen& m_screen;
+    Served m_served;
+    Controls m_controls;
 };
 
 namespace guests {

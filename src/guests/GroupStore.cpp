@@ -31,11 +31,26 @@ bool GroupStore::pairExists(const QString& first, const QString& second) const
     return m_cn.ScalarNumber("Select count(*) from Types where first = ? and second = ?", {first, second}) > 0;
 }
 
-GroupStore::Found GroupStore::findOrAdd(const QString& first, const QString& second)
+std::optional<double> GroupStore::indexOf(const QString& first, const QString& second) const
 {
     const QVariant stored = m_cn.Scalar("Select \"Index\" from Types where first = ? and second = ?", {first, second});
-    if (!stored.isNull())
-        return {stored.toDouble(), false, {}};
+    if (stored.isNull())
+        return std::nullopt;
+    return stored.toDouble();
+}
+
+std::optional<GroupStore::Pair> GroupStore::pairOf(double index) const
+{
+    const auto rows = m_cn.Rows("Select first, second from Types where \"Index\" = ?", {index});
+    if (rows.empty() || rows.front().size() < 2)
+        return std::nullopt;
+    return Pair{rows.front()[0].toString(), rows.front()[1].toString()};
+}
+
+GroupStore::Found GroupStore::findOrAdd(const QString& first, const QString& second)
+{
+    if (const auto stored = indexOf(first, second))
+        return {*stored, false, {}};
     if (full())
         return {0, false, groupLimitText()};
     const double index = Groups::smallestFreeIndex(indexes());

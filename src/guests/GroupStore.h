@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // The guest groups of table Types over a connection, without a window. Each write is one
@@ -31,6 +32,13 @@ public:
     bool full() const { return count() > kMaxGroups - 1; }
     bool indexTaken(double index) const;
     bool pairExists(const QString& first, const QString& second) const;
+    // The index of the pair, if it exists.
+    std::optional<double> indexOf(const QString& first, const QString& second) const;
+    // The names of the group with this index, if there is one.
+    struct Pair {
+        QString first, second;
+    };
+    std::optional<Pair> pairOf(double index) const;
 
     // The pair's index when it exists, else the pair added with the smallest free index.
     struct Found {

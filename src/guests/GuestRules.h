@@ -33,6 +33,13 @@ std::optional<QString> entryCheck(const Fields& f);
 // The checks of a write of the fields into an existing row.
 std::optional<QString> writeCheck(const Fields& f);
 
+// How a head count's text is read: the guests screen's plain reading, or the import's,
+// whose leading numeric value allows an exponent ("1e2" reads 100).
+enum class Reading { Plain, WithExponent };
+bool headCountRefused(const QString& text, Reading reading);
+QVariant headCountValue(const QString& text, Reading reading);
+std::optional<QString> entryCheck(const Fields& f, Reading reading);
+
 // Whether a guest already bears the name. Moves the cursor: onto that guest on a hit, past
 // the last row otherwise. The name is compared as a value.
 bool nameTaken(db::Recordset& rs, const QString& name);

@@ -62,6 +62,7 @@ frmAdd::frmAdd(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent),
         c->setObjectName(name);
         c->setEditable(true);
         c->setInsertPolicy(QComboBox::NoInsert);
+        c->lineEdit()->setAlignment(Qt::AlignRight); // as the other boxes, numbers too
         c->setFont(boxFont);
         sb.place(c, {x, y, w, 360});
         return c;
@@ -95,7 +96,7 @@ frmAdd::frmAdd(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent),
     label(QStringLiteral(":מיקוד"), 12720, 3270);
     chkSent = new QCheckBox(QStringLiteral(": נשלחה הזמנה"), this);
     chkSent->setObjectName("chkSent");
-    sb.place(chkSent, {9120, 3270, 1500, 315});
+    sb.place(chkSent, {8940, 3270, 1680, 315});
     txtPhone = edit("txtPhone", 50, 10680, 3690, 1935);
     label(QStringLiteral(":טלפון"), 12720, 3690);
     txtPhone2 = edit("txtPhone2", 50, 10680, 4110, 1935);
@@ -110,15 +111,16 @@ frmAdd::frmAdd(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent),
     label(QStringLiteral(": סופי"), 12720, 5370);
     txtNotKnown = combo("txtNotKnown", 10680, 5790, 1935);
     label(QStringLiteral(": לא ידוע"), 12720, 5790);
-    label(QStringLiteral("שדות חובה *"), 9120, 6090)->setObjectName("Label10");
+    label(QStringLiteral("שדות חובה *"), 9120, 6150)->setObjectName("Label10");
 
-    // The write buttons, two columns at the lower right.
+    // The write buttons, two columns at the lower right; the left one wide enough for its
+    // longest caption.
     cmdAdd = button("Add", QStringLiteral("הוסף חדש"), 10920, 6480);
-    cmdFind = button("cmdFind", QStringLiteral("חיפוש מקורב לפי שם"), 9120, 6480);
+    cmdFind = button("cmdFind", QStringLiteral("חיפוש מקורב לפי שם"), 8955, 6480, 1860);
     cmdUpdate = button("cmdUpdate", QStringLiteral("עדכן"), 10920, 6900);
-    cmdDelete = button("cmdDelete", QStringLiteral("מחק"), 9120, 6900);
+    cmdDelete = button("cmdDelete", QStringLiteral("מחק"), 8955, 6900, 1860);
     cmdUpdateAndMove = button("cmdUpdateAndMove", QStringLiteral("עדכן ועבור לבא"), 10920, 7320);
-    cmdClear = button("cmdClear", QStringLiteral("נקה טופס"), 9120, 7320);
+    cmdClear = button("cmdClear", QStringLiteral("נקה טופס"), 8955, 7320, 1860);
 
     // The grid of one group, its caption and sum line, and the group buttons.
     DataGrid1 = new ui::DataGrid(this);
@@ -131,6 +133,8 @@ frmAdd::frmAdd(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent),
                         {"Final", QStringLiteral("סופי"), {}},
                         {"Notknown", QStringLiteral("לא ידוע"), {}}});
     Adodc1->setRecordSource("Select * from Guests where Name = ?", {QStringLiteral("none")});
+    // The show, the search and the move refresh the same group again and again.
+    Adodc1->setReuseUnchanged(true);
     DataGrid1->setDataControl(Adodc1);
     sb.place(DataGrid1, {240, 720, 8535, 6015});
     lblCaption = new ui::Label(this);
@@ -166,7 +170,8 @@ frmAdd::frmAdd(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent),
     banner = new AdBanner(this);
     sb.place(banner, {240, 8280, 14760, 2400});
 
-    m_navigator = new GroupNavigator(*this);
+    m_navigator = new GroupNavigator(
+        served(), {cmdMoveFirst, cmdMoveLast, cmdMoveNext, cmdMovePrev, txtFirst, txtSecond, QStringLiteral("Name")});
 
     for (QWidget* box : std::initializer_list<QWidget*>{txtName, txtFirst, txtSecond})
         ui::RejectQuoteKey::install(box, this);
@@ -258,15 +263,17 @@ void frmAdd::UpdateComboBox()
 
 QString frmAdd::sumLine(bool zero, const QString& where, const QVariantList& params)
 {
-    auto cn = m_planner.sharedConnection();
-    auto sum = [&](const char* column) {
-        if (zero)
-            return QString::number(0);
-        const double v = cn->ScalarNumber(QStringLiteral("select sum(%1) from Guests").arg(column) + where, params);
-        return QString::number(common::roundHalfEven(v));
-    };
-    return QStringLiteral("מספר המוזמנים: ") + sum("Number") + QStringLiteral("     משוער: ") + sum("Estimated")
-           + QStringLiteral("     סופי: ") + sum("Final") + QStringLiteral("    לא ידוע: ") + sum("Notknown");
+    double sums[4] = {0, 0, 0, 0};
+    if (!zero) {
+        // The four sums in one pass over the rows.
+        const std::vector<db::Row> rows = m_planner.connection().Rows(
+            QStringLiteral("select sum(Number), sum(Estimated), sum(Final), sum(Notknown) from Guests") + where, params);
+        for (int i = 0; i < 4 && !rows.empty() && i < rows.front().size(); ++i)
+            sums[i] = rows.front()[i].isNull() ? 0.0 : rows.front()[i].toDouble();
+    }
+    auto text = [&](int i) { return QString::number(zero ? 0 : common::roundHalfEven(sums[i])); };
+    return QStringLiteral("מספר המוזמנים: ") + text(0) + QStringLiteral("     משוער: ") + text(1)
+           + QStringLiteral("     סופי: ") + text(2) + QStringLiteral("    לא ידוע: ") + text(3);
 }
 
 void frmAdd::UpdateTable()
@@ -302,7 +309,11 @@ void frmAdd::UpdateForm()
     txtEstimated->setEditText(numberText(rs.field("Estimated")));
     txtFinal->setEditText(numberText(rs.field("Final")));
     txtNotKnown->setEditText(numberText(rs.field("Notknown")));
-    GroupNavigator::setIndexText(*this, numberText(rs.field("Index")));
+    GroupNavigator::setIndexText(txtIndex, numberText(rs.field("Index")));
+    // The index change refreshed the grid onto its first row: the highlighted row is the
+    // guest shown.
+    if (const int row = Adodc1->rowOf("Name", m_shownName))
+        DataGrid1->setRow(row);
     setWriteButtonsEnabled(true);
     txtIndex->setEnabled(false);
 }
@@ -355,7 +366,7 @@ bool frmAdd::findShownGuest()
     return rs.Find("Name", m_shownName);
 }
 
-frmAdd::WriteResult frmAdd::Update()
+frmAdd::WriteResult frmAdd::Update(const std::optional<Group>& moveTo)
 {
     const bool adding = m_adding;
     m_adding = false;
@@ -363,7 +374,11 @@ frmAdd::WriteResult frmAdd::Update()
         if (adding && m_planner.isOpen())
             m_planner.guests().CancelUpdate();
     };
-    const GuestRules::Fields f = fields();
+    GuestRules::Fields f = fields();
+    if (moveTo) {
+        f.first = moveTo->first;
+        f.second = moveTo->second;
+    }
     if (auto refusal = GuestRules::writeCheck(f)) {
         dropPending();
         bSetName = false;
@@ -387,7 +402,7 @@ frmAdd::WriteResult frmAdd::Update()
             rs->setField("Name", f.name);
         rs->setField("First", f.first);
         rs->setField("Second", f.second);
-        rs->setField("Index", common::numericValue(txtIndex->text()));
+        rs->setField("Index", moveTo ? moveTo->index : common::numericValue(txtIndex->text()));
         rs->setField("Address", txtAddress->text());
         rs->setField("City", txtCity->text());
         rs->setField("Zip", txtZip->text());
@@ -400,6 +415,13 @@ frmAdd::WriteResult frmAdd::Update()
         rs->setField("Notknown", GuestRules::headCountValue(f.notknown));
         rs->Update();
         m_shownName = name;
+        if (moveTo) {
+            // The boxes show the group the guest now belongs to.
+            GroupNavigator::setIndexText(txtIndex, common::plainNumber(moveTo->index));
+            txtIndex->setEnabled(false);
+            txtFirst->setEditText(moveTo->first);
+            txtSecond->setEditText(moveTo->second);
+        }
 
         m_planner.UpdateNumbers();
         UpdateNumbers();
@@ -407,12 +429,8 @@ frmAdd::WriteResult frmAdd::Update()
 
         Adodc1->setRecordSource("Select * from Guests where first = ? and second = ? order by Name", {f.first, f.second});
         Adodc1->Refresh();
-        for (int r = 0; r < Adodc1->rowCount(); ++r) {
-            if (Adodc1->value(r, "Name").toString() == name) {
-                DataGrid1->setRow(r + 1);
-                break;
-            }
-        }
+        if (const int r = Adodc1->rowOf("Name", name))
+            DataGrid1->setRow(r);
 
         m_planner.reopen();
         rs = &m_planner.guests();
@@ -528,7 +546,10 @@ void frmAdd::cmdUpdateAndMove_Click()
         if (row == rows)
             row = 0;
         Adodc1->Refresh();
-        DataGrid1->setRow(row + 1);
+        // The next row of the grid is the guest shown next; where the walk stayed on the last
+        // guest, or went on to another group, the shown guest's own row is the one.
+        const int shownRow = Adodc1->rowOf("Name", m_shownName);
+        DataGrid1->setRow(shownRow ? shownRow : row + 1);
     } catch (const db::Error& e) {
         warn(e.description());
     }
@@ -570,7 +591,7 @@ void frmAdd::cmdEnvelopes_Click()
 
 void frmAdd::cmdFind_Click()
 {
-    frmFind dialog(*this, this);
+    frmFind dialog(served(), this);
     ui::execModal(&dialog);
 }
 
@@ -584,7 +605,7 @@ void frmAdd::cmdTransfer_Click()
 
 void frmAdd::cmdTypes_Click()
 {
-    frmTypes dialog(*this, this);
+    frmTypes dialog(served(), this);
     ui::execModal(&dialog);
 }
 

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <optional>
+
 class AdBanner;
 class GroupNavigator;
 class QCheckBox;
@@ -31,9 +33,16 @@ public:
     // What a write of the boxes came to.
     enum class WriteResult { Written, Refused, Failed };
 
+    // A group a guest is moved to.
+    struct Group {
+        QString first, second;
+        double index = 0;
+    };
     // Checks the boxes and writes them into the shown guest's row (or the new row of an
     // add), refreshes the sums and the grid, reopens the database and finds the guest again.
-    WriteResult Update();
+    // With a group, the guest is written into that group instead of the boxes' one, and
+    // the boxes show it once written.
+    WriteResult Update(const std::optional<Group>& moveTo = std::nullopt);
     void cmdClear_Click() override;
     void Form_Load() override;
     void Form_Unload() override;
@@ -61,15 +70,10 @@ public:
     void txtSecond_Click();
 
     // ServedScreen
-    QWidget* servedWidget() override { return this; }
-    app::Planner& planner() override { return m_planner; }
-    QString servedCaption() const override { return caption(); }
     void clearKeepingFocus() override;
-    QLineEdit* indexBox() override { return txtIndex; }
-    QComboBox* primaryGroupList() override { return txtFirst; }
-    QComboBox* secondaryGroupList() override { return txtSecond; }
-    ui::DataControl* dataControl() override { return Adodc1; }
-    ui::DataGrid* dataGrid() override { return DataGrid1; }
+    app::Planner& planner() { return m_planner; }
+    // What the search dialog, the groups editor and the group walk are given of it.
+    Served served() { return {*this, m_planner, this, txtIndex, DataGrid1}; }
 
     bool flag = true;
 

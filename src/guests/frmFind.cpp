@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-NameSearchDialog::NameSearchDialog(ServedScreen& screen, QWidget* parent) : QDialog(parent), m_screen(screen)
+NameSearchDialog::NameSearchDialog(const Served& served, QWidget* parent) : QDialog(parent), m_served(served)
 {
     setWindowTitle(QStringLiteral("חיפוש שם"));
     setLayoutDirection(Qt::RightToLeft);
@@ -40,7 +40,7 @@ NameSearchDialog::NameSearchDialog(ServedScreen& screen, QWidget* parent) : QDia
     // Load: a fresh, unfiltered cursor of the guests in group order.
     try {
         rsFind = std::make_unique<db::Recordset>();
-        rsFind->Open("Select * From Guests order by \"Index\", Name", m_screen.planner().sharedConnection(), db::adOpenKeyset,
+        rsFind->Open("Select * From Guests order by \"Index\", Name", m_served.planner.sharedConnection(), db::adOpenKeyset,
                      db::adLockOptimistic);
     } catch (const db::Error& e) {
         rsFind.reset();
@@ -68,7 +68,7 @@ void NameSearchDialog::warn(const QString& text) { ui::Prompt::warning(this, tex
 void NameSearchDialog::cmdFind_Click()
 {
     try {
-        db::Recordset& rs = m_screen.planner().guests();
+        db::Recordset& rs = m_served.planner.guests();
         if (rs.EOF_()) {
             warn(QStringLiteral("הטבלה ריקה"));
             return;
@@ -81,8 +81,8 @@ void NameSearchDialog::cmdFind_Click()
             throw db::Error(QStringLiteral("רשימת החיפוש אינה פתוחה"));
         // The text is matched as plain characters.
         rsFind->FilterContains("Name", txtFind->text());
-        m_screen.clearKeepingFocus();
-        m_screen.planner().guests().MoveFirst();
+        m_served.screen.clearKeepingFocus();
+        m_served.planner.guests().MoveFirst();
         if (rsFind->EOF_()) {
             warn(QStringLiteral("השם הזה לא רשום"));
             return;
@@ -105,7 +105,7 @@ void NameSearchDialog::cmdNext_Click()
             warn(QStringLiteral("חפש מההתחלה"));
             return;
         }
-        if (m_screen.planner().guests().EOF_()) {
+        if (m_served.planner.guests().EOF_()) {
             warn(QStringLiteral("הטבלה ריקה"));
             return;
         }
@@ -116,8 +116,8 @@ void NameSearchDialog::cmdNext_Click()
             return;
         }
         rsFind->MoveNext();
-        m_screen.planner().guests().MoveFirst();
-        m_screen.clearKeepingFocus();
+        m_served.planner.guests().MoveFirst();
+        m_served.screen.clearKeepingFocus();
         if (rsFind->EOF_()) {
             warn(QStringLiteral("נגמר קטע החיפוש - השם הזה לא נמצא"));
             return;
@@ -130,29 +130,27 @@ void NameSearchDialog::cmdNext_Click()
 
 void NameSearchDialog::position()
 {
-    db::Recordset& rs = m_screen.planner().guests();
-    m_screen.UpdateForm();
-    ui::DataGrid* grid = m_screen.dataGrid();
-    m_screen.dataControl()->Refresh();
-    long r = grid->Row();
+    db::Recordset& rs = m_served.planner.guests();
+    m_served.screen.UpdateForm();
+    ui::DataGrid* grid = m_served.grid;
+    grid->dataControl()->Refresh();
     const QVariant index = rsFind->field("Index");
     const QString name = rsFind->text("Name");
-    rs.Find("Index", index);
-    while (!rs.EOF_() && rs.text("Name") != name) {
-        ++r;
-        rs.MoveNext();
-    }
+    // From the first guest of the match's group, the first row on with the match's name:
+    // found by its key rather than by reading each row on the way.
+    if (rs.Find("Index", index))
+        rs.Find("Name", name);
     if (rs.EOF_()) {
         // The two cursors no longer hold the same rows; show nothing rather than walk on.
         rs.MoveFirst();
         warn(QStringLiteral("השם לא נמצא"));
         return;
     }
-    m_screen.UpdateForm();
-    m_screen.dataControl()->Refresh();
-    grid->setRow(r);
+    m_served.screen.UpdateForm();
+    grid->dataControl()->Refresh();
+    grid->setRow(grid->dataControl()->rowOf("Name", name));
 }
 
-frmFind::frmFind(ServedScreen& screen, QWidget* parent) : NameSearchDialog(screen, parent) { setObjectName("frmFind"); }
+frmFind::frmFind(const Served& served, QWidget* parent) : NameSearchDialog(served, parent) { setObjectName("frmFind"); }
 
-frmFind2::frmFind2(ServedScreen& screen, QWidget* parent) : NameSearchDialog(screen, parent) { setObjectName("frmFind2"); }
+frmFind2::frmFind2(const Served& served, QWidget* parent) : NameSearchDialog(served, parent) { setObjectName("frmFind2"); }

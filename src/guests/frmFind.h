@@ -6,7 +6,7 @@
 
 class QLineEdit;
 class QPushButton;
-class ServedScreen;
+#include "guests/ServedScreen.h"
 
 namespace db {
 class Recordset;
@@ -17,7 +17,7 @@ class Recordset;
 class NameSearchDialog : public QDialog {
     Q_OBJECT
 public:
-    NameSearchDialog(ServedScreen& screen, QWidget* parent);
+    NameSearchDialog(const Served& served, QWidget* parent);
     ~NameSearchDialog() override;
 
     void cmdFind_Click();
@@ -35,7 +35,7 @@ private:
     void position();
     void unload();
 
-    ServedScreen& m_screen;
+    Served m_served;
     std::unique_ptr<db::Recordset> rsFind;
     QString sLastFind;
 };
@@ -44,12 +44,12 @@ private:
 class frmFind : public NameSearchDialog {
     Q_OBJECT
 public:
-    frmFind(ServedScreen& screen, QWidget* parent);
+    frmFind(const Served& served, QWidget* parent);
 };
 
 // The search dialog of the gifts screen.
 class frmFind2 : public NameSearchDialog {
     Q_OBJECT
 public:
-    frmFind2(ServedScreen& screen, QWidget* parent);
+    frmFind2(const Served& served, QWidget* parent);
 };

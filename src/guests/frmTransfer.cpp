@@ -8,6 +8,7 @@
 #include "common/ui/Prompt.h"
 #include "guests/GroupNavigator.h"
 #include "guests/GroupPicker.h"
+#include "guests/GroupStore.h"
 #include "guests/frmAdd.h"
 #include "common/app/Planner.h"
 
@@ -74,25 +75,14 @@ void frmTransfer::txtSecond_Click()
             warn(QStringLiteral("לא מוצג אורח להעברה"));
             return;
         }
-        QVariant index;
-        {
-            db::Recordset rsTypes;
-            rsTypes.Open("Select * from Types where first = ? and second = ?", m_screen.planner().sharedConnection(),
-                         db::adOpenForwardOnly, db::adLockReadOnly, {F, S});
-            if (!rsTypes.EOF_())
-                index = rsTypes.field("Index");
-            rsTypes.Close();
-        }
         // A pair renamed or deleted meanwhile: never write names without their index.
-        if (index.isNull()) {
-            warn(QStringLiteral("הקבוצה לא קיימת"));
+        const auto index = guests::GroupStore(m_screen.planner().connection()).indexOf(F, S);
+        if (!index) {
+            warn(guests::groupMissingText());
             return;
         }
-        GroupNavigator::setIndexText(m_screen, common::plainNumber(index.toDouble()));
-        m_screen.txtIndex->setEnabled(false);
-        m_screen.txtFirst->setEditText(F);
-        m_screen.txtSecond->setEditText(S);
-        if (m_screen.Update() != frmAdd::WriteResult::Written)
+        // The guest is written with every pending edit of the guests screen, into the group.
+        if (m_screen.Update(frmAdd::Group{F, S, *index}) != frmAdd::WriteResult::Written)
             return;
 
         ui::DataControl* control = m_screen.Adodc1;
@@ -105,17 +95,14 @@ void frmTransfer::txtSecond_Click()
 
         db::Recordset& rs = m_screen.planner().guests();
         control->Refresh();
-        long r = m_screen.DataGrid1->Row();
-        rs.Find("Index", common::numericValue(m_screen.txtIndex->text()));
-        while (!rs.EOF_() && rs.text("Name") != m_screen.txtName->text()) {
-            ++r;
-            rs.MoveNext();
-        }
+        // The first row on from the group's first guest with the shown name, by its key.
+        if (rs.Find("Index", common::numericValue(m_screen.txtIndex->text())))
+            rs.Find("Name", m_screen.txtName->text());
         if (rs.EOF_()) {
             rs.MoveFirst();
             rs.Find("Name", m_screen.shownName());
         } else {
-            m_screen.DataGrid1->setRow(r);
+            m_screen.DataGrid1->setRow(control->rowOf("Name", m_screen.txtName->text()));
         }
         Form_Load();
         hide();

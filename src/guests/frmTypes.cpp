@@ -30,7 +30,7 @@ QString markGroupText() { return QStringLiteral("סמן את הקבוצה אות
 
 } // namespace
 
-GroupsEditor::GroupsEditor(ServedScreen& screen, QWidget* parent, int gridWidthTwips) : QDialog(parent), m_screen(screen)
+GroupsEditor::GroupsEditor(const Served& served, QWidget* parent, int gridWidthTwips) : QDialog(parent), m_served(served)
 {
     setWindowTitle(QStringLiteral("קבוצות האורחים"));
     setLayoutDirection(Qt::RightToLeft);
@@ -46,7 +46,7 @@ GroupsEditor::GroupsEditor(ServedScreen& screen, QWidget* parent, int gridWidthT
     };
     auto label = [&](const QString& text, int x, int y) {
         auto* l = new ui::Label(text, this);
-        sb.place(l, {x, y, 1300, 315});
+        sb.place(l, {x, y, 1200, 315});
     };
 
     DataGrid1 = new ui::DataGrid(this);
@@ -78,15 +78,15 @@ GroupsEditor::GroupsEditor(ServedScreen& screen, QWidget* parent, int gridWidthT
     txtIndex->setEditable(true);
     txtIndex->setInsertPolicy(QComboBox::NoInsert);
     sb.place(txtIndex, {6120, 6120, 975, 315});
-    label(QStringLiteral("אינדקס :"), 7080, 6120);
+    label(QStringLiteral("אינדקס :"), 7200, 6120);
     txtFirst = new QLineEdit(this);
     txtFirst->setObjectName("txtFirst");
     sb.place(txtFirst, {4440, 6600, 2655, 375});
-    label(QStringLiteral("קבוצה ראשית :"), 6960, 6600);
+    label(QStringLiteral("קבוצה ראשית :"), 7200, 6600);
     txtSecond = new QLineEdit(this);
     txtSecond->setObjectName("txtSecond");
     sb.place(txtSecond, {4440, 7080, 2655, 375});
-    label(QStringLiteral("קבוצה משנית :"), 6960, 7080);
+    label(QStringLiteral("קבוצה משנית :"), 7200, 7080);
 
     cmdUpdate = button("cmdUpdate", QStringLiteral("עדכן "), 4440, 6120, 1575, 375);
     cmdUpdateIndex = button("cmdUpdateIndex", QStringLiteral("עדכן"), 4440, 6120, 1575, 375);
@@ -133,7 +133,7 @@ void GroupsEditor::loadSteps()
 {
     unloadSteps();
     rsTypes = std::make_unique<db::Recordset>();
-    rsTypes->Open(kTypesInOrder, m_screen.planner().sharedConnection(), db::adOpenKeyset, db::adLockOptimistic);
+    rsTypes->Open(kTypesInOrder, m_served.planner.sharedConnection(), db::adOpenKeyset, db::adLockOptimistic);
     UpdateIndex();
 }
 
@@ -171,7 +171,7 @@ void GroupsEditor::UpdateAdodc()
             break;
         }
     }
-    m_screen.UpdateComboBox();
+    m_served.screen.UpdateComboBox();
 }
 
 double GroupsEditor::indexValue() const { return common::numericValue(txtIndex->currentText()); }
@@ -187,7 +187,7 @@ bool GroupsEditor::indexRuleFails()
     return false;
 }
 
-guests::GroupStore GroupsEditor::store() { return guests::GroupStore(m_screen.planner().connection()); }
+guests::GroupStore GroupsEditor::store() { return guests::GroupStore(m_served.planner.connection()); }
 
 bool GroupsEditor::shown(const QString& refusal)
 {
@@ -218,23 +218,30 @@ void GroupsEditor::DataGrid1_Pick()
     }
 }
 
+bool GroupsEditor::boxesFilled(const QString& noIndexText, bool indexRule)
+{
+    if (txtIndex->currentText().isEmpty()) {
+        warn(noIndexText);
+        return false;
+    }
+    if (indexRule && indexRuleFails())
+        return false;
+    if (txtFirst->text().isEmpty()) {
+        warn(QStringLiteral(".יש להגדיר קבוצה ראשית"));
+        return false;
+    }
+    if (txtSecond->text().isEmpty()) {
+        warn(QStringLiteral(".יש להגדיר קבוצה משנית"));
+        return false;
+    }
+    return true;
+}
+
 void GroupsEditor::cmdAdd_Click()
 {
     try {
-        if (txtIndex->currentText().isEmpty()) {
-            warn(QStringLiteral(".יש להכניס אינדקס קבוצה"));
+        if (!boxesFilled(QStringLiteral(".יש להכניס אינדקס קבוצה"), true))
             return;
-        }
-        if (indexRuleFails())
-            return;
-        if (txtFirst->text().isEmpty()) {
-            warn(QStringLiteral(".יש להגדיר קבוצה ראשית"));
-            return;
-        }
-        if (txtSecond->text().isEmpty()) {
-            warn(QStringLiteral(".יש להגדיר קבוצה משנית"));
-            return;
-        }
         const double v = indexValue();
         if (!shown(store().add(v, txtFirst->text(), txtSecond->text())))
             return;
@@ -248,18 +255,8 @@ void GroupsEditor::cmdAdd_Click()
 void GroupsEditor::cmdDelete_Click()
 {
     try {
-        if (txtIndex->currentText().isEmpty()) {
-            warn(QStringLiteral(".יש להכניס אינדקס קבוצה"));
+        if (!boxesFilled(QStringLiteral(".יש להכניס אינדקס קבוצה"), false))
             return;
-        }
-        if (txtFirst->text().isEmpty()) {
-            warn(QStringLiteral(".יש להגדיר קבוצה ראשית"));
-            return;
-        }
-        if (txtSecond->text().isEmpty()) {
-            warn(QStringLiteral(".יש להגדיר קבוצה משנית"));
-            return;
-        }
         const double v = indexValue();
         // The group removed is the one the three boxes name.
         if (!shown(store().remove(v, txtFirst->text(), txtSecond->text())))
@@ -267,7 +264,7 @@ void GroupsEditor::cmdDelete_Click()
         reopenTypes(v);
         UpdateAdodc();
         cmdClear_Click();
-        m_screen.clearKeepingFocus();
+        m_served.screen.clearKeepingFocus();
     } catch (const db::Error& e) {
         warn(e.description());
     }
@@ -276,18 +273,8 @@ void GroupsEditor::cmdDelete_Click()
 void GroupsEditor::cmdUpdate_Click()
 {
     try {
-        if (txtIndex->currentText().isEmpty()) {
-            warn(QStringLiteral(".סמן את הקבוצה אותה ברצונך לעדכן"));
+        if (!boxesFilled(QStringLiteral(".סמן את הקבוצה אותה ברצונך לעדכן"), false))
             return;
-        }
-        if (txtFirst->text().isEmpty()) {
-            warn(QStringLiteral(".יש להגדיר קבוצה ראשית"));
-            return;
-        }
-        if (txtSecond->text().isEmpty()) {
-            warn(QStringLiteral(".יש להגדיר קבוצה משנית"));
-            return;
-        }
         const double v = indexValue();
         if (!shown(store().rename(v, txtFirst->text(), txtSecond->text())))
             return;
@@ -325,9 +312,9 @@ void GroupsEditor::afterGuestsRewritten(double index)
 {
     reopenTypes(index);
     UpdateAdodc();
-    m_screen.clearKeepingFocus();
+    m_served.screen.clearKeepingFocus();
     unloadSteps();
-    m_screen.planner().reopen();
+    m_served.planner.reopen();
     loadSteps();
     cmdClear_Click();
 }
@@ -374,12 +361,12 @@ void GroupsEditor::opIndex_Click()
     warn(markGroupText());
 }
 
-frmTypes::frmTypes(ServedScreen& screen, QWidget* parent) : GroupsEditor(screen, parent, 7695)
+frmTypes::frmTypes(const Served& served, QWidget* parent) : GroupsEditor(served, parent, 7695)
 {
     setObjectName("frmTypes");
 }
 
-frmTypes3::frmTypes3(ServedScreen& screen, QWidget* parent) : GroupsEditor(screen, parent, 7815)
+frmTypes3::frmTypes3(const Served& served, QWidget* parent) : GroupsEditor(served, parent, 7815)
 {
     setObjectName("frmTypes3");
 }

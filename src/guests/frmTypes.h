@@ -8,7 +8,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class ServedScreen;
+#include "guests/ServedScreen.h"
 
 namespace db {
 class Recordset;
@@ -24,7 +24,7 @@ class DataGrid;
 class GroupsEditor : public QDialog {
     Q_OBJECT
 public:
-    GroupsEditor(ServedScreen& screen, QWidget* parent, int gridWidthTwips);
+    GroupsEditor(const Served& served, QWidget* parent, int gridWidthTwips);
     ~GroupsEditor() override;
 
     void UpdateIndex();
@@ -64,6 +64,9 @@ private:
     void afterGuestsRewritten(double index);
     void ShowGroup();
     bool indexRuleFails();
+    // The checks of the boxes before a write, in order (with the index rule when asked);
+    // false after showing the first that fails.
+    bool boxesFilled(const QString& noIndexText, bool indexRule);
     double indexValue() const;
     void warn(const QString& text);
     // The groups over the served screen's connection.
@@ -71,7 +74,7 @@ private:
     // Shows a store's refusal; true when there was none.
     bool shown(const QString& refusal);
 
-    ServedScreen& m_screen;
+    Served m_served;
     std::unique_ptr<db::Recordset> rsTypes;
 };
 
@@ -79,12 +82,12 @@ private:
 class frmTypes : public GroupsEditor {
     Q_OBJECT
 public:
-    frmTypes(ServedScreen& screen, QWidget* parent);
+    frmTypes(const Served& served, QWidget* parent);
 };
 
 // The groups editor of the gifts screen.
 class frmTypes3 : public GroupsEditor {
     Q_OBJECT
 public:
-    frmTypes3(ServedScreen& screen, QWidget* parent);
+    frmTypes3(const Served& served, QWidget* parent);
 };

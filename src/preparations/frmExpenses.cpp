@@ -2,7 +2,7 @@
 
 #include "common/Numbers.h"
 #include "common/app/Planner.h"
-#include "common/ui/AskDollarRate.h"
+#include "shell/DollarRate.h"
 #include "common/ui/Colours.h"
 #include "common/ui/DataGrid.h"
 #include "common/ui/Fonts.h"
@@ -671,7 +671,7 @@ void frmExpenses::DataGrid2_Click()
 void frmExpenses::cmdDollar_Click()
 {
     m_askingRate = true;
-    ui::AskDollarRate(this, m_planner.dRate);
+    shell::AskDollarRate(m_planner, this);
     m_askingRate = false;
 }
 

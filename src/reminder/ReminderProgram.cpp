@@ -1,17 +1,21 @@
 #include "reminder/ReminderProgram.h"
 
-#include "common/db/Connection.h"
-#include "common/os/DataFolder.h"
+#include "reminder/frmMeeting.h"
 
-int startReminderProgram()
+int startReminderProgram(frmMeeting** window)
 {
-    // The reminder window is not in this version: check that the data source leads to the
-    // database and end.
-    try {
-        db::Connection cn;
-        cn.Open("DSN=Vazaroz");
-    } catch (const db::Error&) {
+    auto* w = new frmMeeting;
+    switch (w->Form_Load()) {
+    case frmMeeting::Start::Nothing:
+        delete w;
+        return 0;
+    case frmMeeting::Start::Failed:
+        delete w;
         return 1;
+    case frmMeeting::Start::Show:
+        break;
     }
-    return 0;
+    w->show();
+    *window = w;
+    return -1;
 }

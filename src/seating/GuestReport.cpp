@@ -7,34 +7,29 @@
 #include "common/ui/Prompt.h"
 #include "common/word/WordReport.h"
 #include "common/app/Planner.h"
+#include "guests/GuestStore.h"
 
 #include <QListWidget>
 
 namespace {
 
-struct Field {
-    const char* name;
-    const char* column;
-};
+using guests::Guest;
 
-const Field kFields[] = {
-    {"שם", "Name"},
-    {"כתובת", "Address"},
-    {"עיר", "City"},
-    {"מיקוד", "Zip"},
-    {"נשלחה הזמנה", "Sent"},
-    {"טלפון", "Phone"},
-    {"טלפון נייד", "Cell Phone"},
-    {"מוזמנים", "Number"},
-    {"מס' משוער", "Estimated"},
-    {"מס' משוער סופי", "Final"},
-    {"מס' לא ידוע", "Notknown"},
-    {"הגיעו", "Arrived"},
-    {"מס' שולחן", "Table"},
-    {"סכום המתנה", "Sum"},
-    {"מתנה", "Gift"},
-    {"דירוג המתנה", "Place"},
-};
+const guests::CaptionedColumns& reportColumns()
+{
+    static const guests::CaptionedColumns columns({
+        {"מוזמנים", &Guest::number},
+        {"מס' משוער", &Guest::estimated},
+        {"מס' משוער סופי", &Guest::final},
+        {"מס' לא ידוע", &Guest::notknown},
+        {"הגיעו", &Guest::arrived},
+        {"מס' שולחן", &Guest::table},
+        {"סכום המתנה", &Guest::sum},
+        {"מתנה", &Guest::gift},
+        {"דירוג המתנה", &Guest::place},
+    });
+    return columns;
+}
 
 QStringList listTexts(const QListWidget* list)
 {
@@ -55,23 +50,11 @@ long long wholeSum(db::Connection& cn, const QString& column, double index)
 
 const QStringList& frmSelect::fieldNames()
 {
-    static const QStringList names = [] {
-        QStringList n;
-        for (const auto& f : kFields)
-            n << QString::fromUtf8(f.name);
-        return n;
-    }();
+    static const QStringList names = reportColumns().captions();
     return names;
 }
 
-QString frmSelect::fieldColumn(const QString& displayName)
-{
-    for (const auto& f : kFields) {
-        if (displayName == QString::fromUtf8(f.name))
-            return QString::fromLatin1(f.column);
-    }
-    return {};
-}
+QString frmSelect::fieldColumn(const QString& displayName) { return reportColumns().column(displayName); }
 
 QString frmSelect::DataReturned(const QString& displayName) const
 {

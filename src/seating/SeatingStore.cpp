@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace seating {
@@ -78,21 +79,42 @@ void clearArrangement(db::Connection& cn)
     t.commit();
 }
 
+namespace {
+// A value as DISTINCT tells values apart: numbers by value, text by its characters.
+QString distinctKey(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("n");
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return QStringLiteral("d") + QString::number(v.toDouble(), 'g', 17);
+    case QMetaType::QByteArray:
+        return QStringLiteral("b") + QString::fromLatin1(v.toByteArray().toHex());
+    default:
+        return QStringLiteral("t") + v.toString();
+    }
+}
+} // namespace
+
 QList<int> offeredHallNumbers(db::Connection& cn)
 {
     QList<int> out;
     const QVariant highest = cn.Scalar("SELECT max(\"Table\") FROM Guests");
     if (highest.isNull() || highest.toDouble() == 0)
         return out;
-    const auto tables = cn.Rows("SELECT DISTINCT \"Table\" FROM Guests WHERE " + kAttendingWhere);
-    const auto halls = cn.Rows("SELECT DISTINCT Table2 FROM Guests WHERE " + kAttendingWhere);
-    if (halls.empty())
-        return out;
+    // The distinct tables and the distinct hall numbers, from one pass over the table.
+    const auto pairs = cn.Rows("SELECT DISTINCT \"Table\", Table2 FROM Guests WHERE " + kAttendingWhere);
+    QSet<QString> tables, halls;
     QSet<double> taken;
-    for (const auto& row : halls) {
-        if (!row.value(0).isNull())
-            taken.insert(row.value(0).toDouble());
+    for (const auto& row : pairs) {
+        tables.insert(distinctKey(row.value(0)));
+        halls.insert(distinctKey(row.value(1)));
+        if (!row.value(1).isNull())
+            taken.insert(row.value(1).toDouble());
     }
+    if (halls.isEmpty())
+        return out;
     const long long k = (long long)tables.size() - (long long)halls.size() + 1;
     int candidate = 1;
     for (long long i = 0; i < k; ++i) {
@@ -194,37 +216,33 @@ private:
     QVariant m_kept;
 };
 
-// One prepared UPDATE run for many rows, without the per-call text and value handling.
-class SeatWriter {
+// The tables chosen, by row key, as an SQL function for one UPDATE: SQLite then rewrites
+// the rows in a single pass over the table, as fast as a plain UPDATE of them.
+class SeatFunction {
 public:
-    explicit SeatWriter(db::Connection& cn) : m_cn(cn)
+    SeatFunction(db::Connection& cn, const std::unordered_map<qint64, int>& seats) : m_cn(cn)
     {
-        // A row already at its table with no hall number is left as it is.
-        const char* sql = "UPDATE Guests SET \"Table\" = ?1, Table2 = 0 WHERE rowid = ?2 "
-                          "AND (\"Table\" IS NOT ?1 OR Table2 IS NOT 0)";
-        if (sqlite3_prepare_v2(cn.handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-            fail();
+        if (sqlite3_create_function_v2(cn.handle(), kName, 1, SQLITE_UTF8, const_cast<void*>(static_cast<const void*>(&seats)),
+                                       &SeatFunction::call, nullptr, nullptr, nullptr)
+            != SQLITE_OK)
+            throw db::Error("Cannot seat the families: " + QString::fromUtf8(sqlite3_errmsg(cn.handle())));
     }
-    ~SeatWriter() { sqlite3_finalize(m_stmt); }
-    SeatWriter(const SeatWriter&) = delete;
-    SeatWriter& operator=(const SeatWriter&) = delete;
-    void write(qint64 rowid, int table)
-    {
-        sqlite3_bind_int(m_stmt, 1, table);
-        sqlite3_bind_int64(m_stmt, 2, rowid);
-        const int rc = sqlite3_step(m_stmt);
-        sqlite3_reset(m_stmt);
-        if (rc != SQLITE_DONE)
-            fail();
-    }
+    ~SeatFunction() { sqlite3_create_function_v2(m_cn.handle(), kName, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr); }
+    SeatFunction(const SeatFunction&) = delete;
+    SeatFunction& operator=(const SeatFunction&) = delete;
+    static constexpr const char* kName = "vazaroz_seat";
 
 private:
-    [[noreturn]] void fail() const
+    static void call(sqlite3_context* ctx, int, sqlite3_value** argv)
     {
-        throw db::Error("Cannot seat a family: " + QString::fromUtf8(sqlite3_errmsg(m_cn.handle())));
+        const auto& seats = *static_cast<const std::unordered_map<qint64, int>*>(sqlite3_user_data(ctx));
+        const auto it = seats.find(sqlite3_value_int64(argv[0]));
+        if (it == seats.end())
+            sqlite3_result_null(ctx);
+        else
+            sqlite3_result_int(ctx, it->second);
     }
     db::Connection& m_cn;
-    sqlite3_stmt* m_stmt = nullptr;
 };
 } // namespace
 
@@ -257,7 +275,7 @@ int arrangeSeating(db::Connection& cn)
     while (byGroup[last].empty())
         --last; // rows exist, so some group is filled
 
-    std::vector<std::pair<qint64, int>> seats; // rowid, table
+    std::unordered_map<qint64, int> seats; // rowid -> table
     seats.reserve(rows.size());
     int table = 0, people = 0, families = 0;
     for (size_t i = 1; i <= last; ++i) {
@@ -273,15 +291,17 @@ int arrangeSeating(db::Connection& cn)
                 people = f.people;
                 families = 1;
             }
-            seats.emplace_back(f.rowid, table);
+            seats[f.rowid] = table;
         }
     }
-    // Written in key order: neighbouring rows share their pages.
-    std::sort(seats.begin(), seats.end());
+    // The rows read above, whatever happened to them since, and none other; a row already
+    // at its table with no hall number is left as it is.
     db::Transaction t(cn);
-    SeatWriter writer(cn);
-    for (const auto& [rowid, at] : seats)
-        writer.write(rowid, at);
+    {
+        SeatFunction seat(cn, seats);
+        cn.Execute("UPDATE Guests SET \"Table\" = vazaroz_seat(rowid), Table2 = 0 WHERE vazaroz_seat(rowid) IS NOT NULL "
+                   "AND (\"Table\" IS NOT vazaroz_seat(rowid) OR Table2 IS NOT 0)");
+    }
     t.commit();
     return int(seats.size());
 }

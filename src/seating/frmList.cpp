@@ -10,6 +10,7 @@
 #include "shell/AdBanner.h"
 #include "shell/Screens.h"
 #include "common/app/Planner.h"
+#include "guests/GuestStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,34 +24,28 @@
 
 namespace {
 
-struct CatalogueEntry {
-    const char* name;
-    const char* field;
-};
+using guests::Guest;
 
 // Every column the grid can show, the design column first.
-const CatalogueEntry kCatalogue[] = {
-    {"שם", "Name"},
-    {"כתובת", "Address"},
-    {"עיר", "City"},
-    {"מיקוד", "Zip"},
-    {"נשלחה הזמנה", "Sent"},
-    {"טלפון", "Phone"},
-    {"טלפון נייד", "Cell Phone"},
-    {"מס' מוזמנים מקסימלי", "Number"},
-    {"מס' משוער", "Estimated"},
-    {"מס' משוער סופי", "Final"},
-    {"מס' לא ידוע", "NotKnown"},
-    {"שולחן", "Table"},
-    {"שולחן באולם", "Table2"},
-    {"מס' האורחים שהגיעו", "Arrived"},
-    {"סכום המתנה", "Sum"},
-    {"סכום ממוצע לאורח", "Avrg"},
-    {"מתנה אחרת", "Gift"},
-    {"דירוג המתנה", "Place"},
-};
+const guests::CaptionedColumns& listColumns()
+{
+    static const guests::CaptionedColumns columns({
+        {"מס' מוזמנים מקסימלי", &Guest::number},
+        {"מס' משוער", &Guest::estimated},
+        {"מס' משוער סופי", &Guest::final},
+        {"מס' לא ידוע", &Guest::notknown},
+        {"שולחן", &Guest::table},
+        {"שולחן באולם", &Guest::table2},
+        {"מס' האורחים שהגיעו", &Guest::arrived},
+        {"סכום המתנה", &Guest::sum},
+        {"סכום ממוצע לאורח", &Guest::avrg},
+        {"מתנה אחרת", &Guest::gift},
+        {"דירוג המתנה", &Guest::place},
+    });
+    return columns;
+}
 
-const QStringList kZeroFields = {"Number", "Estimated", "Final", "NotKnown", "Arrived",
+const QStringList kZeroFields = {"Number", "Estimated", "Final", "Notknown", "Arrived",
                                  "Sum",    "Avrg",      "Place", "Table",    "Table2"};
 
 const QString kAllGuests = QStringLiteral("Select * From Guests order by Name");
@@ -112,23 +107,11 @@ QString frmList::rootText() { return QStringLiteral("רשימת האורחים")
 
 const QStringList& frmList::columnNames()
 {
-    static const QStringList names = [] {
-        QStringList n;
-        for (size_t i = 1; i < std::size(kCatalogue); ++i)
-            n << QString::fromUtf8(kCatalogue[i].name);
-        return n;
-    }();
+    static const QStringList names = listColumns().captions(1);
     return names;
 }
 
-QString frmList::GetDataField(const QString& displayName)
-{
-    for (const auto& e : kCatalogue) {
-        if (displayName == QString::fromUtf8(e.name))
-            return QString::fromLatin1(e.field);
-    }
-    return {};
-}
+QString frmList::GetDataField(const QString& displayName) { return listColumns().column(displayName); }
 
 frmList::frmList(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent), m_planner(planner)
 {
@@ -163,7 +146,7 @@ frmList::frmList(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
     applyColumns();
 
     auto label = [&sb](const char* name, const QString& text, const ui::Twips& at) {
-        return sb.label(name, text, at, Qt::AlignRight | Qt::AlignVCenter);
+        return sb.label(name, text, at, Qt::AlignLeading | Qt::AlignVCenter);
     };
     auto list = [&sb](const char* name, const ui::Twips& at) { return sb.combo(name, at, false); };
     auto check = [&sb](const char* name, const QString& text, const ui::Twips& at) { return sb.check(name, text, at); };

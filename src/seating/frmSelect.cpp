@@ -215,19 +215,17 @@ void frmSelect::cmdClear_Click()
 
 void frmSelect::cmdGuests_Click()
 {
-    cmdClear_Click();
-    try {
-        addAllGroups();
-    } catch (const db::Error& e) {
-        showError(e.description());
-        return;
-    }
-    List2->addItems({QStringLiteral("שם"), QStringLiteral("כתובת"), QStringLiteral("עיר"), QStringLiteral("מיקוד"),
-                     QStringLiteral("טלפון"), QStringLiteral("טלפון נייד"), QStringLiteral("מוזמנים")});
-    cmdWord_Click();
+    readyReport({QStringLiteral("שם"), QStringLiteral("כתובת"), QStringLiteral("עיר"), QStringLiteral("מיקוד"),
+                 QStringLiteral("טלפון"), QStringLiteral("טלפון נייד"), QStringLiteral("מוזמנים")});
 }
 
 void frmSelect::cmdNumbers_Click()
+{
+    readyReport({QStringLiteral("שם"), QStringLiteral("מוזמנים"), QStringLiteral("מס' משוער"),
+                 QStringLiteral("מס' משוער סופי"), QStringLiteral("מס' לא ידוע"), QStringLiteral("הגיעו")});
+}
+
+void frmSelect::readyReport(const QStringList& fields)
 {
     cmdClear_Click();
     try {
@@ -236,8 +234,7 @@ void frmSelect::cmdNumbers_Click()
         showError(e.description());
         return;
     }
-    List2->addItems({QStringLiteral("שם"), QStringLiteral("מוזמנים"), QStringLiteral("מס' משוער"),
-                     QStringLiteral("מס' משוער סופי"), QStringLiteral("מס' לא ידוע"), QStringLiteral("הגיעו")});
+    List2->addItems(fields);
     cmdWord_Click();
 }
 

@@ -77,6 +77,8 @@ protected:
 private:
     app::Planner& m_planner;
     void addAllGroups();
+    // A ready-made report: every group, these fields.
+    void readyReport(const QStringList& fields);
     void buildGuestReport();
     void resetGrandTotals();
     void showError(const QString& description);

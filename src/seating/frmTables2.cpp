@@ -134,7 +134,7 @@ bool frmTables2::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (event->type() == QEvent::MouseButtonPress) {
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < kTableLimit; ++i) {
             if (watched == txtTable[size_t(i)]) {
                 txtTable_MouseDown(i);
                 return true;
@@ -323,7 +323,7 @@ void frmTables2::UpdateTxtTable2()
 
 void frmTables2::clearPanel()
 {
-    for (size_t i = 0; i < 10; ++i) {
+    for (size_t i = 0; i < txtTable.size(); ++i) {
         txtTable[i]->clear();
         txtNumber[i]->clear();
         m_names[i].clear();
@@ -365,7 +365,7 @@ void frmTables2::UpdateForm()
     int sum = 0;
     size_t i = 0;
     while (!rs2->EOF_() && currentTable() == t) {
-        if (i < 10) {
+        if (i < txtTable.size()) {
             const QString name = rs2->text("Name");
             const int people = peopleCount(rs2->field("Final"), rs2->field("Notknown"));
             m_names[i] = name;

@@ -1,5 +1,6 @@
 #pragma once
 #include "guests/GroupStore.h"
+#include "seating/SeatingStore.h"
 #include "common/db/Recordset.h"
 #include "common/ui/WorkScreen.h"
 #include "guests/Groups.h"

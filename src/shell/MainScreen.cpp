@@ -1,6 +1,8 @@
 // The main screen's face: its controls, the activation, the couple's details, the start-up
 // download chain and the button handlers. The database side is in frmVazaroz.cpp.
+#include "common/db/DatabaseCopy.h"
 #include "common/db/Error.h"
+#include "common/reminders/WholeDatabase.h"
 #include "common/ui/Colours.h"
 #include "common/ui/Fonts.h"
 #include "common/ui/ScreenBuilder.h"
@@ -48,7 +50,10 @@ const char* kAgreement =
 // A button whose caption wraps onto a second line when it is too long for one.
 class WrapButton : public QPushButton {
 public:
-    using QPushButton::QPushButton;
+    explicit WrapButton(const QString& text, QWidget* parent = nullptr) : QPushButton(text, parent)
+    {
+        setProperty("wrapsText", true);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -227,7 +232,7 @@ void frmVazaroz::buildScreen()
             connect(b, &QPushButton::clicked, this, [this, screen] { shell::openScreen(screen, this); });
     }
 
-    Check1 = sb.check("Check1", "הצג סיכום נתונים", {3840, 4920, 1695, 375});
+    Check1 = sb.check("Check1", "הצג סיכום נתונים", {3840, 4920, 1755, 375});
     Check1->setFont(Fonts::david(9.75));
     Check1->setChecked(true);
 
@@ -679,45 +684,29 @@ void frmVazaroz::showDetails()
 
 void frmVazaroz::cmdUpgrade_Click()
 {
-    try {
-        const QString error = ReopenDatabase(ReopenCopy::ToBackup);
-        if (!error.isEmpty()) {
-            warn(error);
-            return;
-        }
-        ui::Prompt::information(this,
-                                "בסיס הנתונים הנוכחי גובה. לאחר הורדת הגירסה העדכנית של התוכנה והתקנתה באותה ספריה "
-                                "בה מותקנת הגרסה הנוכחית, יש ללחוץ על הכפתור שדרוג מגרסה קודמת לצורך החזרת בסיס "
-                                "הנתונים מהגרסה הנוכחית של התוכנה",
-                                frameCaption());
-    } catch (const db::Error& e) {
-        warn(e.description());
-        try {
-            Form_Load();
-        } catch (const db::Error& again) {
-            warn(again.description());
-        }
-    }
+    const reminders::Voice voice{this, frameCaption()};
+    const auto outcome = reminders::reopenAround(
+        m_planner, [] { return db::copyOut(databasePath(), backupPath()); }, false, voice);
+    if (outcome != reminders::Outcome::Done)
+        return;
+    ui::Prompt::information(this,
+                            "בסיס הנתונים הנוכחי גובה. לאחר הורדת הגירסה העדכנית של התוכנה והתקנתה באותה ספריה "
+                            "בה מותקנת הגרסה הנוכחית, יש ללחוץ על הכפתור שדרוג מגרסה קודמת לצורך החזרת בסיס "
+                            "הנתונים מהגרסה הנוכחית של התוכנה",
+                            frameCaption());
 }
 
 void frmVazaroz::cmdUpgradePrev_Click()
 {
     // The confirmation is titled with the main screen's own caption, which is empty.
-    if (!ui::Prompt::askYesNo(this, "?אתה בטוח שאתה רוצה ליבא את הנתונים מגרסה קודמת", windowTitle()))
+    if (ui::Prompt::show(this, "?אתה בטוח שאתה רוצה ליבא את הנתונים מגרסה קודמת", windowTitle(), ui::Icon::Question,
+                         ui::Buttons::YesNo, ui::Prompt::untitled())
+        != ui::Answer::Yes)
         return;
-    try {
-        const QString error = ReopenDatabase(ReopenCopy::FromBackup);
-        if (!error.isEmpty()) {
-            warn(error);
-            return;
-        }
+    // The slot may be older than the live database: the tasks follow the reminders it brings.
+    reminders::Replacement upgrade;
+    upgrade.check = [] { return reminders::checkSource(backupPath(), databasePath()); };
+    upgrade.copy = [] { return db::copyIn(backupPath(), databasePath()); };
+    if (reminders::replaceDatabase(m_planner, upgrade, {this, frameCaption()}) == reminders::Outcome::Done)
         ui::Prompt::message(this, "בסיס הנתונים מהגרסה הקודמת הועתק לתוכנה", frameCaption());
-    } catch (const db::Error& e) {
-        warn(e.description());
-        try {
-            Form_Load();
-        } catch (const db::Error& again) {
-            warn(again.description());
-        }
-    }
 }

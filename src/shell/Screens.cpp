@@ -2,6 +2,7 @@
 
 #include "common/ui/FrameWindow.h"
 #include "common/ui/Prompt.h"
+#include "common/ui/WorkScreen.h"
 #include "shell/frmVazaroz.h"
 
 #include <QHash>
@@ -26,10 +27,17 @@ QPointer<ui::WorkScreen>& current()
     static QPointer<ui::WorkScreen> c;
     return c;
 }
+// The caption of the screen or dialog the message comes from: a work screen stands inside
+// the frame window, whose title is not the screen's.
 QString titleFor(QWidget* from)
 {
-    if (from && !from->window()->windowTitle().isEmpty())
-        return from->window()->windowTitle();
+    for (QWidget* w = from; w; w = w->parentWidget()) {
+        const bool screen = qobject_cast<ui::WorkScreen*>(w) != nullptr;
+        if ((screen || w->isWindow()) && !w->windowTitle().isEmpty())
+            return w->windowTitle();
+        if (w->isWindow())
+            break;
+    }
     if (auto* frame = ui::FrameWindow::instance())
         return frame->windowTitle();
     return {};

@@ -5,8 +5,10 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QTreeView;
-class QFileSystemModel;
 class frmDetails;
+namespace ui {
+class FolderLists;
+}
 
 // The picture picker: a drive, a folder and a picture file chosen in turn. Its choice goes
 // into the details dialog's picture box and onto the main screen at once. Hidden, not
@@ -23,7 +25,7 @@ public:
     void File1_Click();
     void File1_DblClick();
     void cmdSelect_Click();
-    QString currentFolder() const { return m_folder; }
+    QString currentFolder() const;
 
     QComboBox* Drive1;
     QTreeView* Dir1;
@@ -34,7 +36,5 @@ public:
 
 private:
     frmDetails* m_details;
-    QFileSystemModel* m_dirs;
-    QString m_folder;
-    QString m_drive;
+    ui::FolderLists* m_lists;
 };

@@ -70,14 +70,14 @@ void frmVazaroz::UpdateNumbers()
     if (!m_planner.isOpen())
         return;
     db::Connection& connection = cn();
-    auto total = [&connection](const QString& sql) {
-        const QVariant v = connection.Scalar(sql);
-        return v.isNull() ? QStringLiteral("0") : common::plainNumber(v.toDouble());
-    };
-    txtNumber->setText(total("select sum(Number) from Guests"));
-    txtArrived->setText(total("select sum(Arrived) from Guests"));
-    txtGifts->setText(total("select sum(\"Sum\") from Guests"));
-    txtExpenses->setText(total("select sum(Price) from Expenses where Chosen <> 0"));
+    auto shown = [](const QVariant& v) { return v.isNull() ? QStringLiteral("0") : common::plainNumber(v.toDouble()); };
+    // The three guest totals in one pass over the rows.
+    const std::vector<db::Row> rows = connection.Rows("select sum(Number), sum(Arrived), sum(\"Sum\") from Guests");
+    const db::Row guests = rows.empty() ? db::Row{QVariant(), QVariant(), QVariant()} : rows.front();
+    txtNumber->setText(shown(guests.value(0)));
+    txtArrived->setText(shown(guests.value(1)));
+    txtGifts->setText(shown(guests.value(2)));
+    txtExpenses->setText(shown(connection.Scalar("select sum(Price) from Expenses where Chosen <> 0")));
 }
 
 void frmVazaroz::closeShared() { m_planner.close(); }

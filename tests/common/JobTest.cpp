@@ -1,5 +1,8 @@
 #include "common/Busy.h"
 #include "common/ui/Job.h"
+#include "common/ui/Modal.h"
+
+#include <QDialog>
 
 #include <QFile>
 #include <QLineEdit>
@@ -159,4 +162,33 @@ TEST(Job, AProcessPastItsTimeLimitIsKilled)
     ASSERT_TRUE(p.waitForStarted());
     EXPECT_EQ(common::waitForProcess(p, 200), common::Waited::TimedOut);
     EXPECT_EQ(p.state(), QProcess::NotRunning);
+}
+
+TEST(Job, ADialogOpenedByAStepStillTakesItsAnswer)
+{
+    Window w;
+    ui::ModalScript modal;
+    int answered = 0;
+    modal.expect([&](QDialog* d) {
+        auto* ok = d->findChild<QPushButton*>("ok");
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    ui::Job job(w.bar);
+    job.run(2, [&](int i) {
+        if (i != 0)
+            return;
+        QDialog d(&w.top);
+        auto* ok = new QPushButton("אישור", &d);
+        ok->setObjectName("ok");
+        QObject::connect(ok, &QPushButton::clicked, [&] {
+            ++answered;
+            d.accept();
+        });
+        EXPECT_EQ(ui::execModal(&d), QDialog::Accepted);
+        // Back in the job, input is dropped again.
+        QTest::mouseClick(w.button, Qt::LeftButton);
+    });
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(w.clicks, 0);
 }

@@ -134,3 +134,27 @@ TEST_F(UiTest, FrameKeepsScreensMaximisedAndUnclosable)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(frame.area()->subWindowList().isEmpty());
 }
+
+TEST_F(UiTest, RowOfFindsTheRowAsShown)
+{
+    addGuest("גל", 1, "x", "y", 2);
+    addGuest("אבן", 1, "x", "y", 5);
+    addGuest("דן", 1, "x", "y", 3);
+    addGuest("זר", 2, "x", "y", 3);
+    openMain();
+    ui::DataControl control;
+    control.setRecordSource("select Name, Number from Guests where \"Index\" = ? order by Name", {1});
+    control.Refresh();
+    const std::tuple<const char*, QVariant, int> cases[] = {
+        {"Name", "אבן", 1}, {"Name", "גל", 2},  {"name", "דן", 3},   {"Name", "זר", 0},
+        {"Number", 3, 3},   {"Number", 3.0, 3}, {"Number", "5", 1},  {"Nothing", "אבן", 0},
+        {"Name", QVariant(), 0},
+    };
+    for (const auto& [field, value, row] : cases) {
+        SCOPED_TRACE(std::string(field) + " " + value.toString().toStdString());
+        EXPECT_EQ(control.rowOf(field, value), row);
+    }
+    // Sorted the other way, the rows as shown are counted.
+    control.sortBy("Name", false);
+    EXPECT_EQ(control.rowOf("Name", "אבן"), 3);
+}

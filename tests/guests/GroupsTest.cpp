@@ -306,3 +306,33 @@ TEST_F(GuestsTest, SumsBeyondSixteenBitsAreShownWhole)
     pick("txtFirst", "חתן");
     EXPECT_EQ(text("lblSum"), sumText(40000, 0, 0, 0));
 }
+
+TEST_F(GuestsTest, ARefusedMoveLeavesTheRowAndTheShownGroupAsTheyWere)
+{
+    addGroup(1, "חתן", "חברים");
+    addGroup(2, "כלה", "דודים");
+    addGuest("כהן", 1, "חתן", "חברים", 2);
+    openGuests();
+    click("cmdMoveFirst");
+    type("txtNumber", "00");
+    click("cmdTransfer");
+    auto* dialog = screen->findChild<frmTransfer*>("frmTransfer");
+    ASSERT_NE(dialog, nullptr);
+    pick(dialog, "txtFirst", "כלה");
+    pick(dialog, "txtSecond", "דודים");
+    EXPECT_EQ(prompt.takeTexts(), QStringList{"מספר מוזמנים לא חוקי"});
+    EXPECT_EQ(guestRow("כהן")["Index"].toDouble(), 1);
+    // The screen still shows the group the guest is stored in.
+    EXPECT_EQ(text("txtIndex"), "1");
+    EXPECT_EQ(text("txtFirst"), "חתן");
+    EXPECT_EQ(text("txtSecond"), "חברים");
+
+    // Once the count is mended the same pick moves the guest and the boxes follow.
+    type("txtNumber", "2");
+    pick(dialog, "txtFirst", "כלה");
+    pick(dialog, "txtSecond", "דודים");
+    EXPECT_EQ(guestRow("כהן")["Index"].toDouble(), 2);
+    EXPECT_EQ(text("txtIndex"), "2");
+    EXPECT_EQ(text("txtFirst"), "כלה");
+    EXPECT_EQ(text("txtSecond"), "דודים");
+}

@@ -258,3 +258,80 @@ TEST_F(GuestsTest, UpdateKeepsStoredFieldsLongerThanTheBoxes)
     type("txtZip", "123456789");
     EXPECT_EQ(text("txtZip"), "12345");
 }
+
+// After each write the grid's highlighted row is the guest the screen shows, also when the
+// grid was refreshed onto its first row before the guest was found again.
+TEST_F(GuestsTest, TheGridsCurrentRowIsTheShownGuestAfterEachWrite)
+{
+    addGroup(1, "חתן", "חברים");
+    addGroup(2, "כלה", "דודים");
+    for (const char* name : {"אבן", "בר", "גל", "דן"})
+        addGuest(name, 1, "חתן", "חברים", 1);
+    addGuest("זיו", 2, "כלה", "דודים", 1);
+    openGuests();
+    auto highlighted = [&] {
+        const long r = screen->DataGrid1->Row();
+        return r > 0 ? screen->Adodc1->value(int(r) - 1, "Name").toString() : QString();
+    };
+    click("cmdMoveFirst");
+    ASSERT_TRUE(drive::pickRow(screen->DataGrid1, 2));
+    EXPECT_EQ(text("txtName"), "גל");
+    EXPECT_EQ(highlighted(), "גל") << "grid pick";
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {"update", [&] { type("txtCity", "חיפה"); click("cmdUpdate"); }, "גל"},
+        {"rename", [&] { type("txtName", "גלית"); click("cmdName"); }, "גלית"},
+        {"update and move", [&] { click("cmdUpdateAndMove"); }, "דן"},
+        {"update and move past the group's end", [&] { click("cmdUpdateAndMove"); }, "זיו"},
+        {"add", [&] { click("cmdClear"); typeFamily("בתיה", "חתן", "חברים", "2"); click("Add"); }, "בתיה"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(prompt.takeTexts(), QStringList{});
+        EXPECT_EQ(text("txtName"), QString::fromUtf8(s.shown));
+        EXPECT_EQ(sharedName(), QString::fromUtf8(s.shown));
+        EXPECT_EQ(highlighted(), QString::fromUtf8(s.shown));
+    }
+    EXPECT_EQ(guestRow("גלית")["City"], "חיפה");
+    EXPECT_EQ(gridNames(), (QStringList{"אבן", "בר", "בתיה", "גלית", "דן"}));
+}
+
+// An index typed after a clear lists that group under its own names, whatever guest the
+// shared cursor stands on; a group without guests is named from the groups table.
+TEST_F(GuestsTest, AGroupTypedByIndexIsCaptionedWithItsOwnNames)
+{
+    addGroup(1, "כלה", "דודים");
+    addGroup(2, "חתן", "חברים");
+    addGroup(3, "כלה", "שכנים");
+    addGuest("אבן", 1, "כלה", "דודים", 1);
+    addGuest("בר", 2, "חתן", "חברים", 1);
+    openGuests();
+    click("cmdMoveFirst");
+    ASSERT_EQ(sharedName(), "אבן");
+    struct Case {
+        const char* index;
+        const char* caption;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"2", "חתן : חברים", {"בר"}},
+        {"1", "כלה : דודים", {"אבן"}},
+        {"3", "כלה : שכנים", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        click("cmdClear");
+        type("txtIndex", c.index);
+        EXPECT_EQ(gridNames(), c.names);
+        EXPECT_EQ(screen->DataGrid1->caption(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(screen->Adodc1->caption(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(text("lblCaption"), QString::fromUtf8(c.caption));
+    }
+    EXPECT_EQ(prompt.takeTexts(), QStringList{});
+}

@@ -2,6 +2,7 @@
 
 #include "support/DocxInspect.h"
 
+#include "common/app/Planner.h"
 #include "guests/GroupNavigator.h"
 #include "guests/ServedScreen.h"
 #include "guests/frmFind.h"
@@ -88,7 +89,7 @@ TEST_F(SearchTest, FindsThroughTheGroupsToTheEnd)
 // A screen with the gifts screen's members, served by the shared navigation, search and editor.
 class GiftsStandIn : public QWidget, public ServedScreen {
 public:
-    GiftsStandIn()
+    explicit GiftsStandIn(app::Planner& planner) : m_planner(planner)
     {
         setWindowTitle("טופס עידכון מתנות");
         txtIndex = new QLineEdit(this);
@@ -100,16 +101,17 @@ public:
         DataGrid1 = new ui::DataGrid(this);
         DataGrid1->setDataControl(Adodc1);
         DataGrid1->setGeometry(0, 40, 400, 300);
-        for (const char* n : {"cmdMoveFirst", "cmdMoveLast", "cmdMoveNext", "cmdMovePrev"}) {
-            auto* b = new QPushButton(n, this);
-            b->setObjectName(n);
-        }
-        navigator = new GroupNavigator(*this);
+        QPushButton* moves[4];
+        for (int i = 0; i < 4; ++i)
+            moves[i] = new QPushButton(this);
+        cmdMoveFirst = moves[0];
+        cmdMoveLast = moves[1];
+        cmdMoveNext = moves[2];
+        cmdMovePrev = moves[3];
+        navigator = new GroupNavigator(served(), {moves[0], moves[1], moves[2], moves[3], cmbFirst, cmbSecond});
         cmdClear_Click();
     }
-    QWidget* servedWidget() override { return this; }
-    app::Planner& planner() override { return frmVazaroz::instance()->planner(); }
-    QString servedCaption() const override { return windowTitle(); }
+    Served served() { return {*this, m_planner, this, txtIndex, DataGrid1}; }
     void cmdClear_Click() override
     {
         ++clears;
@@ -119,27 +121,23 @@ public:
         cmbFirst->setEnabled(true);
         cmbSecond->setEnabled(true);
     }
-    void clearKeepingFocus() override { cmdClear_Click(); }
     void UpdateForm() override
     {
-        db::Recordset& rs = frmVazaroz::instance()->rs();
+        db::Recordset& rs = m_planner.guests();
         if (rs.EOF_()) {
             ui::Prompt::warning(this, "הטבלה ריקה", windowTitle());
             return;
         }
         shown = rs.text("Name");
-        GroupNavigator::setIndexText(*this, rs.text("Index"));
+        GroupNavigator::setIndexText(txtIndex, rs.text("Index"));
     }
     void UpdateComboBox() override { ++reloads; }
-    QLineEdit* indexBox() override { return txtIndex; }
-    QComboBox* primaryGroupList() override { return cmbFirst; }
-    QComboBox* secondaryGroupList() override { return cmbSecond; }
-    ui::DataControl* dataControl() override { return Adodc1; }
-    ui::DataGrid* dataGrid() override { return DataGrid1; }
 
+    app::Planner& m_planner;
     QLineEdit* txtIndex;
     QComboBox* cmbFirst;
     QComboBox* cmbSecond;
+    QPushButton *cmdMoveFirst, *cmdMoveLast, *cmdMoveNext, *cmdMovePrev;
     ui::DataControl* Adodc1;
     ui::DataGrid* DataGrid1;
     GroupNavigator* navigator;
@@ -155,17 +153,16 @@ TEST_F(GuestsTest, SharedPiecesServeAGiftsLikeScreen)
     addGuest("אבן", 2, "חתן", "חברים", 1, 3);
     addGuest("כהן", 6, "כלה", "דודים", 1, 2);
     addGuest("לוי", 6, "כלה", "דודים", 1, 4);
-    openMain();
-    GiftsStandIn gifts;
+    GiftsStandIn gifts(openMain()->planner());
     gifts.show();
 
-    click(&gifts, "cmdMoveNext");
+    drive::click(gifts.cmdMoveNext);
     EXPECT_EQ(gifts.shown, "כהן");
     EXPECT_FALSE(gifts.cmbFirst->isEnabled());
     EXPECT_EQ(gifts.DataGrid1->caption(), "כלה : דודים");
     EXPECT_EQ(gifts.Adodc1->rowCount(), 2);
     EXPECT_EQ(gifts.DataGrid1->Text("משוער"), "2");
-    click(&gifts, "cmdMovePrev");
+    drive::click(gifts.cmdMovePrev);
     EXPECT_EQ(gifts.shown, "אבן");
 
     modal.expect([&](QDialog* d) {
@@ -173,7 +170,7 @@ TEST_F(GuestsTest, SharedPiecesServeAGiftsLikeScreen)
         type(d, "txtFind", "לוי");
         click(d, "cmdFind");
     });
-    frmFind2 find(gifts, &gifts);
+    frmFind2 find(gifts.served(), &gifts);
     ui::execModal(&find);
     EXPECT_EQ(gifts.shown, "לוי");
     EXPECT_EQ(gifts.DataGrid1->Row(), 2);
@@ -186,13 +183,13 @@ TEST_F(GuestsTest, SharedPiecesServeAGiftsLikeScreen)
         type(d, "txtSecond", "שכנים");
         click(d, "cmdAdd");
     });
-    frmTypes3 editor(gifts, &gifts);
+    frmTypes3 editor(gifts.served(), &gifts);
     ui::execModal(&editor);
     EXPECT_EQ(count("select count(*) from Types where \"Index\" = 1 and second = ?", {"שכנים"}), 1);
     EXPECT_EQ(gifts.reloads, 1);
     EXPECT_EQ(gifts.clears, clearsBefore); // an add leaves the served screen as it was
-    click(&gifts, "cmdMoveFirst");
-    click(&gifts, "cmdMoveLast");
+    drive::click(gifts.cmdMoveFirst);
+    drive::click(gifts.cmdMoveLast);
     EXPECT_EQ(gifts.shown, "כהן");
 }
 

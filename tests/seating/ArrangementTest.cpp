@@ -147,3 +147,51 @@ TEST(SeatingValues, HeadCountsPastTheRangeSaturate)
     EXPECT_EQ(seating::peopleCount(-2e9, -2e9), INT_MIN);
     EXPECT_EQ(seating::peopleCount(4.5, QVariant()), 4);
 }
+
+namespace {
+// The hall numbers offered, counted as two DISTINCT queries count them.
+QList<int> offeredByTwoQueries(db::Connection& cn)
+{
+    QList<int> out;
+    const QVariant highest = cn.Scalar("SELECT max(\"Table\") FROM Guests");
+    if (highest.isNull() || highest.toDouble() == 0)
+        return out;
+    const auto tables = cn.Rows("SELECT DISTINCT \"Table\" FROM Guests WHERE (Final > 0 OR Notknown > 0)");
+    const auto halls = cn.Rows("SELECT DISTINCT Table2 FROM Guests WHERE (Final > 0 OR Notknown > 0)");
+    if (halls.empty())
+        return out;
+    QSet<double> taken;
+    for (const auto& h : halls)
+        if (!h.value(0).isNull())
+            taken.insert(h.value(0).toDouble());
+    int candidate = 1;
+    for (long long i = 0; i < (long long)tables.size() - (long long)halls.size() + 1; ++i) {
+        while (taken.contains(double(candidate)))
+            ++candidate;
+        out << candidate++;
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(SeatingTest, OfferedHallNumbersCountDistinctTablesAndHallsAsTheDatabaseDoes)
+{
+    // Each step adds rows and compares; the values mix nulls, text and repeated pairs.
+    const char* steps[] = {
+        "INSERT INTO Guests (Name, Final, \"Table\", Table2) VALUES ('a', 1, 1, 3), ('b', 1, 1, 3), ('c', 1, 2, 0)",
+        "INSERT INTO Guests (Name, Final, \"Table\", Table2) VALUES ('d', 1, 4, NULL), ('e', 1, NULL, NULL)",
+        "INSERT INTO Guests (Name, Notknown, \"Table\", Table2) VALUES ('f', 2, 5, 'x'), ('g', 1, 'y', 2)",
+        "INSERT INTO Guests (Name, Final, \"Table\", Table2) VALUES ('h', 0, 9, 9), ('i', 1, 6, 1.0), ('j', 1, 7, 1)",
+        "UPDATE Guests SET Final = 0, Notknown = 0",
+    };
+    db::Connection& cn = direct();
+    EXPECT_EQ(seating::offeredHallNumbers(cn), offeredByTwoQueries(cn));
+    for (const char* step : steps) {
+        cn.Execute(step);
+        EXPECT_EQ(seating::offeredHallNumbers(cn), offeredByTwoQueries(cn)) << step;
+    }
+    cn.Execute("UPDATE Guests SET Final = 1");
+    EXPECT_EQ(seating::offeredHallNumbers(cn), offeredByTwoQueries(cn));
+    cn.Execute("DELETE FROM Guests WHERE Name NOT IN ('a', 'b', 'c')");
+    EXPECT_EQ(seating::offeredHallNumbers(cn), QList<int>{1}); // tables 1 and 2, halls 3 and 0 taken
+}

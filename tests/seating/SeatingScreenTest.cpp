@@ -338,3 +338,50 @@ TEST_F(SeatingTest, ACursorThatFailedToOpenAtLoadIsOpenedAgainByTheNextHandler)
     pick("b");
     EXPECT_EQ(seatingText(), "a=2 b=2");
 }
+
+namespace {
+// Every picker's items (text and stored name) and its shown text.
+QStringList pickerState(QWidget* screen)
+{
+    QStringList out;
+    for (int k = 0; k < 28; ++k) {
+        auto* c = screen->findChild<QComboBox*>(QString("Combo1(%1)").arg(k));
+        QStringList items;
+        for (int i = 0; i < c->count(); ++i)
+            items << c->itemText(i) + "|" + c->itemData(i).toString();
+        out << QString::number(k) + ": " + c->currentText() + " [" + items.join(", ") + "] " + QString::number(c->currentIndex());
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(SeatingTest, PickersAfterEachChangeAreThoseAFreshScreenFills)
+{
+    for (const char* name : {"אבי", "בני", "גיל", "דנה", "הדס"})
+        guest(name, 1, 2);
+    guest("ורד", 2, 1, 1);
+    guest("זיו", 3, 3);
+    openSeating();
+    auto fresh = [&] {
+        frmTables2 other(frmVazaroz::instance()->planner());
+        other.Form_Load();
+        return pickerState(&other);
+    };
+    auto check = [&](const char* after) { EXPECT_EQ(pickerState(seating()), fresh()) << after; };
+    check("load");
+    click("cmdFree");
+    pick("גיל"); // one taken from the middle
+    check("a pick");
+    pick("אבי"); // the first
+    pick("ורד");  // the only one of its group
+    check("more picks");
+    prompt.answer(ui::Answer::Yes);
+    QTest::mouseClick(control<QLineEdit>("txtTable(1)"), Qt::LeftButton); // גיל goes back in its place
+    EXPECT_EQ(prompt.takeTexts(), QStringList{"למחוק את גיל"});
+    check("a family put back");
+    // Another writer changes several families at once: the pickers follow on the next save.
+    direct().Execute("UPDATE Guests SET Final = 4 WHERE Name IN ('בני', 'דנה')");
+    direct().Execute("UPDATE Guests SET \"Index\" = 3 WHERE Name = 'הדס'");
+    pick("זיו");
+    check("changes by another writer");
+}

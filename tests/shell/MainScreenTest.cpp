@@ -304,7 +304,7 @@ TEST_F(MainScreen, UpgradeButtonsCarryTheDatabaseThroughTheBackupSlot)
     drive::click(button(main, "cmdUpgradePrev"));
     calls = prompt.take();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].title, "Velunor"); // the main screen's own caption is empty
+    EXPECT_EQ(calls[0].title, ""); // the main screen's own caption is empty, and stays so
     EXPECT_EQ(calls[1].text, "בסיס הנתונים מהגרסה הקודמת הועתק לתוכנה");
     EXPECT_EQ(main->cn().ScalarNumber("SELECT count(*) FROM Guests"), 1);
     EXPECT_EQ(main->rs().text("Name"), "before");

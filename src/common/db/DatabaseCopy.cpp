@@ -3,13 +3,16 @@
 #include "common/os/WholeFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
@@ -22,6 +25,12 @@ CopyFaultHook& faultHook()
 }
 
 bool allowed(CopyStep step, int count) { return !faultHook() || faultHook()(step, count); }
+
+int& busyTimeout()
+{
+    static int ms = 10000;
+    return ms;
+}
 
 constexpr int kPagesPerStep = 32;
 
@@ -39,15 +48,29 @@ QString runBackup(sqlite3* to, sqlite3* from)
     int rc = SQLITE_OK;
     int step = 0;
     QString error;
+    // Waiting is bounded: a holder that never lets go is reported, not waited on for ever.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 busySince = -1;
     do {
         ++step;
         if (!allowed(CopyStep::Write, step)) {
             error = QStringLiteral("כתיבת העותק נכשלה");
             break;
         }
+        const qint64 before = clock.elapsed();
         rc = sqlite3_backup_step(b, kPagesPerStep);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (busySince < 0)
+                busySince = before;
+            if (clock.elapsed() - busySince >= busyTimeout()) {
+                error = inUseText();
+                break;
+            }
             sqlite3_sleep(20);
+        } else {
+            busySince = -1;
+        }
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     // The step's own code says what went wrong; the connection's message would not.
     if (error.isEmpty() && rc != SQLITE_DONE)
@@ -70,6 +93,95 @@ bool syncPath(const QString& path, bool directory)
 
 void setCopyFaultHook(CopyFaultHook hook) { faultHook() = std::move(hook); }
 
+int setCopyBusyTimeout(int ms)
+{
+    const int before = busyTimeout();
+    busyTimeout() = ms;
+    return before;
+}
+
+QString inUseText() { return QStringLiteral("בסיס הנתונים נמצא בשימוש, נסה שוב מאוחר יותר"); }
+
+QString sameFileText(const QString& path)
+{
+    return QStringLiteral("המקור והיעד של ההעתקה הם אותו הקובץ %1").arg(path);
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+QString syncToDisk(const QStringList& files, const QString& folder)
+{
+    int count = 0;
+    for (const QString& file : files) {
+        if (!allowed(CopyStep::Sync, ++count) || !syncPath(file, false))
+            return QStringLiteral("שמירת הקובץ %1 בדיסק נכשלה").arg(file);
+    }
+    if (!allowed(CopyStep::Sync, ++count) || !syncPath(folder, true))
+        return QStringLiteral("שמירת התיקייה %1 בדיסק נכשלה").arg(folder);
+    return {};
+}
+
+QString copyFile(const QString& sourcePath, const QString& targetPath)
+{
+    if (!QFileInfo(sourcePath).isFile())
+        return QStringLiteral("הקובץ %1 לא נמצא").arg(sourcePath);
+    if (sameFile(sourcePath, targetPath))
+        return sameFileText(targetPath);
+    const QString folder = QFileInfo(targetPath).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("התיקייה %1 לא נמצאה").arg(folder);
+    QFile in(sourcePath);
+    if (!in.open(QIODevice::ReadOnly))
+        return QStringLiteral("לא ניתן לקרוא את הקובץ %1").arg(sourcePath);
+
+    QString tempPath;
+    const int fd = os::createTemporary(targetPath, &tempPath);
+    if (fd < 0)
+        return QStringLiteral("לא ניתן לכתוב בתיקייה %1").arg(folder);
+    auto fail = [&](const QString& error) {
+        ::close(fd);
+        QFile::remove(tempPath);
+        return error;
+    };
+    const QString writeFailed = QStringLiteral("כתיבת הקובץ %1 נכשלה").arg(targetPath);
+    char buffer[64 * 1024];
+    int count = 0;
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0)
+            return fail(QStringLiteral("לא ניתן לקרוא את הקובץ %1").arg(sourcePath));
+        if (n == 0)
+            break;
+        if (!allowed(CopyStep::Write, ++count))
+            return fail(writeFailed);
+        for (qint64 done = 0; done < n;) {
+            const ssize_t w = ::write(fd, buffer + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return fail(writeFailed);
+            done += w;
+        }
+    }
+    // A temporary file is made private; the copy gets the ordinary mode of a data file.
+    ::fchmod(fd, 0644);
+    if (!allowed(CopyStep::Sync, 1) || ::fsync(fd) != 0)
+        return fail(QStringLiteral("שמירת הקובץ %1 בדיסק נכשלה").arg(targetPath));
+    if (!allowed(CopyStep::Rename, 1)
+        || std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(targetPath).constData()) != 0)
+        return fail(QStringLiteral("לא ניתן להחליף את %1").arg(targetPath));
+    ::close(fd);
+    if (!syncPath(folder, true))
+        return QStringLiteral("שמירת התיקייה %1 בדיסק נכשלה").arg(folder);
+    return {};
+}
+
 namespace {
 
 // Opens a database read-write when it can, so that a crash's journal is rolled back first.
@@ -82,19 +194,25 @@ int openSource(const QString& path, sqlite3** db)
         rc = sqlite3_open_v2(path.toUtf8().constData(), db, SQLITE_OPEN_READONLY, nullptr);
     }
     if (*db)
-        sqlite3_busy_timeout(*db, 10000);
+        sqlite3_busy_timeout(*db, busyTimeout());
     return rc;
 }
 
-bool sourceIsWhole(sqlite3* db)
+// Empty when the database is whole; else why not (damaged, or held by another program).
+QString wholeness(sqlite3* db, const QString& damaged)
 {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr) != SQLITE_OK)
-        return false;
-    const bool ok = sqlite3_step(st) == SQLITE_ROW
-                    && QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr);
+    QString why;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        why = inUseText();
+    else if (rc != SQLITE_ROW
+             || QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) != "ok")
+        why = damaged;
     sqlite3_finalize(st);
-    return ok;
+    return why;
 }
 
 } // namespace
@@ -103,6 +221,9 @@ QString copyOut(const QString& livePath, const QString& targetPath)
 {
     if (!QFileInfo(livePath).isFile())
         return QStringLiteral("הקובץ %1 לא נמצא").arg(livePath);
+    // Two connections to one file would wait on each other for ever.
+    if (sameFile(livePath, targetPath))
+        return sameFileText(targetPath);
     const QString folder = QFileInfo(targetPath).absolutePath();
     if (!QDir().mkpath(folder))
         return QStringLiteral("לא ניתן ליצור את התיקייה %1").arg(folder);
@@ -114,9 +235,10 @@ QString copyOut(const QString& livePath, const QString& targetPath)
         return e;
     }
     // A damaged database must not replace the copy that may be the only good one.
-    if (!sourceIsWhole(from)) {
+    const QString why = wholeness(from, QStringLiteral("בסיס הנתונים %1 פגום, ולכן הקובץ %2 לא הוחלף").arg(livePath, targetPath));
+    if (!why.isEmpty()) {
         sqlite3_close_v2(from);
-        return QStringLiteral("בסיס הנתונים %1 פגום, ולכן הקובץ %2 לא הוחלף").arg(livePath, targetPath);
+        return why;
     }
 
     // The temporary copy is locked while it is written, so a copy cut off by a crash is
@@ -158,6 +280,8 @@ QString copyOut(const QString& livePath, const QString& targetPath)
 
 QString copyIn(const QString& sourcePath, const QString& livePath)
 {
+    if (sameFile(sourcePath, livePath))
+        return sameFileText(livePath);
     const QString why = checkProgramDatabase(sourcePath, true);
     if (!why.isEmpty())
         return why;
@@ -175,8 +299,8 @@ QString copyIn(const QString& sourcePath, const QString& livePath)
         sqlite3_close_v2(from);
         return e;
     }
-    sqlite3_busy_timeout(from, 10000);
-    sqlite3_busy_timeout(to, 10000);
+    sqlite3_busy_timeout(from, busyTimeout());
+    sqlite3_busy_timeout(to, busyTimeout());
     const QString error = runBackup(to, from);
     sqlite3_close_v2(to);
     sqlite3_close_v2(from);

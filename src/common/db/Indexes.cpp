@@ -16,7 +16,7 @@ const QStringList& programIndexes()
         // The seating pickers: families not yet seated, by group and name, with their counts.
         // Only rows at no table are in it, so no query ordered by table ties its rows
         // differently than before.
-        R"(CREATE INDEX IF NOT EXISTS Guests_unseated ON Guests ("Index", "Name", "Final", "Notknown") WHERE "Table" = 0)",
+        R"(CREATE INDEX IF NOT EXISTS Guests_unseated ON Guests ("Table", "Index", "Name", "Final", "Notknown") WHERE "Table" = 0)",
     };
     return statements;
 }
@@ -32,9 +32,12 @@ QString indexName(const QString& statement)
 
 void ensureIndexes(Connection& cn)
 {
+    QStringList present;
+    for (const Row& r : cn.Rows("SELECT name FROM sqlite_master WHERE type = 'index'"))
+        present << r.value(0).toString();
     QStringList missing;
     for (const QString& statement : programIndexes()) {
-        if (cn.Scalar("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?", {indexName(statement)}).isNull())
+        if (!present.contains(indexName(statement)))
             missing << statement;
     }
     if (missing.isEmpty())

@@ -331,7 +331,10 @@ std::shared_ptr<SheetData> readXlsx(const QByteArray& bytes)
             }
         }
     }
-    // A zip that is not a workbook (a .docx, say) is the wrong kind of file.
+    // A zip that is not a workbook (a .docx, say), or a binary workbook (.xlsb), is the wrong
+    // kind of file.
+    if (workbookName.endsWith(QLatin1String(".bin"), Qt::CaseInsensitive))
+        fail(Error::Kind::WrongKind);
     if (!part.read(workbookName, &data))
         fail(Error::Kind::WrongKind);
 

@@ -123,6 +123,25 @@ QVariant DataControl::value(int row, const QString& field) const
     return m_allRows[size_t(m_view[size_t(row)])].value(f);
 }
 
+int DataControl::rowOf(const QString& field, const QVariant& value) const
+{
+    const int f = fieldIndex(field);
+    if (f < 0)
+        return 0;
+    auto isNumber = [](const QVariant& v) {
+        const int t = v.typeId();
+        return t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int;
+    };
+    for (size_t r = 0; r < m_view.size(); ++r) {
+        const QVariant& v = m_allRows[size_t(m_view[r])].at(f);
+        const bool same = isNumber(v) && isNumber(value) ? v.toDouble() == value.toDouble()
+                                                          : !v.isNull() && v.toString() == value.toString();
+        if (same)
+            return int(r) + 1;
+    }
+    return 0;
+}
+
 QString DataControl::text(int row, int column) const
 {
     if (column < 0 || column >= int(m_columns.size()))
@@ -240,10 +259,23 @@ void DataGrid::setDataControl(DataControl* control)
             // Fresh rows put the grid on its first row, as a new record set stands on its first record.
             if (m_control->rowCount() > 0)
                 setCurrentIndex(m_control->index(0, 0));
+            fitHeaders();
             --m_programmatic;
         });
     }
+    fitHeaders();
     --m_programmatic;
+}
+
+void DataGrid::fitHeaders()
+{
+    // A column is never narrower than its caption, so no caption is cut.
+    QHeaderView* h = horizontalHeader();
+    for (int c = 0; c < h->count(); ++c) {
+        const int needed = h->sectionSizeHint(c);
+        if (h->sectionSize(c) < needed)
+            h->resizeSection(c, needed);
+    }
 }
 
 void DataGrid::setCaption(const QString& caption)

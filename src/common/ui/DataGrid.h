@@ -43,6 +43,9 @@ public:
     // The value of a field in a row (0-based), as read.
     QVariant value(int row, const QString& field) const;
     QString text(int row, int column) const;
+    // The 1-based row, as shown, of the first row whose field holds this value (numbers
+    // compared by value, else texts); 0 when none does.
+    int rowOf(const QString& field, const QVariant& value) const;
 
     // Sort and filter work on the rows already read.
     using Keep = std::function<bool(const db::Row&, const QStringList& fields)>;
@@ -105,6 +108,8 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    void fitHeaders();
+
     DataControl* m_control = nullptr;
     QString m_caption;
     int m_programmatic = 0;

@@ -1,5 +1,7 @@
 #include "common/ui/FrameWindow.h"
 
+#include <QWindow>
+
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -105,6 +107,18 @@ void FrameWindow::removeScreen(QWidget* screen, bool deleteScreen)
     sub->deleteLater();
     if (deleteScreen && screen)
         screen->deleteLater();
+}
+
+bool FrameWindow::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    // An empty caption stays empty on screen: the platform would show the program's name
+    // instead, so its window is given a zero-width blank while the caption itself is empty.
+    const QEvent::Type t = event->type();
+    if ((t == QEvent::WindowTitleChange || t == QEvent::Show || t == QEvent::PlatformSurface) && windowHandle()
+        && windowTitle().isEmpty())
+        windowHandle()->setTitle(QString(QChar(0x200B)));
+    return handled;
 }
 
 void FrameWindow::closeEvent(QCloseEvent* event)

@@ -1,5 +1,7 @@
 #include "common/ui/Modal.h"
 
+#include "common/Busy.h"
+
 #include <QDialog>
 
 namespace ui {
@@ -16,6 +18,7 @@ ModalScript::~ModalScript() { activeScript() = m_previous; }
 
 int execModal(QDialog* dialog)
 {
+    const common::InputBlock::Suspend answerable;
     ModalScript* s = activeScript();
     if (!s)
         return dialog->exec();

@@ -1,5 +1,7 @@
 #include "common/ui/Prompt.h"
 
+#include "common/Busy.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -96,6 +98,7 @@ Answer Prompt::show(QWidget* parent, const QString& text, const QString& title, 
     case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     }
+    const common::InputBlock::Suspend answerable;
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
@@ -121,6 +124,7 @@ std::optional<QString> Prompt::input(QWidget* parent, const QString& text, const
     dlg.setLabelText(displayText(text));
     dlg.setTextValue(initial);
     dlg.setLayoutDirection(Qt::RightToLeft);
+    const common::InputBlock::Suspend answerable;
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.textValue();

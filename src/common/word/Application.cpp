@@ -1,4 +1,5 @@
 #include "common/word/Word.h"
+#include "common/Text.h"
 
 #include "common/os/Clock.h"
 #include "common/os/Desktop.h"
@@ -56,7 +57,7 @@ QString safeName(const QString& name)
 QString writeNewFile(const QString& folder, const QString& stem, const QByteArray& bytes)
 {
     if (!QDir().mkpath(folder))
-        throw Error("לא ניתן ליצור את תיקיית המסמכים: " + folder);
+        throw Error("לא ניתן ליצור את תיקיית המסמכים: " + common::ltrRun(folder));
     QTemporaryFile tmp(folder + "/.vazaroz-XXXXXX.part");
     if (!tmp.open())
         throw Error("לא ניתן לכתוב את המסמך: " + tmp.errorString());
@@ -84,9 +85,9 @@ QString writeNewFile(const QString& folder, const QString& stem, const QByteArra
             return target;
         }
         if (!QFileInfo::exists(target))
-            throw Error("לא ניתן לכתוב את המסמך: " + target);
+            throw Error("לא ניתן לכתוב את המסמך: " + common::ltrRun(target));
     }
-    throw Error("לא נמצא שם פנוי למסמך בתיקייה " + folder);
+    throw Error("לא נמצא שם פנוי למסמך בתיקייה " + common::ltrRun(folder));
 }
 
 } // namespace
@@ -133,7 +134,7 @@ void Application::show()
         d->fullName = file;
         m_data->shownFiles << file;
         if (m_data->visible && !os::Desktop::openDocument(file))
-            unopened << file;
+            unopened << common::ltrRun(file);
     }
     if (!unopened.isEmpty())
         throw Error("לא ניתן לפתוח את המסמך. הוא נשמר בקובץ:\r" + unopened.join("\r"));

@@ -1,6 +1,7 @@
 // Reading the tables of a .docx for the guest import; an old .doc goes through
 // LibreOffice first, when it is installed.
 #include "common/word/Model.h"
+#include "common/Text.h"
 #include "common/Busy.h"
 #include "common/Zip.h"
 
@@ -232,7 +233,7 @@ QByteArray convertDoc(const QString& path)
     QDir(tmp.path()).mkpath("out");
     const QString source = tmp.filePath("in/source.doc");
     if (!QFile::copy(path, source))
-        throw Error("לא ניתן לקרוא את הקובץ: " + path);
+        throw Error("לא ניתן לקרוא את הקובץ: " + common::ltrRun(path));
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(soffice, {"--headless", "--norestore", "--nolockcheck",
@@ -262,9 +263,9 @@ std::shared_ptr<DocumentData> openDocument(const QString& path)
 {
     const QFileInfo fi(path);
     if (!fi.exists())
-        throw Error("הקובץ לא נמצא: " + path);
+        throw Error("הקובץ לא נמצא: " + common::ltrRun(path));
     if (!fi.isFile())
-        throw Error("הנתיב אינו קובץ: " + path);
+        throw Error("הנתיב אינו קובץ: " + common::ltrRun(path));
     QFile f(fi.absoluteFilePath());
     if (!f.open(QIODevice::ReadOnly))
         throw Error("לא ניתן לפתוח את הקובץ: " + f.errorString());
@@ -274,7 +275,7 @@ std::shared_ptr<DocumentData> openDocument(const QString& path)
     f.close();
     if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || fi.suffix().compare("doc", Qt::CaseInsensitive) == 0)
         return readDocx(convertDoc(fi.absoluteFilePath()));
-    throw Error("הקובץ אינו מסמך Word: " + path);
+    throw Error("הקובץ אינו מסמך Word: " + common::ltrRun(path));
 }
 
 } // namespace word::detail

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace word::detail {
@@ -27,7 +29,7 @@ constexpr int envelopeWidth = 12474, envelopeHeight = 6237;
 // (the same bytes), without its per-call device writes and string conversions.
 class XmlOut {
 public:
-    explicit XmlOut(QByteArray* out) : m_out(*out) {}
+    explicit XmlOut(std::string* out) : m_out(*out) {}
 
     void writeStartDocument() { m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"; }
     void writeEndDocument()
@@ -84,6 +86,12 @@ public:
         m_out.append(digits, n);
         m_out += '"';
     }
+    // Markup made by another XmlOut, balanced, as the next content.
+    void writeRaw(const std::string& fragment)
+    {
+        closeStart();
+        m_out += fragment;
+    }
     void writeNamespace(const char* uri, const char* prefix)
     {
         m_out += " xmlns:";
@@ -134,7 +142,7 @@ private:
         }
     }
 
-    QByteArray& m_out;
+    std::string& m_out;
     std::vector<const char*> m_open;
     bool m_inStart = false;
     bool m_empty = false;
@@ -181,11 +189,11 @@ const char* jcValue(int alignment)
 
 class Writer {
 public:
-    explicit Writer(QByteArray* out) : x(out) {}
+    explicit Writer(std::string* out) : x(out) {}
 
-    void runProperties(const CharFormat& f, bool always = false)
+    static void runProperties(XmlOut& x, const CharFormat& f)
     {
-        if (!always && !f.bold && !f.outline && f.color == wdColorAutomatic)
+        if (!f.bold && !f.outline && f.color == wdColorAutomatic)
             return;
         x.writeStartElement("w:rPr");
         if (f.bold) {
@@ -199,6 +207,47 @@ public:
             x.writeAttribute("w:val", colourHex(f.color).text);
         }
         x.writeEndElement();
+    }
+
+    // The markup of a format, made once per document and format.
+    static quint64 formatKey(const CharFormat& f)
+    {
+        return quint64(quint32(f.color)) | (quint64(f.bold) << 33) | (quint64(f.outline) << 34);
+    }
+    const std::string& runPropertiesText(const CharFormat& f)
+    {
+        auto [it, added] = m_runProperties.try_emplace(formatKey(f));
+        if (added) {
+            XmlOut o(&it->second);
+            runProperties(o, f);
+        }
+        return it->second;
+    }
+    void runProperties(const CharFormat& f)
+    {
+        const std::string& text = runPropertiesText(f);
+        if (!text.empty())
+            x.writeRaw(text);
+    }
+    // A paragraph's properties outside a frame, made once per kind.
+    const std::string& paragraphPropertiesText(const Paragraph& p, bool keepNext)
+    {
+        const quint64 key = formatKey(p.mark) ^ (quint64(keepNext) << 35) ^ (quint64(quint8(p.alignment)) << 40);
+        auto [it, added] = m_paragraphProperties.try_emplace(key);
+        if (added) {
+            XmlOut o(&it->second);
+            o.writeStartElement("w:pPr");
+            if (keepNext)
+                o.writeEmptyElement("w:keepNext");
+            o.writeEmptyElement("w:bidi");
+            if (p.alignment >= 0) {
+                o.writeEmptyElement("w:jc");
+                o.writeAttribute("w:val", jcValue(p.alignment));
+            }
+            runProperties(o, p.mark);
+            o.writeEndElement();
+        }
+        return it->second;
     }
 
     // One run's text: tab and line break become their elements, characters XML cannot
@@ -242,18 +291,21 @@ public:
     void paragraph(const Paragraph& p, const char* framePr = nullptr, bool keepNext = false)
     {
         x.writeStartElement("w:p");
-        x.writeStartElement("w:pPr");
-        if (keepNext)
-            x.writeEmptyElement("w:keepNext");
-        if (framePr)
+        if (!framePr) {
+            x.writeRaw(paragraphPropertiesText(p, keepNext));
+        } else {
+            x.writeStartElement("w:pPr");
+            if (keepNext)
+                x.writeEmptyElement("w:keepNext");
             frame(framePr);
-        x.writeEmptyElement("w:bidi");
-        if (p.alignment >= 0) {
-            x.writeEmptyElement("w:jc");
-            x.writeAttribute("w:val", jcValue(p.alignment));
+            x.writeEmptyElement("w:bidi");
+            if (p.alignment >= 0) {
+                x.writeEmptyElement("w:jc");
+                x.writeAttribute("w:val", jcValue(p.alignment));
+            }
+            runProperties(p.mark);
+            x.writeEndElement(); // pPr
         }
-        runProperties(p.mark);
-        x.writeEndElement(); // pPr
         for (const auto& r : p.runs)
             runText(r.text, r.format);
         x.writeEndElement();
@@ -462,6 +514,16 @@ public:
             x.writeAttribute("w:w", w);
         }
         x.writeEndElement();
+        // Each column's cell properties, made once for the table.
+        std::vector<std::string> cellProperties(widths.size());
+        for (size_t c = 0; c < widths.size(); ++c) {
+            XmlOut o(&cellProperties[c]);
+            o.writeStartElement("w:tcPr");
+            o.writeEmptyElement("w:tcW");
+            o.writeAttribute("w:w", widths[c]);
+            o.writeAttribute("w:type", "dxa");
+            o.writeEndElement();
+        }
         for (const auto& r : t.rows) {
             x.writeStartElement("w:tr");
             if (r.heading || r.keepWithNext) {
@@ -474,11 +536,7 @@ public:
             }
             for (size_t c = 0; c < r.cells.size(); ++c) {
                 x.writeStartElement("w:tc");
-                x.writeStartElement("w:tcPr");
-                x.writeEmptyElement("w:tcW");
-                x.writeAttribute("w:w", c < widths.size() ? widths[c] : widths.back());
-                x.writeAttribute("w:type", "dxa");
-                x.writeEndElement();
+                x.writeRaw(cellProperties[std::min(c, widths.size() - 1)]);
                 for (const auto& p : r.cells[c].paragraphs)
                     paragraph(p, nullptr, r.keepWithNext);
                 x.writeEndElement();
@@ -558,6 +616,7 @@ public:
 private:
     XmlOut x;
     std::vector<char32_t> pending;
+    std::unordered_map<quint64, std::string> m_runProperties, m_paragraphProperties;
 };
 
 const char* const contentTypes =
@@ -643,10 +702,10 @@ const char* const fontTable =
 
 QByteArray documentXml(const DocumentData& d)
 {
-    QByteArray out;
-    out.reserve(1 << 16);
+    std::string out;
+    out.reserve(1 << 20);
     Writer(&out).document(d);
-    return out;
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 QByteArray writeDocx(const DocumentData& d)

@@ -516,17 +516,33 @@ std::vector<int> DocumentData::topTables() const
 }
 
 namespace {
+// The paragraphs of a span: tables and rows that end before `start` are stepped over by
+// their kept lengths, and the walk stops at `end`. f sees every paragraph that may touch
+// [start, end), in order.
 template <class F>
-void forEachParagraph(DocumentData& d, F f) // f(Paragraph&, long absoluteStart)
+void forEachParagraphNear(DocumentData& d, long start, long end, F f)
 {
     long at = 0;
     for (auto& b : d.blocks) {
+        if (at >= end)
+            return;
         if (!b.isTable) {
             f(b.paragraph, at);
             at += b.paragraph.length();
             continue;
         }
-        for (auto& r : d.tables[b.table]->rows) {
+        auto& tb = *d.tables[b.table];
+        if (at + tb.length <= start) {
+            at += tb.length;
+            continue;
+        }
+        for (auto& r : tb.rows) {
+            if (at >= end)
+                return;
+            if (at + r.length <= start) {
+                at += r.length;
+                continue;
+            }
             for (auto& c : r.cells)
                 for (auto& p : c.paragraphs) {
                     f(p, at);
@@ -543,7 +559,7 @@ void DocumentData::formatRange(long start, long end, const std::function<void(Ch
     checkWritable();
     if (start >= end)
         return;
-    forEachParagraph(*this, [&](Paragraph& p, long at) {
+    forEachParagraphNear(*this, start, end, [&](Paragraph& p, long at) {
         const long tl = p.textLength();
         if (at + tl < start || at >= end)
             return;
@@ -557,7 +573,7 @@ void DocumentData::formatRange(long start, long end, const std::function<void(Ch
 void DocumentData::alignRange(long start, long end, int alignment)
 {
     checkWritable();
-    forEachParagraph(*this, [&](Paragraph& p, long at) {
+    forEachParagraphNear(*this, start, start == end ? start + 1 : end, [&](Paragraph& p, long at) {
         const long last = at + p.length() - 1; // its mark
         const bool touched = start == end ? (start >= at && start <= last) : (at < end && last >= start);
         if (touched)

@@ -54,6 +54,19 @@ TEST(AccessSqlite, OurDatabaseReadThroughSqlite)
     EXPECT_FALSE(QFileInfo::exists(path + "-journal"));
 }
 
+TEST(AccessSqlite, TheShippedDatabase)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Vazaroz.mdb");
+    ASSERT_TRUE(QFile::copy(":/shipped/Vazaroz.mdb", path));
+    const Table guests = readTable(path, "GUESTS");
+    EXPECT_EQ(guests.name, QString("Guests"));
+    for (const char* column : {"name", "first", "second", "address", "city", "zip", "phone", "cell phone",
+                               "number", "estimated", "final", "NotKnown"})
+        EXPECT_GE(guests.column(column), 0) << column;
+    EXPECT_TRUE(guests.rows.empty());
+}
+
 TEST(AccessSqlite, NamesAreNamesNeverSql)
 {
     QTemporaryDir dir;

@@ -1,7 +1,7 @@
 // .xls records that LibreOffice does not write, built by hand: RK and MULRK numbers, LABEL,
 // a shared string cut by CONTINUE, cached formula results with STRING, BOOLERR errors, an
 // embedded chart's records, the 1904 system, custom date formats and WINDOW1's active tab.
-#include "Fixtures.h"
+#include "support/Fixtures.h"
 
 #include "common/excel/Workbook.h"
 

@@ -1,5 +1,5 @@
 // Under a decimal-comma locale the numbers keep their "." and no thousands separator.
-#include "Fixtures.h"
+#include "support/Fixtures.h"
 
 #include "common/excel/Workbook.h"
 

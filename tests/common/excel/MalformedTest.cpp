@@ -1,6 +1,6 @@
 // Files that are no workbook, or a damaged one, derived from valid ones in a temporary
 // folder: each gives an excel::Error with our description, never a crash or a hang.
-#include "Fixtures.h"
+#include "support/Fixtures.h"
 
 #include "common/Zip.h"
 #include "common/excel/Workbook.h"
@@ -82,6 +82,12 @@ TEST(Malformed, FilesGiveOurDescription)
         {"text renamed.xlsx", "שם,עיר\nכהן,חיפה\n", Kind::WrongKind},
         {"text renamed.xls", "ID;PWXL;N;E\nC;Y1;X1;K\"a\"\n", Kind::WrongKind},
         {"a document.xlsx", common::zip::zipEntries({{"word/document.xml", "<w:document/>"}}), Kind::WrongKind},
+        {"binary.xlsb",
+         common::zip::zipEntries({{"_rels/.rels", "<Relationships><Relationship Id=\"rId1\" Type=\"http://schemas."
+                                                  "openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                                                  "Target=\"xl/workbook.bin\"/></Relationships>"},
+                                  {"xl/workbook.bin", QByteArray(64, '\x01')}}),
+         Kind::WrongKind},
         {"truncated.xlsx", xlsx.left(xlsx.size() / 2), Kind::Damaged},
         {"flipped magic.xlsx", patched(xlsx, 0, "Q"), Kind::WrongKind},
         {"bad xml.xlsx", common::zip::zipEntries({{"xl/workbook.xml", "<workbook><sheets><sheet"}}), Kind::Damaged},

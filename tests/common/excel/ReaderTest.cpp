@@ -1,7 +1,7 @@
 // The workbook reader over .xlsx written here and the same books converted to .xls by
 // LibreOffice: the active sheet, each kind of value in its text form, the used range's
 // last row and the column letters of each format.
-#include "Fixtures.h"
+#include "support/Fixtures.h"
 
 #include "common/excel/Workbook.h"
 
@@ -252,6 +252,43 @@ TEST_P(Formats, DatesOfThe1904System)
     EXPECT_EQ(sheet.text(1, "B"), "2/1/2027");
     EXPECT_EQ(sheet.text(1, "C"), "2/1/1904 12:00:00");
     EXPECT_EQ(sheet.text(1, "D"), "44927"); // not a date format: the number
+}
+
+// The converted workbook cut short or with a header byte flipped: our description, no crash.
+TEST_P(Formats, DamagedCopiesGiveAnError)
+{
+    QFile f(file("formats"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QTemporaryDir dir;
+    const bool xls = QString(GetParam()) == "xls";
+    // The compound file's sector size; the zip's end-of-directory signature.
+    const qsizetype at = xls ? 0x1E : bytes.lastIndexOf("PK\x05\x06") + 2;
+    QByteArray flipped = bytes;
+    flipped[at] = char(flipped[at] ^ 0x55);
+    const std::pair<const char*, QByteArray> damaged[] = {
+        {"half", bytes.left(bytes.size() / 2)},
+        {"header", bytes.left(xls ? 600 : 40)},
+        {"flipped", flipped},
+    };
+    for (const auto& [name, data] : damaged) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString(name) + "." + GetParam());
+        ASSERT_TRUE(fixtures::writeFile(path, data));
+        try {
+            excel::openWorkbook(path);
+            ADD_FAILURE() << "opened";
+        } catch (const excel::Error& e) {
+            EXPECT_EQ(e.kind(), excel::Error::Kind::Damaged);
+            EXPECT_FALSE(e.description().isEmpty());
+        }
+    }
+    for (qsizetype n = 0; n < bytes.size(); n += 61) {
+        try {
+            excel::readWorkbook(bytes.left(n));
+        } catch (const excel::Error&) {
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Excel, Formats, ::testing::Values("xlsx", "xls"));

@@ -1,6 +1,6 @@
 // The worksheet XML as other writers than Excel may write it: prefixes, entities, CDATA,
 // comments, cells without references, ISO dates; and what is not XML.
-#include "Fixtures.h"
+#include "support/Fixtures.h"
 
 #include "common/Zip.h"
 #include "common/excel/Workbook.h"

@@ -1,4 +1,5 @@
 #include "Office.h"
+#include "support/Fixtures.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -138,39 +139,6 @@ std::vector<Word> words(const QString& pdf, std::vector<Page>* pages)
     return out;
 }
 
-void writeDocx(const QString& path, const QString& bodyXml)
-{
-    const QByteArray doc = ("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-                            "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
-                            "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
-                            "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\" "
-                            "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
-                            "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-                            "xmlns:v=\"urn:schemas-microsoft-com:vml\" mc:Ignorable=\"wps\"><w:body>"
-                            + bodyXml + "</w:body></w:document>")
-                               .toUtf8();
-    const QByteArray types =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
-        "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
-    const QByteArray rels =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
-        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
-        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-        "Target=\"word/document.xml\"/></Relationships>";
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z)
-        return;
-    for (const auto& [name, data] : {std::pair{"[Content_Types].xml", types}, std::pair{"_rels/.rels", rels},
-                                     std::pair{"word/document.xml", doc}}) {
-        auto* copy = static_cast<char*>(malloc(size_t(data.size())));
-        memcpy(copy, data.constData(), size_t(data.size()));
-        zip_file_add(z, name, zip_source_buffer(z, copy, zip_uint64_t(data.size()), 1), ZIP_FL_OVERWRITE);
-    }
-    zip_close(z);
-}
+void writeDocx(const QString& path, const QString& bodyXml) { fixtures::writeDocx(path, bodyXml); }
 
 } // namespace office

@@ -126,3 +126,17 @@ TEST_F(ShowTest, ShownOnceAndOpenedOnlyWhenVisible)
 }
 
 } // namespace
+
+TEST_F(ShowTest, ThePlaceOfTheFileStaysInOrderInsideTheHebrewMessage)
+{
+    os::Desktop::setOpener([](const QUrl&) { return false; });
+    try {
+        report("מעטפה");
+        FAIL() << "no error";
+    } catch (const word::Error& e) {
+        ASSERT_EQ(files().size(), 1);
+        const QString path = documentsFolder() + "/" + files()[0];
+        // One left-to-right run: the date and time stay after the Hebrew name.
+        EXPECT_TRUE(e.description().contains(QChar(0x2066) + path + QChar(0x2069))) << e.description().toStdString();
+    }
+}

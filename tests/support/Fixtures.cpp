@@ -1,6 +1,8 @@
-#include "Fixtures.h"
+#include "support/Fixtures.h"
 
 #include "common/Zip.h"
+
+#include <zip.h>
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +108,11 @@ QString soffice(QString* reason)
 
 bool convertToXls(const QStringList& sources, const QString& outDir, QString* error)
 {
+    return convertAll(sources, "xls", outDir, error);
+}
+
+bool convertAll(const QStringList& sources, const QString& format, const QString& outDir, QString* error)
+{
     const QString exe = soffice(error);
     if (exe.isEmpty())
         return false;
@@ -113,7 +120,7 @@ bool convertToXls(const QStringList& sources, const QString& outDir, QString* er
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     QStringList args = {"--headless", "--norestore", "-env:UserInstallation=" + QUrl::fromLocalFile(profile.path()).toString(),
-                        "--convert-to", "xls", "--outdir", outDir};
+                        "--convert-to", format, "--outdir", outDir};
     args += sources;
     p.start(exe, args);
     if (!p.waitForFinished(180000)) {
@@ -123,8 +130,8 @@ bool convertToXls(const QStringList& sources, const QString& outDir, QString* er
         return false;
     }
     for (const QString& s : sources) {
-        if (!QFileInfo::exists(outDir + "/" + QFileInfo(s).completeBaseName() + ".xls")) {
-            *error = "soffice made no .xls of " + s + ": " + QString::fromLocal8Bit(p.readAll());
+        if (!QFileInfo::exists(outDir + "/" + QFileInfo(s).completeBaseName() + "." + format)) {
+            *error = "soffice made no ." + format + " of " + s + ": " + QString::fromLocal8Bit(p.readAll());
             return false;
         }
     }
@@ -247,6 +254,41 @@ QByteArray compoundFile(const QByteArray& streamIn, const QString& streamName)
         + entry(streamName, 2, first, std::uint32_t(streamIn.size() < 4096 ? 4096 : streamIn.size()), 0xFFFFFFFF);
     dir.append(QByteArray(512 - dir.size(), '\0'));
     return header + fatBytes + dir + stream;
+}
+
+void writeDocx(const QString& path, const QString& bodyXml)
+{
+    const QByteArray doc = ("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                            "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                            "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+                            "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\" "
+                            "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+                            "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+                            "xmlns:v=\"urn:schemas-microsoft-com:vml\" mc:Ignorable=\"wps\"><w:body>"
+                            + bodyXml + "</w:body></w:document>")
+                               .toUtf8();
+    const QByteArray types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+        "ContentType=\"application/xml\"/><Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>";
+    const QByteArray rels =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "Target=\"word/document.xml\"/></Relationships>";
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z)
+        return;
+    for (const auto& [name, data] : {std::pair{"[Content_Types].xml", types}, std::pair{"_rels/.rels", rels},
+                                     std::pair{"word/document.xml", doc}}) {
+        auto* copy = static_cast<char*>(malloc(size_t(data.size())));
+        memcpy(copy, data.constData(), size_t(data.size()));
+        zip_file_add(z, name, zip_source_buffer(z, copy, zip_uint64_t(data.size()), 1), ZIP_FL_OVERWRITE);
+    }
+    zip_close(z);
 }
 
 } // namespace fixtures

@@ -1,6 +1,7 @@
 #pragma once
-// Workbooks for the reader's tests: .xlsx written here part by part, .xls converted from
-// them by LibreOffice, and .xls built record by record for what LibreOffice never writes.
+// Files for the readers' tests: .xlsx and .docx written here part by part, .xls and .doc
+// converted from them by LibreOffice, and .xls built record by record for what LibreOffice
+// never writes.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,11 @@ QString soffice(QString* reason);
 // Converts each .xlsx to .xls into outDir in one soffice run; false with the reason in
 // *error when it failed.
 bool convertToXls(const QStringList& sources, const QString& outDir, QString* error);
+// The same for any format soffice writes ("xls", "doc"), in one run with its own profile.
+bool convertAll(const QStringList& sources, const QString& format, const QString& outDir, QString* error);
+
+// A .docx made of the given body XML (children of w:body) and nothing else.
+void writeDocx(const QString& path, const QString& bodyXml);
 
 // BIFF8 by hand.
 QByteArray record(std::uint16_t type, const QByteArray& body);

@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+
+// The diskette drive "A:\" stands for a folder: the one VAZAROZ_DISKETTE names (an empty
+// value counts as unset), else Vazaroz-diskette in the home folder. The program never
+// makes it; a missing folder is an empty drive.
+namespace datamanagement {
+
+QString disketteFolder();
+// The file of that name in the folder, found without regard to case (a stick's file
+// system may have written it in capitals); the name as given when there is none.
+QString disketteFile(const QString& folder, const QString& name);
+// Why the folder cannot be written to or read as the diskette, else an empty text.
+QString disketteProblem(const QString& folder);
+
+} // namespace datamanagement

@@ -1,0 +1,318 @@
+// The five gift reports of the gift reports dialog: the chosen groups' lists, the three
+// rankings of the families and the ranking of the groups.
+#include "gifts/frmSelect2.h"
+
+#include "common/Numbers.h"
+#include "common/app/Planner.h"
+#include "common/db/Recordset.h"
+#include "common/word/WordReport.h"
+#include "gifts/GiftEntry.h"
+
+#include <QListWidget>
+
+namespace {
+
+// A stored number as a body cell shows it: its plain text, or nothing when empty.
+QString plainOf(const QVariant& v) { return v.isNull() ? QString() : common::plainNumber(v.toDouble()); }
+// A place: "0" when empty.
+QString placeOf(const QVariant& v) { return v.isNull() ? QStringLiteral("0") : common::plainNumber(v.toDouble()); }
+
+bool onRow(const db::Recordset* rs) { return rs && rs->isOpen() && !rs->EOF_() && !rs->BOF(); }
+
+const QString kDashes = QStringLiteral("-----");
+
+} // namespace
+
+QString frmSelect2::DataReturned(int col) const
+{
+    if (!onRow(rsReport.get()))
+        return {};
+    switch (col) {
+    case 1: return rsReport->text("Name");
+    case 2: return plainOf(rsReport->field("Arrived"));
+    case 3: return plainOf(rsReport->field("Sum"));
+    case 4: return rsReport->text("Gift");
+    case 5: return plainOf(rsReport->field("Avrg"));
+    case 6: return placeOf(rsReport->field("Place"));
+    default: return {};
+    }
+}
+
+QString frmSelect2::DataReturned2(int col) const
+{
+    if (!onRow(rsReport.get()))
+        return {};
+    switch (col) {
+    case 1: return plainOf(rsReport->field("Place"));
+    case 2: return rsReport->text("Name");
+    case 3: return plainOf(rsReport->field("Arrived"));
+    case 4: return plainOf(rsReport->field("Sum"));
+    case 5: return rsReport->text("Gift");
+    case 6: return plainOf(rsReport->field("Avrg"));
+    default: return {};
+    }
+}
+
+QString frmSelect2::DataReturned3(int col) const
+{
+    if (!onRow(rsReport.get()))
+        return {};
+    switch (col) {
+    case 1: return plainOf(rsReport->field("Place2"));
+    case 2: return rsReport->text("Name");
+    case 3: return plainOf(rsReport->field("Arrived"));
+    case 4: return plainOf(rsReport->field("Avrg"));
+    case 5: return rsReport->text("Gift");
+    case 6: return plainOf(rsReport->field("Sum"));
+    default: return {};
+    }
+}
+
+QString frmSelect2::DataReturned4(int col, long long index) const
+{
+    if (!onRow(rsReport.get()))
+        return {};
+    if (col == 1)
+        return QString::number(index);
+    return DataReturned2(col);
+}
+
+QString frmSelect2::DataReturned5(int col, long long index) const
+{
+    if (!onRow(rsGroups.get()))
+        return {};
+    switch (col) {
+    case 1: return QString::number(index);
+    case 2: return rsGroups->text("first") + QStringLiteral(" - ") + rsGroups->text("second");
+    case 3: return plainOf(rsGroups->field("Arrived"));
+    case 4: return plainOf(rsGroups->field("Sum"));
+    case 5: {
+        const QVariant v = rsGroups->field("Avrg");
+        return v.isNull() ? QString() : common::fixedText(v.toDouble());
+    }
+    default: return {};
+    }
+}
+
+void frmSelect2::cmdWord_Click()
+{
+    if (List2->count() == 0) {
+        warn(QStringLiteral("בחר קבוצות ליצירת דוח"));
+        return;
+    }
+    iGrandArrived = 0;
+    dGrandSum = 0;
+    try {
+        writeChosenGroups();
+    } catch (const db::Error& e) {
+        warn(e.description());
+    } catch (const word::Error& e) {
+        warn(e.description());
+    }
+    if (rsReport && rsReport->isOpen())
+        rsReport->Close();
+    rsReport.reset();
+}
+
+void frmSelect2::writeChosenGroups()
+{
+    db::ConnectionPtr cn = m_planner.sharedConnection();
+    QStringList indexes;
+    for (int i = 0; i < List2->count(); ++i)
+        indexes << List2->item(i)->text();
+    word::WordReport report(QStringLiteral("רשימת המתנות"));
+    for (const QString& entry : indexes) {
+        const double g = common::numericValue(entry);
+        rsReport = std::make_unique<db::Recordset>();
+        rsReport->Open(QStringLiteral("Select * from Guests where \"Index\" = ? order by Name"), cn, db::adOpenForwardOnly,
+                       db::adLockReadOnly, {g});
+        const long long n =
+            common::roundHalfEven(cn->ScalarNumber(QStringLiteral("Select count(*) from Guests where \"Index\" = ?"), {g}));
+        if (n > 0 && !rsReport->EOF_()) {
+            iTotalArrived = common::roundHalfEven(
+                cn->ScalarNumber(QStringLiteral("Select sum(Arrived) from Guests where \"Index\" = ?"), {g}));
+            dTotalSum = cn->ScalarNumber(QStringLiteral("Select sum(\"Sum\") from Guests where \"Index\" = ?"), {g});
+            iGrandArrived += iTotalArrived;
+            dGrandSum += dTotalSum;
+
+            word::ReportBlock block;
+            block.heading = rsReport->text("First") + QStringLiteral("  :  ") + rsReport->text("Second");
+            block.columns = {QStringLiteral("שם"), QStringLiteral("מס' אורחים"), QStringLiteral("סכום המתנה"),
+                             QStringLiteral("מתנה אחרת"), QStringLiteral("ממוצע לאורח"), QStringLiteral("מיקום")};
+            block.rows = int(n);
+            int current = 1;
+            block.cell = [&](int row, int col) {
+                while (current < row && !rsReport->EOF_()) {
+                    rsReport->MoveNext();
+                    ++current;
+                }
+                return DataReturned(col);
+            };
+            block.summary = [&](int col) -> QString {
+                switch (col) {
+                case 2: return QString::number(iTotalArrived);
+                case 3: return common::plainNumber(dTotalSum);
+                case 4: return kDashes;
+                case 5: return iTotalArrived != 0 ? common::fixedText(dTotalSum / double(iTotalArrived)) : QString();
+                case 6: return kDashes;
+                default: return {};
+                }
+            };
+            word::addBlock(report, block);
+        }
+        rsReport->Close();
+    }
+    const QChar cr(13);
+    const double average = iGrandArrived != 0 ? dGrandSum / double(iGrandArrived) : 0.0;
+    report.closing(QString(cr) + cr + QStringLiteral("סיכום כללי:  ") + cr + QStringLiteral("מס' אורחים: ") +
+                   QString::number(iGrandArrived) + cr + QStringLiteral("סכום המתנות: ") + common::plainNumber(dGrandSum) +
+                   cr + QStringLiteral("ממוצע לאורח: ") + common::fixedText(average));
+    report.show();
+}
+
+void frmSelect2::cmdPlaceReport_Click() { rankedReport(Ranked::ByAverage); }
+void frmSelect2::cmdSumReport_Click() { rankedReport(Ranked::BySum); }
+void frmSelect2::cmdReport_Click() { rankedReport(Ranked::Weighted); }
+
+void frmSelect2::rankedReport(Ranked kind)
+{
+    struct Kind {
+        const char* title;
+        const char* query;
+        QStringList columns;
+        int persons, sum, average; // the summary's columns
+    };
+    const QString arrived = QStringLiteral("מס' אורחים"), gift = QStringLiteral("מתנה אחרת"),
+                  sum = QStringLiteral("סכום המתנה"), avrg = QStringLiteral("ממוצע לאורח"),
+                  place = QStringLiteral("מיקום"), name = QStringLiteral("שם");
+    const Kind kinds[] = {
+        {"רשימת המתנות (לפי מיקום)", "Select * from Guests where Place > 0 order by Place, Arrived desc, \"Index\", Name",
+         {place, name, arrived, sum, gift, avrg}, 3, 4, 6},
+        {"רשימת המתנות (לפי הוצאות למשפחה)", "Select * from Guests where Place2 > 0 order by Place2, Arrived, \"Index\", Name",
+         {place, name, arrived, avrg, gift, sum}, 3, 6, 4},
+        {"רשימת המתנות (משוקללת)", "Select * from Guests where Place3 > 0 order by Place3, Place, Arrived",
+         {place, name, arrived, sum, gift, avrg}, 3, 4, 6},
+    };
+    const Kind& k = kinds[int(kind)];
+    try {
+        if (m_planner.guests().EOF_()) {
+            warn(QStringLiteral("הטבלה ריקה"));
+            return;
+        }
+        RecomputePlaces();
+        rsReport = std::make_unique<db::Recordset>();
+        rsReport->Open(QString::fromUtf8(k.query), m_planner.sharedConnection(), db::adOpenStatic, db::adLockReadOnly);
+        if (rsReport->EOF_()) {
+            warn(QStringLiteral("טבלת האורחים ריקה"));
+            rsReport->Close();
+            rsReport.reset();
+            return;
+        }
+        word::WordReport report(QString::fromUtf8(k.title));
+        const long n = rsReport->RecordCount();
+        rsReport->MoveFirst();
+        iTotalArrived = 0;
+        dTotalSum = 0;
+        gifts::RunningRank ranks;
+        long long r = 0;
+        word::ReportBlock block;
+        block.columns = k.columns;
+        block.rows = int(n);
+        int current = 0;
+        block.cell = [&](int row, int col) {
+            while (current < row) {
+                if (current > 0)
+                    rsReport->MoveNext();
+                ++current;
+                r = ranks.next(common::roundHalfEven(rsReport->number("Place3")), rsReport->number("Arrived"));
+            }
+            const QString text = kind == Ranked::ByAverage ? DataReturned2(col)
+                                 : kind == Ranked::BySum   ? DataReturned3(col)
+                                                           : DataReturned4(col, r);
+            if (col == 6) {
+                const QVariant a = rsReport->field("Arrived");
+                if (!a.isNull())
+                    iTotalArrived = common::roundHalfEven(double(iTotalArrived) + a.toDouble());
+                const QVariant s = rsReport->field("Sum");
+                if (!s.isNull())
+                    dTotalSum += s.toDouble();
+            }
+            return text;
+        };
+        block.summary = [&](int col) -> QString {
+            if (col == 2 || col == 5)
+                return kDashes;
+            if (col == k.persons)
+                return common::fixedText(double(iTotalArrived));
+            if (col == k.sum)
+                return common::fixedText(dTotalSum);
+            if (col == k.average)
+                return iTotalArrived != 0 ? common::fixedText(dTotalSum / double(iTotalArrived)) : QString();
+            return {};
+        };
+        word::addBlock(report, block);
+        rsReport->Close();
+        rsReport.reset();
+        report.show();
+    } catch (const db::Error& e) {
+        warn(e.description());
+    } catch (const word::Error& e) {
+        warn(e.description());
+    }
+    if (rsReport && rsReport->isOpen())
+        rsReport->Close();
+    rsReport.reset();
+}
+
+void frmSelect2::cmdGroups_Click()
+{
+    try {
+        writeGroups();
+    } catch (const db::Error& e) {
+        warn(e.description());
+    } catch (const word::Error& e) {
+        warn(e.description());
+    }
+    if (rsGroups && rsGroups->isOpen())
+        rsGroups->Close();
+    rsGroups.reset();
+}
+
+void frmSelect2::writeGroups()
+{
+    rsGroups = std::make_unique<db::Recordset>();
+    rsGroups->Open(QStringLiteral("Select * From Types order by Avrg desc"), m_planner.sharedConnection(), db::adOpenStatic,
+                   db::adLockReadOnly);
+    if (rsGroups->EOF_()) {
+        warn(QStringLiteral("טבלת האורחים ריקה"));
+        return;
+    }
+    const auto given = [&] {
+        const QVariant s = rsGroups->field("Sum");
+        return !s.isNull() && s.toDouble() != 0;
+    };
+    int m = 0;
+    for (; !rsGroups->EOF_(); rsGroups->MoveNext())
+        if (given())
+            ++m;
+    rsGroups->MoveFirst();
+    word::WordReport report(QStringLiteral("רשימת המתנות (לפי קבוצות)"));
+    word::ReportBlock block;
+    block.columns = {QStringLiteral("מיקום"), QStringLiteral("שם הקבוצה"), QStringLiteral("מס' אורחים"),
+                     QStringLiteral("סכום המתנה"), QStringLiteral("ממוצע לאורח")};
+    block.rows = m;
+    int current = 0;
+    block.cell = [&](int row, int col) {
+        // A group without a gift sum gets no row and uses up no rank.
+        while (current < row) {
+            if (current > 0)
+                rsGroups->MoveNext();
+            while (!rsGroups->EOF_() && !given())
+                rsGroups->MoveNext();
+            ++current;
+        }
+        return DataReturned5(col, row);
+    };
+    word::addBlock(report, block);
+    report.show();
+}

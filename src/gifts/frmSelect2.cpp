@@ -1,0 +1,172 @@
+#include "gifts/frmSelect2.h"
+
+#include "common/Numbers.h"
+#include "common/app/Planner.h"
+#include "common/db/Recordset.h"
+#include "common/ui/Fonts.h"
+#include "common/ui/Label.h"
+#include "common/ui/Prompt.h"
+#include "common/ui/ScreenBuilder.h"
+#include "common/word/WordReport.h"
+#include "gifts/GiftStats.h"
+#include "guests/GroupPicker.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+frmSelect2::frmSelect2(app::Planner& planner, QWidget* parent) : QDialog(parent), m_planner(planner)
+{
+    setObjectName("frmSelect2");
+    setWindowTitle(QStringLiteral("יצירת דו\"ח מתנות"));
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowFlags((windowFlags() | Qt::WindowCloseButtonHint) & ~Qt::WindowMaximizeButtonHint &
+                   ~Qt::WindowContextHelpButtonHint);
+    const ui::ScreenBuilder sb(this);
+    sb.size(9600, 6720);
+    const QFont hebrew = ui::Fonts::sansSerif(9.75);
+
+    auto label = [&](const char* name, const QString& text, const ui::Twips& at) {
+        auto* l = new ui::Label(text, this);
+        l->setObjectName(name);
+        sb.place(l, at);
+    };
+    auto combo = [&](const char* name, const ui::Twips& at) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(name);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->setFont(hebrew);
+        c->setLayoutDirection(Qt::RightToLeft);
+        sb.place(c, at);
+        return c;
+    };
+    auto button = [&](const char* name, const QString& text, const ui::Twips& at) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        sb.place(b, at);
+        return b;
+    };
+    label("Label1", QStringLiteral(" : בחר את הקבוצות"), {5400, 240, 3960, 330});
+    label("Label2", QStringLiteral(":סוג ראשי *"), {7920, 720, 1440, 330});
+    label("Label3", QStringLiteral(":סוג משני *"), {7920, 1200, 1440, 330});
+    txtFirst = combo("txtFirst", {4200, 720, 3600, 360});
+    txtSecond = combo("txtSecond", {4200, 1200, 3600, 360});
+    List1 = new QListWidget(this);
+    List1->setObjectName("List1");
+    List1->setLayoutDirection(Qt::RightToLeft);
+    sb.place(List1, {4200, 1740, 3600, 3480});
+    List2 = new QListWidget(this);
+    List2->setObjectName("List2");
+    List2->setLayoutDirection(Qt::RightToLeft);
+    sb.place(List2, {7920, 1740, 720, 3480});
+    cmdAll = button("cmdAll", QStringLiteral("בחר הכל"), {7920, 5400, 1440, 495});
+    cmdClear = button("cmdClear", QStringLiteral("נקה רשימה"), {6120, 5400, 1680, 495});
+    cmdWord = button("cmdWord", QStringLiteral("יצירת הדו\"ח"), {4200, 5400, 1800, 495});
+    cmdPlaceReport = button("cmdPlaceReport", QStringLiteral("יצירת דו\"ח לפי ממוצע"), {240, 720, 3600, 615});
+    cmdSumReport = button("cmdSumReport", QStringLiteral("יצירת דו\"ח לפי סכום"), {240, 1560, 3600, 615});
+    cmdReport = button("cmdReport", QStringLiteral("יצירת דו\"ח משוקלל"), {240, 2400, 3600, 615});
+    cmdGroups = button("cmdGroups", QStringLiteral("יצירת דו\"ח קבוצות"), {240, 3240, 3600, 615});
+
+    txtFirst->installEventFilter(this);
+    connect(txtSecond, &QComboBox::activated, this, &frmSelect2::txtSecond_Click);
+    connect(cmdAll, &QPushButton::clicked, this, &frmSelect2::cmdAll_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &frmSelect2::cmdClear_Click);
+    connect(cmdWord, &QPushButton::clicked, this, &frmSelect2::cmdWord_Click);
+    connect(cmdPlaceReport, &QPushButton::clicked, this, &frmSelect2::cmdPlaceReport_Click);
+    connect(cmdSumReport, &QPushButton::clicked, this, &frmSelect2::cmdSumReport_Click);
+    connect(cmdReport, &QPushButton::clicked, this, &frmSelect2::cmdReport_Click);
+    connect(cmdGroups, &QPushButton::clicked, this, &frmSelect2::cmdGroups_Click);
+    Form_Load();
+}
+
+frmSelect2::~frmSelect2() = default;
+
+void frmSelect2::warn(const QString& text) { ui::Prompt::warning(this, text, windowTitle()); }
+
+bool frmSelect2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtFirst && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            txtFirst_Validate();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmSelect2::Form_Load()
+{
+    iGrandArrived = 0;
+    dGrandSum = 0;
+    FillPrimaryGroups();
+}
+
+void frmSelect2::FillPrimaryGroups()
+{
+    try {
+        GroupPicker::FillPrimaryGroups(m_planner.sharedConnection(), txtFirst);
+        txtFirst->setCurrentIndex(-1);
+        txtFirst->setEditText(QString());
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+}
+
+void frmSelect2::txtFirst_Validate()
+{
+    try {
+        txtSecond->clear();
+        GroupPicker::FillSecondaryGroups(m_planner.sharedConnection(), txtFirst->currentText(), txtSecond);
+        txtSecond->setCurrentIndex(-1);
+        txtSecond->setEditText(QString());
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+}
+
+void frmSelect2::txtSecond_Click()
+{
+    const QString first = txtFirst->currentText();
+    const QString second = txtSecond->currentText();
+    try {
+        const auto rows =
+            m_planner.connection().Rows("Select \"Index\" from Types where first = ? and second = ?", {first, second});
+        // Both lists take the entry, or neither does.
+        if (rows.empty() || rows.front()[0].isNull()) {
+            warn(QStringLiteral("הקבוצה לא קיימת"));
+            return;
+        }
+        List1->addItem(first + QStringLiteral(" : ") + second);
+        List2->addItem(common::plainNumber(rows.front()[0].toDouble()));
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+}
+
+void frmSelect2::cmdAll_Click()
+{
+    try {
+        const auto rows = m_planner.connection().Rows("Select first, second, \"Index\" from Types order by \"Index\"");
+        for (const db::Row& r : rows) {
+            List1->addItem(r[0].toString() + ':' + r[1].toString());
+            List2->addItem(common::plainNumber(r[2].toDouble()));
+        }
+    } catch (const db::Error& e) {
+        warn(e.description());
+    }
+}
+
+void frmSelect2::cmdClear_Click()
+{
+    List1->clear();
+    List2->clear();
+}
+
+void frmSelect2::RecomputePlaces()
+{
+    gifts::storeAllPlaces(m_planner.connection());
+    m_planner.guests().MoveFirst();
+}

@@ -1,0 +1,117 @@
+#include "ImportFixture.h"
+
+#include <QDir>
+#include <QTreeView>
+
+using copysource::Kind;
+
+class PickerTest : public ImportTest {
+protected:
+    void SetUp() override
+    {
+        for (const char* f : {"a.mdb", "B.MDB", "c.xls", "d.xlsx", "e.doc", "f.docx", "g.txt"}) {
+            QFile file(dataFile(f));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        openCopy();
+    }
+    // Shows the picker for a kind and hands it to the check.
+    void withPicker(Kind k, const std::function<void(frmSelectFile*)>& check)
+    {
+        drive::choose(option(k));
+        modal.expect([&](QDialog* d) {
+            auto* p = qobject_cast<frmSelectFile*>(d);
+            ASSERT_NE(p, nullptr);
+            check(p);
+            if (p->isVisible())
+                p->reject();
+        });
+        drive::click(screen->cmdFile);
+    }
+    static QStringList files(frmSelectFile* p)
+    {
+        QStringList out;
+        for (int i = 0; i < p->File1->count(); ++i)
+            out << p->File1->item(i)->text();
+        return out;
+    }
+};
+
+TEST_F(PickerTest, ListsTheKindsFilesInEitherCaseStartingInTheDataFolder)
+{
+    const struct {
+        Kind kind;
+        QStringList files;
+    } cases[] = {
+        {Kind::Access, {"a.mdb", "B.MDB", "Vazaroz.mdb"}}, // ours lie there too
+        {Kind::Excel, {"c.xls", "d.xlsx"}},
+        {Kind::Word, {"e.doc", "f.docx"}},
+    };
+    for (const auto& c : cases) {
+        withPicker(c.kind, [&](frmSelectFile* p) {
+            EXPECT_EQ(p->windowTitle(), "בחר קובץ");
+            EXPECT_EQ(p->currentFolder(), QDir::cleanPath(dataFolder()));
+            EXPECT_EQ(p->txtFile->text(), QDir::cleanPath(dataFolder()) + "/");
+            EXPECT_EQ(p->Drive1->currentText(), QDir::cleanPath(dataFolder()));
+            EXPECT_EQ(files(p), c.files);
+        });
+    }
+    EXPECT_EQ(screen->txtFile->text(), ""); // closing hands nothing over
+}
+
+TEST_F(PickerTest, SelectNeedsAFileAndTheTypedPathWins)
+{
+    withPicker(Kind::Excel, [&](frmSelectFile* p) {
+        drive::click(p->cmdSelect);
+        EXPECT_EQ(prompt.takeTexts(), QStringList{"קובץ לא חוקי"});
+        EXPECT_TRUE(p->isVisible());
+        drive::pickItem(p->File1, "d.xlsx");
+        EXPECT_EQ(p->txtFile->text(), QDir::cleanPath(dataFolder()) + "/d.xlsx");
+        drive::type(p->txtFile, "/elsewhere/typed.xls");
+        drive::click(p->cmdSelect);
+        EXPECT_FALSE(p->isVisible());
+    });
+    EXPECT_EQ(screen->txtFile->text(), "/elsewhere/typed.xls");
+    EXPECT_TRUE(screen->cmdOpen->isEnabled());
+
+    // A double click hands the file over at once.
+    withPicker(Kind::Word, [&](frmSelectFile* p) { drive::doubleClickRow(p->File1, 1); });
+    EXPECT_EQ(screen->txtFile->text(), QDir::cleanPath(dataFolder()) + "/f.docx");
+}
+
+TEST_F(PickerTest, DrivesAndFoldersAndTheSeparators)
+{
+    const QString diskette = dataFile("diskette");
+    QDir().mkpath(diskette);
+    QDir().mkpath(dataFile("sub"));
+    QFile(dataFile("sub/h.MdB")).open(QIODevice::WriteOnly);
+    qputenv("VAZAROZ_DISKETTE", diskette.toLocal8Bit());
+    withPicker(Kind::Access, [&](frmSelectFile* p) {
+        QStringList drives;
+        for (int i = 0; i < p->Drive1->count(); ++i)
+            drives << p->Drive1->itemText(i);
+        EXPECT_EQ(drives.value(0), QDir::cleanPath(dataFolder()));
+        EXPECT_TRUE(drives.contains(QDir::homePath()));
+        EXPECT_TRUE(drives.contains("/"));
+        EXPECT_TRUE(drives.contains(diskette));
+        EXPECT_EQ(drives.removeDuplicates(), 0);
+
+        // A folder change: its files, the path with a separator.
+        p->Dir1_Change(dataFile("sub"));
+        EXPECT_EQ(p->txtFile->text(), dataFile("sub") + "/");
+        EXPECT_EQ(files(p), QStringList{"h.MdB"});
+
+        // A drive change through the list: its folder, the path without a separator.
+        drive::pick(p->Drive1, diskette);
+        EXPECT_EQ(p->currentFolder(), diskette);
+        EXPECT_EQ(p->txtFile->text(), diskette);
+
+        // A place that does not exist: refused, the lists stay.
+        EXPECT_FALSE(p->Drive1_Change(dataFile("gone")));
+        EXPECT_EQ(prompt.takeTexts(), QStringList{"כונן לא חוקי"});
+        EXPECT_EQ(p->currentFolder(), diskette);
+        EXPECT_EQ(p->txtFile->text(), diskette);
+        EXPECT_EQ(p->Drive1->currentText(), diskette);
+    });
+    qunsetenv("VAZAROZ_DISKETTE");
+}
