@@ -432,7 +432,7 @@ void frmSelect4::cmdWord_Click()
     Span span;
     if (!select(span))
         return;
-    // The spec's weekday captions, Saturday at column 1.
+    // The weekday captions, Saturday at column 1 and Sunday at column 7.
     const QStringList weekdays{QStringLiteral("שבת"),   QStringLiteral("שישי"), QStringLiteral("חמישי"),
                                QStringLiteral("רביעי"), QStringLiteral("שלישי"), QStringLiteral("שני"),
                                QStringLiteral("ראשון")};

@@ -224,7 +224,8 @@ bool frmExpenses::eventFilter(QObject* watched, QEvent* event)
         QWidget* next = QApplication::focusWidget();
         // Only a move to another control of this screen is a leave; a prompt, a popup or
         // another window taking the focus is not.
-        if (!m_askingRate && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next &&
+        const bool prompting = m_askingRate || shell::askingDollarRate();
+        if (!prompting && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next &&
             isAncestorOf(next)) {
             try {
                 txtDollar_LostFocus();

@@ -35,6 +35,8 @@
 namespace {
 
 const char* const kMeetings = "Select * From Meetings order by \"Date\", \"Hour\"";
+// The grid reads only what it shows.
+const char* const kMeetingsGrid = "Select \"Date\", \"Hour\", Name, Type From Meetings order by \"Date\", \"Hour\"";
 
 QString gridDay(const QVariant& v)
 {
@@ -131,7 +133,7 @@ frmMeetings::frmMeetings(app::Planner& planner, QWidget* parent) : ui::WorkScree
                         {"Hour", QStringLiteral("שעה"), gridHour},
                         {"Name", QStringLiteral("שם"), {}},
                         {"Type", QStringLiteral("סוג"), {}}});
-    Adodc1->setRecordSource(kMeetings);
+    Adodc1->setRecordSource(kMeetingsGrid);
     DataGrid1->setDataControl(Adodc1);
     DataGrid1->setCaption(QStringLiteral("הפגישות שנקבעו"));
     auto* gridCaption = new ui::Label(QStringLiteral("הפגישות שנקבעו"), this);
@@ -547,7 +549,7 @@ void frmMeetings::cmdDelete_Click()
         return;
     }
     openCursor();
-    Adodc1->setRecordSource(kMeetings);
+    Adodc1->setRecordSource(kMeetingsGrid);
     m_shownName.clear();
     if (following && rs->RecordCount() > 0 && !rs->Find("Name", *following))
         rs->MoveFirst();

@@ -7,6 +7,7 @@
 #include "seating/Register.h"
 #include "seating/frmSelect.h"
 #include "support/DocxInspect.h"
+#include "common/word/Word.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -240,6 +241,30 @@ TEST_F(ReportsTest, MonthCalendarMatchesItsGoldenFile)
     QFile golden(qEnvironmentVariable("VAZAROZ_SOURCE_DIR") + "/tests/preparations/golden/calendar.xml");
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
     EXPECT_EQ(pretty(doc.xml).toStdString(), pretty(golden.readAll()).toStdString());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReportsTest, AFailingDocumentIsReportedAndTheDialogStaysForTheNextRun)
+{
+    addMeeting("m", "2025-03-05", "10:00");
+    addOffer("צלם", 3, "a", 10, true);
+    auto* d = meetingsDialog();
+    word::setWriteFault([](const QString&) { return QString("הדיסק מלא"); });
+    drive::click(d->cmdWord);
+    auto calls = prompt.take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].text.contains("הדיסק מלא")) << calls[0].text.toStdString();
+    EXPECT_EQ(calls[0].icon, ui::Icon::Warning);
+    EXPECT_EQ(calls[0].title, "יצירת דו\"ח פגישות ");
+    word::setWriteFault({});
+    EXPECT_TRUE(d->isVisible());
+    opened.clear();
+    d->Calendar1->setDate(QDate(2025, 3, 1));
+    drive::click(d->cmdWord);
+    EXPECT_TRUE(lastDocument().texts().contains("מרץ 2025"));
 }
 
 } // namespace
