@@ -684,16 +684,17 @@ void frmVazaroz::showDetails()
 
 void frmVazaroz::cmdUpgrade_Click()
 {
-    const reminders::Voice voice{this, frameCaption()};
+    // Titled with the frame's caption, which stays empty before the couple's details exist.
+    const reminders::Voice voice{this, frameCaption(), true};
     const auto outcome = reminders::reopenAround(
         m_planner, [] { return db::copyOut(databasePath(), backupPath()); }, false, voice);
     if (outcome != reminders::Outcome::Done)
         return;
-    ui::Prompt::information(this,
-                            "בסיס הנתונים הנוכחי גובה. לאחר הורדת הגירסה העדכנית של התוכנה והתקנתה באותה ספריה "
-                            "בה מותקנת הגרסה הנוכחית, יש ללחוץ על הכפתור שדרוג מגרסה קודמת לצורך החזרת בסיס "
-                            "הנתונים מהגרסה הנוכחית של התוכנה",
-                            frameCaption());
+    ui::Prompt::show(this,
+                     "בסיס הנתונים הנוכחי גובה. לאחר הורדת הגירסה העדכנית של התוכנה והתקנתה באותה ספריה "
+                     "בה מותקנת הגרסה הנוכחית, יש ללחוץ על הכפתור שדרוג מגרסה קודמת לצורך החזרת בסיס "
+                     "הנתונים מהגרסה הנוכחית של התוכנה",
+                     frameCaption(), ui::Icon::Information, ui::Buttons::Ok, ui::Prompt::untitled());
 }
 
 void frmVazaroz::cmdUpgradePrev_Click()
@@ -706,7 +707,7 @@ void frmVazaroz::cmdUpgradePrev_Click()
     // The slot may be older than the live database: the tasks follow the reminders it brings.
     reminders::Replacement upgrade;
     upgrade.check = [] { return reminders::checkSource(backupPath(), databasePath()); };
-    upgrade.copy = [] { return db::copyIn(backupPath(), databasePath()); };
-    if (reminders::replaceDatabase(m_planner, upgrade, {this, frameCaption()}) == reminders::Outcome::Done)
-        ui::Prompt::message(this, "בסיס הנתונים מהגרסה הקודמת הועתק לתוכנה", frameCaption());
+    upgrade.copy = [] { return db::copyInChecked(backupPath(), databasePath()); };
+    if (reminders::replaceDatabase(m_planner, upgrade, {this, frameCaption(), true}) == reminders::Outcome::Done)
+        ui::Prompt::message(this, "בסיס הנתונים מהגרסה הקודמת הועתק לתוכנה", frameCaption(), ui::Prompt::untitled());
 }

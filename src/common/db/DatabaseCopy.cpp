@@ -202,7 +202,9 @@ int openSource(const QString& path, sqlite3** db)
 QString wholeness(sqlite3* db, const QString& damaged)
 {
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr);
+    // The quick check reads every page and finds a damaged one; the full check's cross-check
+    // of every index would cost each backup several times the copy itself.
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr);
     QString why;
     if (rc == SQLITE_OK)
         rc = sqlite3_step(st);
@@ -263,6 +265,9 @@ QString copyOut(const QString& livePath, const QString& targetPath)
         sqlite3_close_v2(from);
         return cleanup(e);
     }
+    // The temporary file is new and thrown away on any failure, and it is synced whole
+    // below: a journal and syncs of its own would only cost time.
+    sqlite3_exec(to, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     QString error = runBackup(to, from);
     sqlite3_close_v2(to);
     sqlite3_close_v2(from);
@@ -285,6 +290,13 @@ QString copyIn(const QString& sourcePath, const QString& livePath)
     const QString why = checkProgramDatabase(sourcePath, true);
     if (!why.isEmpty())
         return why;
+    return copyInChecked(sourcePath, livePath);
+}
+
+QString copyInChecked(const QString& sourcePath, const QString& livePath)
+{
+    if (sameFile(sourcePath, livePath))
+        return sameFileText(livePath);
     sqlite3* from = nullptr;
     sqlite3* to = nullptr;
     if (openSource(sourcePath, &from) != SQLITE_OK) {

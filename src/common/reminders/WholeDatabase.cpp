@@ -11,7 +11,10 @@
 
 namespace reminders {
 
-void Voice::warn(const QString& text) const { ui::Prompt::warning(parent, text, title); }
+void Voice::warn(const QString& text) const
+{
+    ui::Prompt::warning(parent, text, title, exactTitle ? ui::Prompt::untitled() : ui::Prompt::Style{});
+}
 
 bool reopenAfterFailure(app::Planner& planner, bool activate)
 {

@@ -21,6 +21,9 @@ namespace reminders {
 struct Voice {
     QWidget* parent = nullptr;
     QString title;
+    // An empty title stays empty (the frame's caption before the details exist) instead of
+    // taking the program's default.
+    bool exactTitle = false;
     void warn(const QString& text) const;
 };
 
