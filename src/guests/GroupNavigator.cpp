@@ -22,6 +22,22 @@ int asInteger(double value)
     return int(std::clamp<long long>(v, -32768, 32767));
 }
 
+bool findInGroup(db::Recordset& rs, const QVariant& index, const QString& name)
+{
+    if (rs.EOF_())
+        return false;
+    const qint64 from = rs.Bookmark(); // 0 before the first row
+    if (!index.isNull() && rs.Find("Name", name)) {
+        const QVariant found = rs.field("Index");
+        if (!found.isNull() && found.toDouble() == index.toDouble())
+            return true;
+    }
+    // Elsewhere or nowhere: the group's first guest, and on from there.
+    if (from == 0 || !rs.setBookmark(from))
+        rs.MoveFirst();
+    return rs.Find("Index", index) && rs.Find("Name", name);
+}
+
 } // namespace guests
 
 GroupNavigator::GroupNavigator(const Served& served, const Controls& controls)

@@ -3,7 +3,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
+namespace db {
+class Recordset;
+}
 class QComboBox;
 class QPushButton;
 
@@ -46,4 +50,8 @@ private:
 namespace guests {
 // The whole-number value of a number read as a 16-bit count (a half to the even neighbour).
 int asInteger(double value);
+// From the cursor's current row: the first guest of the group with this index, then the
+// first row from there whose name is this one; the cursor stands on it, or at EOF. The
+// row is found by its name alone when it lies in that group, which is the same row.
+bool findInGroup(db::Recordset& rs, const QVariant& index, const QString& name);
 } // namespace guests

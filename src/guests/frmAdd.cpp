@@ -427,7 +427,7 @@ frmAdd::WriteResult frmAdd::Update(const std::optional<Group>& moveTo)
         UpdateNumbers();
         UpdateTable();
 
-        Adodc1->setRecordSource("Select * from Guests where first = ? and second = ? order by Name", {f.first, f.second});
+        Adodc1->setRecordSource(groupSource(), {f.first, f.second});
         Adodc1->Refresh();
         if (const int r = Adodc1->rowOf("Name", name))
             DataGrid1->setRow(r);
@@ -628,7 +628,7 @@ void frmAdd::txtSecond_Click()
         }
         const QString primary = txtFirst->currentText();
         const QString secondary = txtSecond->currentText();
-        Adodc1->setRecordSource("Select * from Guests where First = ? and Second = ? order by Name", {primary, secondary});
+        Adodc1->setRecordSource(groupSource(), {primary, secondary});
         setGridCaption(primary + " : " + secondary);
         Adodc1->Refresh();
         DataGrid1->setEnabled(true);

@@ -51,6 +51,10 @@ public:
     void UpdateTable();
     void UpdateNumbers();
 
+    // The grid's record source of one group by its primary and secondary names: one text
+    // wherever it is set, so a refresh over an unchanged file keeps the rows it read.
+    static QString groupSource() { return QStringLiteral("Select * from Guests where first = ? and second = ? order by Name"); }
+
     // The name of the guest the screen shows, as stored; empty when it shows none.
     QString shownName() const { return m_shownName; }
 

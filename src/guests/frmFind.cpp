@@ -136,10 +136,7 @@ void NameSearchDialog::position()
     grid->dataControl()->Refresh();
     const QVariant index = rsFind->field("Index");
     const QString name = rsFind->text("Name");
-    // From the first guest of the match's group, the first row on with the match's name:
-    // found by its key rather than by reading each row on the way.
-    if (rs.Find("Index", index))
-        rs.Find("Name", name);
+    guests::findInGroup(rs, index, name);
     if (rs.EOF_()) {
         // The two cursors no longer hold the same rows; show nothing rather than walk on.
         rs.MoveFirst();

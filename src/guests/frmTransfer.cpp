@@ -86,7 +86,7 @@ void frmTransfer::txtSecond_Click()
             return;
 
         ui::DataControl* control = m_screen.Adodc1;
-        control->setRecordSource("Select * from Guests where First = ? and Second = ? order by Name", {F, S});
+        control->setRecordSource(frmAdd::groupSource(), {F, S});
         m_screen.DataGrid1->setCaption(F + " : " + S);
         control->setCaption(F + " : " + S);
         control->Refresh();
@@ -95,9 +95,7 @@ void frmTransfer::txtSecond_Click()
 
         db::Recordset& rs = m_screen.planner().guests();
         control->Refresh();
-        // The first row on from the group's first guest with the shown name, by its key.
-        if (rs.Find("Index", common::numericValue(m_screen.txtIndex->text())))
-            rs.Find("Name", m_screen.txtName->text());
+        guests::findInGroup(rs, common::numericValue(m_screen.txtIndex->text()), m_screen.txtName->text());
         if (rs.EOF_()) {
             rs.MoveFirst();
             rs.Find("Name", m_screen.shownName());

@@ -357,3 +357,32 @@ TEST_F(MainScreen, AFifoInTheFilesPlaceDoesNotHangTheStart)
     EXPECT_EQ(prompt.takeTexts().value(0), dataFile("config.txt") + " אינו קובץ רגיל");
     prompt.take();
 }
+
+// The totals are read again after every committed write, from this program or another,
+// also one that leaves the file's size as it was; with no write between they stand.
+TEST_F(MainScreen, SummaryNumbersFollowEveryWrite)
+{
+    addGroup(1, "a", "b");
+    addGuest("x", 1, "a", "b", 3);
+    auto* main = ready();
+    EXPECT_EQ(main->txtNumber->text(), "3");
+    const struct {
+        const char* write;
+        const char* number;
+        const char* gifts;
+    } cases[] = {
+        {"UPDATE Guests SET Number = 5 WHERE Name = 'x'", "5", "0"},
+        {"UPDATE Guests SET \"Sum\" = 100 WHERE Name = 'x'", "5", "100"},
+        {"INSERT INTO Guests (Name, First, Second, \"Index\", Number) VALUES ('y', 'a', 'b', 1, 2)", "7", "100"},
+        {"DELETE FROM Guests WHERE Name = 'x'", "2", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.write);
+        direct().Execute(c.write);
+        main->planner().UpdateNumbers();
+        EXPECT_EQ(main->txtNumber->text(), c.number);
+        EXPECT_EQ(main->txtGifts->text(), c.gifts);
+        main->planner().reopen();
+        EXPECT_EQ(main->txtNumber->text(), c.number);
+    }
+}

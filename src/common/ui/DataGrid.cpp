@@ -1,13 +1,10 @@
 #include "common/ui/DataGrid.h"
+#include "common/db/ChangeStamp.h"
 
-#include <QFile>
 #include <QHeaderView>
 #include <QMouseEvent>
 
 #include <algorithm>
-
-#include <sqlite3.h>
-#include <sys/stat.h>
 
 namespace ui {
 
@@ -19,31 +16,6 @@ void DataControl::setRecordSource(const QString& sql, const QVariantList& params
     m_params = params;
 }
 
-namespace {
-// The file's identity and SQLite's change counter (header bytes 24-27), which every
-// committed write moves. Read through the connection's own file handle while it holds a
-// read lock: opening the file a second time could drop that process's locks.
-QByteArray fileStamp(db::Connection& cn)
-{
-    cn.Scalar("SELECT count(*) FROM sqlite_master"); // takes the read lock
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(cn.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
-        || !file->pMethods)
-        return {};
-    char counter[4] = {};
-    if (file->pMethods->xRead(file, counter, 4, 24) != SQLITE_OK)
-        return {};
-    struct stat st = {};
-    if (::stat(QFile::encodeName(cn.path()).constData(), &st) != 0)
-        return {};
-    QByteArray stamp(counter, 4);
-    for (long long part : {(long long)st.st_dev, (long long)st.st_ino, (long long)st.st_size,
-                           (long long)st.st_mtim.tv_sec, (long long)st.st_mtim.tv_nsec})
-        stamp += QByteArray::number(part) + '/';
-    return stamp;
-}
-} // namespace
-
 void DataControl::Refresh()
 {
     db::Connection cn;
@@ -53,7 +25,7 @@ void DataControl::Refresh()
     bool reused = false;
     if (m_reuseUnchanged) {
         cn.Execute("BEGIN");
-        QByteArray stamp = fileStamp(cn);
+        QByteArray stamp = db::changeStamp(cn);
         if (!stamp.isEmpty()) {
             stamp += m_connectionString.toUtf8() + '\n' + m_source.toUtf8();
             for (const QVariant& p : m_params)
