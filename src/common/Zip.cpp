@@ -2,66 +2,217 @@
 
 #include "common/Error.h"
 
+#include <QDateTime>
+
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <atomic>
 #include <cstring>
-#include <memory>
+#include <string>
+#include <thread>
 
 namespace common::zip {
 
+namespace {
+
+const char* const kCannotPack = "לא ניתן ליצור את קובץ המסמך";
+
+void put16(std::string& out, unsigned v)
+{
+    out += char(v & 0xFF);
+    out += char((v >> 8) & 0xFF);
+}
+void put32(std::string& out, quint32 v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+// A piece of an entry, deflated on its own: every piece but the last ends on a byte with a
+// sync flush, so the pieces laid end to end are one deflate stream.
+struct Piece {
+    const char* data = nullptr;
+    size_t size = 0;
+    const char* dictionary = nullptr; // the input just before the piece, back-references may reach it
+    size_t dictionarySize = 0;
+    bool last = false;
+    std::string out;
+    uLong crc = 0;
+    bool ok = false;
+};
+
+void deflatePiece(Piece& p, int level)
+{
+    p.crc = crc32_z(0, reinterpret_cast<const Bytef*>(p.data), p.size);
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return;
+    if (p.dictionarySize
+        && deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(p.dictionary), uInt(p.dictionarySize)) != Z_OK) {
+        deflateEnd(&z);
+        return;
+    }
+    p.out.resize(deflateBound(&z, uLong(p.size)) + 16);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(p.data));
+    z.avail_in = uInt(p.size);
+    size_t written = 0;
+    const int flush = p.last ? Z_FINISH : Z_SYNC_FLUSH;
+    for (;;) {
+        if (written == p.out.size())
+            p.out.resize(p.out.size() * 2);
+        z.next_out = reinterpret_cast<Bytef*>(p.out.data() + written);
+        z.avail_out = uInt(p.out.size() - written);
+        const int rc = deflate(&z, flush);
+        written = p.out.size() - z.avail_out;
+        if (rc == Z_STREAM_END || (rc == Z_OK && flush == Z_SYNC_FLUSH && z.avail_in == 0 && z.avail_out > 0))
+            break;
+        // Room left and not done: nothing more will come of calling again.
+        if ((rc != Z_OK && rc != Z_BUF_ERROR) || z.avail_out > 0) {
+            deflateEnd(&z);
+            return;
+        }
+    }
+    deflateEnd(&z);
+    p.out.resize(written);
+    p.ok = true;
+}
+
+constexpr size_t kPieceSize = 256 * 1024;
+constexpr size_t kWindow = 32 * 1024;
+
+struct Packed {
+    std::string bytes;
+    quint32 crc = 0;
+};
+
+Packed deflateEntry(const QByteArray& data, int level)
+{
+    const size_t size = size_t(data.size());
+    std::vector<Piece> pieces((size + kPieceSize - 1) / kPieceSize);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        Piece& p = pieces[i];
+        p.data = data.constData() + i * kPieceSize;
+        p.size = std::min(kPieceSize, size - i * kPieceSize);
+        p.dictionarySize = i == 0 ? 0 : kWindow;
+        p.dictionary = p.data - p.dictionarySize;
+        p.last = i + 1 == pieces.size();
+    }
+    const size_t threads = std::min<size_t>(pieces.size(), std::max(1u, std::thread::hardware_concurrency()));
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < pieces.size();)
+            deflatePiece(pieces[i], level);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (auto& h : helpers)
+        h.join();
+    Packed packed;
+    size_t total = 0;
+    for (const auto& p : pieces)
+        total += p.out.size();
+    packed.bytes.reserve(total);
+    uLong crc = 0;
+    for (const auto& p : pieces) {
+        if (!p.ok)
+            throw Error(kCannotPack);
+        packed.bytes += p.out;
+        crc = crc32_combine(crc, p.crc, z_off_t(p.size));
+    }
+    packed.crc = quint32(crc);
+    return packed;
+}
+
+// The time of day and the date as a zip entry holds them.
+std::pair<unsigned, unsigned> dosTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    const unsigned time = unsigned(t.hour() << 11 | t.minute() << 5 | t.second() / 2);
+    const unsigned date = unsigned(std::max(0, d.year() - 1980) << 9 | d.month() << 5 | d.day());
+    return {time, date};
+}
+
+} // namespace
+
+QByteArray packEntries(const std::vector<Entry>& entries)
+{
+    // No zip64: a document's parts are far below its limits, which are checked all the same.
+    if (entries.size() >= 0xFFFF)
+        throw Error(kCannotPack);
+    const auto [time, date] = dosTime();
+    std::string out, directory;
+    for (const auto& e : entries) {
+        const QByteArray name = e.name.toUtf8();
+        const size_t size = size_t(e.data.size());
+        if (name.isEmpty() || name.size() > 0xFFFF || size >= 0xFFFFFFFFu || out.size() >= 0xFFFFFFFFu)
+            throw Error(kCannotPack);
+        Packed packed;
+        const bool deflated = e.level != 0 && size > 0;
+        if (deflated)
+            packed = deflateEntry(e.data, std::clamp(e.level, 1, 9));
+        else
+            packed.crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(e.data.constData()), size));
+        const size_t stored = deflated ? packed.bytes.size() : size;
+        if (stored >= 0xFFFFFFFFu)
+            throw Error(kCannotPack);
+        const quint32 offset = quint32(out.size());
+        // The local header and the directory's entry share their middle.
+        std::string common;
+        put16(common, 20);     // version needed: deflate
+        put16(common, 0x0800); // the name is UTF-8
+        put16(common, deflated ? 8 : 0);
+        put16(common, time);
+        put16(common, date);
+        put32(common, packed.crc);
+        put32(common, quint32(stored));
+        put32(common, quint32(size));
+        put16(common, unsigned(name.size()));
+        put16(common, 0); // no extra field
+        put32(out, 0x04034b50);
+        out += common;
+        out.append(name.constData(), size_t(name.size()));
+        if (deflated)
+            out += packed.bytes;
+        else
+            out.append(e.data.constData(), size);
+        put32(directory, 0x02014b50);
+        put16(directory, 0x0314); // made by: Unix, 2.0
+        directory += common;
+        put16(directory, 0);        // no comment
+        put16(directory, 0);        // disk 0
+        put16(directory, 0);        // internal attributes
+        put32(directory, 0644u << 16); // a plain file, rw-r--r--
+        put32(directory, offset);
+        directory.append(name.constData(), size_t(name.size()));
+    }
+    if (out.size() + directory.size() >= 0xFFFFFFFFu)
+        throw Error(kCannotPack);
+    const quint32 directoryAt = quint32(out.size());
+    out += directory;
+    put32(out, 0x06054b50);
+    put16(out, 0); // this disk
+    put16(out, 0); // the directory's disk
+    put16(out, unsigned(entries.size()));
+    put16(out, unsigned(entries.size()));
+    put32(out, quint32(directory.size()));
+    put32(out, directoryAt);
+    put16(out, 0); // no comment
+    return QByteArray(out.data(), qsizetype(out.size()));
+}
+
 QByteArray zipEntries(const std::vector<std::pair<QString, QByteArray>>& entries)
 {
-    zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &err);
-    if (!buffer)
-        throw Error("לא ניתן ליצור את קובץ המסמך");
-    zip_source_keep(buffer);
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &err);
-    if (!archive) {
-        zip_source_free(buffer);
-        throw Error("לא ניתן ליצור את קובץ המסמך");
-    }
-    for (const auto& [name, data] : entries) {
-        // libzip copies nothing until it closes, so each entry gets a buffer it owns. An
-        // empty entry needs none (libzip would not free a buffer of no length).
-        void* copy = nullptr;
-        if (!data.isEmpty()) {
-            copy = std::malloc(size_t(data.size()));
-            if (!copy)
-                throw Error("לא ניתן ליצור את קובץ המסמך");
-            std::memcpy(copy, data.constData(), size_t(data.size()));
-        }
-        zip_source_t* src = zip_source_buffer(archive, copy, zip_uint64_t(data.size()), copy ? 1 : 0);
-        if (!src || zip_file_add(archive, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
-            if (src)
-                zip_source_free(src);
-            else
-                std::free(copy);
-            zip_discard(archive);
-            zip_source_free(buffer);
-            throw Error("לא ניתן ליצור את קובץ המסמך");
-        }
-    }
-    if (zip_close(archive) < 0) {
-        zip_discard(archive);
-        zip_source_free(buffer);
-        throw Error("לא ניתן ליצור את קובץ המסמך");
-    }
-    QByteArray out;
-    if (zip_source_open(buffer) == 0) {
-        char chunk[65536];
-        zip_int64_t n;
-        while ((n = zip_source_read(buffer, chunk, sizeof chunk)) > 0)
-            out.append(chunk, qsizetype(n));
-        zip_source_close(buffer);
-    }
-    zip_source_free(buffer);
-    if (out.isEmpty())
-        throw Error("לא ניתן ליצור את קובץ המסמך");
-    return out;
+    std::vector<Entry> all;
+    all.reserve(entries.size());
+    for (const auto& [name, data] : entries)
+        all.push_back({name, data});
+    return packEntries(all);
 }
 
 std::optional<QByteArray> unzipEntry(const QByteArray& bytes, const QString& name, qint64 maxSize, bool* tooLarge)

@@ -9,7 +9,16 @@
 
 namespace common::zip {
 
-// A zip archive of the given entries, in their order.
+// One entry to pack: level is zlib's (0 stores it, 1 is the fastest deflate, 9 the smallest).
+struct Entry {
+    QString name;
+    QByteArray data;
+    int level = 6;
+};
+// A zip archive of the given entries, in their order. A large entry is deflated in pieces
+// on several threads (each piece primed with the text before it), one deflate stream.
+QByteArray packEntries(const std::vector<Entry>& entries);
+// The same, each entry at the default level.
 QByteArray zipEntries(const std::vector<std::pair<QString, QByteArray>>& entries);
 // One entry of a zip archive; no value when the archive or the entry is not there, or
 // when it unpacks to more than maxSize bytes (then *tooLarge is set): a small archive may

@@ -208,6 +208,7 @@ std::shared_ptr<DocumentData> readDocx(const QByteArray& bytes)
     }
     if (x.hasError())
         throw Error("המסמך פגום ולא ניתן לקרוא אותו: " + x.errorString());
+    doc->lengthChanged(0); // built here directly
     return doc;
 }
 

@@ -5,6 +5,7 @@
 #include "common/Zip.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -100,19 +101,16 @@ public:
         m_out += uri;
         m_out += '"';
     }
-    // Text of characters XML can hold (the caller has dropped the others).
-    void writeCharacters(const char32_t* text, size_t n)
+    // A character XML can hold (the caller has dropped the others), as text.
+    void writeCharacter(char32_t c)
     {
         closeStart();
-        for (size_t i = 0; i < n; ++i) {
-            const char32_t c = text[i];
-            switch (c) {
-            case '<': m_out += "&lt;"; break;
-            case '>': m_out += "&gt;"; break;
-            case '&': m_out += "&amp;"; break;
-            case '"': m_out += "&quot;"; break;
-            default: appendUtf8(c);
-            }
+        switch (c) {
+        case '<': m_out += "&lt;"; break;
+        case '>': m_out += "&gt;"; break;
+        case '&': m_out += "&amp;"; break;
+        case '"': m_out += "&quot;"; break;
+        default: appendUtf8(c);
         }
     }
 
@@ -169,6 +167,23 @@ Hex colourHex(long wordColour)
         h.text[2 * i + 1] = digits[rgb[i] & 0xF];
     }
     return h;
+}
+
+// What the width estimates ask of a character, looked up once for the common ones.
+enum : quint8 { kSpace = 1, kPunct = 2, kUpper = 4 };
+quint8 charClass(QChar ch)
+{
+    static const auto table = [] {
+        std::array<quint8, 0x800> t{};
+        for (char16_t u = 0; u < t.size(); ++u) {
+            const QChar q(u);
+            t[u] = quint8((q.isSpace() ? kSpace : 0) | (q.isPunct() ? kPunct : 0) | (q.isUpper() ? kUpper : 0));
+        }
+        return t;
+    }();
+    if (ch.unicode() < table.size())
+        return table[ch.unicode()];
+    return quint8((ch.isSpace() ? kSpace : 0) | (ch.isPunct() ? kPunct : 0) | (ch.isUpper() ? kUpper : 0));
 }
 
 // In a right-to-left paragraph Word reads "left" and "right" from the paragraph's start,
@@ -256,35 +271,33 @@ public:
     {
         x.writeStartElement("w:r");
         runProperties(f);
-        pending.clear();
-        auto flush = [&] {
-            if (pending.empty())
-                return;
-            x.writeStartElement("w:t");
-            x.writeAttribute("xml:space", "preserve");
-            x.writeCharacters(pending.data(), pending.size());
-            x.writeEndElement();
-            pending.clear();
-        };
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            char32_t c = text[i].unicode();
-            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-                c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        bool inText = false;
+        const QChar* chars = text.constData();
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            char32_t c = chars[i].unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < n && chars[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(chars[i], chars[i + 1]);
                 ++i;
             }
             else if (QChar::isSurrogate(c))
                 continue; // half a pair: nothing XML can hold
-            if (c == 9) {
-                flush();
-                x.writeEmptyElement("w:tab");
-            } else if (c == 11) {
-                flush();
-                x.writeEmptyElement("w:br");
+            if (c == 9 || c == 11) {
+                if (inText)
+                    x.writeEndElement();
+                inText = false;
+                x.writeEmptyElement(c == 9 ? "w:tab" : "w:br");
             } else if (c >= 0x20 && xmlChar(c)) {
-                pending.push_back(c);
+                if (!inText) {
+                    x.writeStartElement("w:t");
+                    x.writeAttribute("xml:space", "preserve");
+                    inText = true;
+                }
+                x.writeCharacter(c);
             }
         }
-        flush();
+        if (inText)
+            x.writeEndElement();
         x.writeEndElement();
     }
 
@@ -347,7 +360,8 @@ public:
                         line = 0;
                         continue;
                     }
-                    int w = ch.isSpace() || ch.isPunct() ? 70 : (ch.isUpper() ? 160 : 125);
+                    const quint8 k = charClass(ch);
+                    int w = k & (kSpace | kPunct) ? 70 : (k & kUpper ? 160 : 125);
                     if (r.format.bold)
                         w += w / 10;
                     line += w;
@@ -367,12 +381,13 @@ public:
             for (const auto& r : p.runs) {
                 int word = 0;
                 for (const QChar ch : r.text) {
-                    if (ch.isSpace() || ch.unicode() == 11) {
+                    const quint8 k = charClass(ch);
+                    if (k & kSpace || ch.unicode() == 11) {
                         widest = std::max(widest, word);
                         word = 0;
                         continue;
                     }
-                    int w = ch.isPunct() ? 70 : (ch.isUpper() ? 160 : 125);
+                    int w = k & kPunct ? 70 : (k & kUpper ? 160 : 125);
                     if (r.format.bold)
                         w += w / 10;
                     word += w;
@@ -615,7 +630,6 @@ public:
 
 private:
     XmlOut x;
-    std::vector<char32_t> pending;
     std::unordered_map<quint64, std::string> m_runProperties, m_paragraphProperties;
 };
 
@@ -700,21 +714,38 @@ const char* const fontTable =
 
 } // namespace
 
-QByteArray documentXml(const DocumentData& d)
+namespace {
+std::string documentText(const DocumentData& d)
 {
     std::string out;
-    out.reserve(1 << 20);
+    // About what a cell's markup takes, so the text is seldom moved while it grows.
+    size_t cells = 0;
+    for (const auto& t : d.tables)
+        for (const auto& r : t->rows)
+            cells += r.cells.size();
+    out.reserve((1 << 16) + cells * 320);
     Writer(&out).document(d);
+    return out;
+}
+} // namespace
+
+QByteArray documentXml(const DocumentData& d)
+{
+    const std::string out = documentText(d);
     return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 QByteArray writeDocx(const DocumentData& d)
 {
     try {
-        return common::zip::zipEntries({
+        const std::string xml = documentText(d);
+        // Read in place: it outlives the archive's making.
+        const QByteArray inPlace = QByteArray::fromRawData(xml.data(), qsizetype(xml.size()));
+        return common::zip::packEntries({
         {"[Content_Types].xml", contentTypes},
         {"_rels/.rels", packageRels},
-        {"word/document.xml", documentXml(d)},
+        // The bulk of the file: the fastest level, its pieces deflated side by side.
+        {"word/document.xml", inPlace, 1},
         {"word/_rels/document.xml.rels", documentRels},
         {"word/styles.xml", styles},
         {"word/settings.xml", settings},

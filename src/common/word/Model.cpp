@@ -229,13 +229,34 @@ long partsLength(const std::vector<QString>& parts)
 
 DocumentData::DocumentData() { blocks.push_back(Block{}); }
 
-long DocumentData::length() const
+void DocumentData::lengthChanged(int block) const { startsValid = std::min(startsValid, std::max(0, block) + 1); }
+
+long DocumentData::blockStart(int block) const
 {
-    long n = 0;
-    for (const auto& b : blocks)
-        n += b.isTable ? tables[b.table]->length : b.paragraph.length();
-    return n;
+    if (starts.size() != blocks.size() + 1) {
+        starts.assign(blocks.size() + 1, 0);
+        startsValid = 1;
+    }
+    for (; startsValid <= block; ++startsValid) {
+        const Block& b = blocks[size_t(startsValid - 1)];
+        starts[size_t(startsValid)] =
+            starts[size_t(startsValid - 1)] + (b.isTable ? tables[b.table]->length : b.paragraph.length());
+    }
+    return starts[size_t(block)];
 }
+
+int DocumentData::blockOf(int table) const
+{
+    auto holds = [&](int i) { return blocks[size_t(i)].isTable && blocks[size_t(i)].table == table; };
+    if (lastBlockOf < int(blocks.size()) && holds(lastBlockOf))
+        return lastBlockOf;
+    for (int i = 0; i < int(blocks.size()); ++i)
+        if (holds(i))
+            return lastBlockOf = i;
+    return int(blocks.size());
+}
+
+long DocumentData::length() const { return blockStart(int(blocks.size())); }
 
 std::shared_ptr<RangeData> DocumentData::makeRange(long start, long end)
 {
@@ -275,16 +296,7 @@ CellData& DocumentData::cell(int t, int row, int column)
     return tb.rows[row].cells[column];
 }
 
-long DocumentData::tableStart(int t) const
-{
-    long at = 0;
-    for (const auto& b : blocks) {
-        if (b.isTable && b.table == t)
-            return at;
-        at += b.isTable ? tables[b.table]->length : b.paragraph.length();
-    }
-    return at;
-}
+long DocumentData::tableStart(int t) const { return blockStart(blockOf(t)); }
 
 long DocumentData::cellStart(int t, int row, int column) const
 {
@@ -415,6 +427,7 @@ void DocumentData::insertText(long position, const QString& text, RangeData* sel
         cell.paragraphs.insert(cell.paragraphs.begin() + pl.cellParagraph, replaced.begin(), replaced.end());
         tb.rowChanged(pl.row);
     }
+    lengthChanged(pl.block);
     moveRangesForInsert(at, count, self);
     if (self) {
         self->start = at;
@@ -459,6 +472,7 @@ Table DocumentData::addTable(RangeData& range, int rows, int columns)
     b.isTable = true;
     b.table = index;
     blocks.insert(blocks.begin() + pl.block, b);
+    lengthChanged(pl.block);
     moveRangesForInsert(at, len, &range);
     range.start = at;
     range.end = at + len + 1;
@@ -487,6 +501,7 @@ void DocumentData::setCellText(int t, int row, int column, const QString& text)
     c.paragraphs = std::move(np);
     auto& tb = *tables[t];
     tb.rowChanged(row);
+    lengthChanged(blockOf(t));
     moveRangesForReplace(from, from + oldContent, c.length() - 1);
 }
 

@@ -133,6 +133,18 @@ struct DocumentData : std::enable_shared_from_this<DocumentData> {
     void moveRangesForInsert(long at, long count, RangeData* self);
     void moveRangesForReplace(long from, long to, long count);
     void checkWritable() const;
+    // After the length of block `block` changed, or blocks were put in or taken out there.
+    void lengthChanged(int block) const;
+
+private:
+    // Where each block starts (and, last, the story's length), right for the first
+    // startsValid entries: a report fills its last table cell by cell, and every cell asks
+    // where its table starts.
+    int blockOf(int table) const;
+    long blockStart(int block) const;
+    mutable std::vector<long> starts;
+    mutable int startsValid = 0;
+    mutable int lastBlockOf = 0; // where blockOf found a table the last time
 };
 
 // Texts as the model keeps them: CR (and LF, and CR LF) split paragraphs, character 7 is
