@@ -202,9 +202,9 @@ int openSource(const QString& path, sqlite3** db)
 QString wholeness(sqlite3* db, const QString& damaged)
 {
     sqlite3_stmt* st = nullptr;
-    // The quick check reads every page and finds a damaged one; the full check's cross-check
-    // of every index would cost each backup several times the copy itself.
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr);
+    // The full check: the quick one misses an index that points at the wrong rows, and such
+    // a database must not replace what may be the only good copy.
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr);
     QString why;
     if (rc == SQLITE_OK)
         rc = sqlite3_step(st);
