@@ -6,6 +6,9 @@
 #include "gifts/Register.h"
 #include "gifts/frmSelect2.h"
 #include "guests/Register.h"
+#include "datamanagement/Register.h"
+#include "datamanagement/frmCopy.h"
+#include "datamanagement/frmSelectFile.h"
 #include "guests/frmAdd.h"
 #include "guests/frmFind.h"
 #include "guests/frmTransfer.h"
@@ -148,6 +151,7 @@ protected:
             GTEST_SKIP() << "the Culmus fonts are not installed (Debian package culmus)";
         registerGuestsScreens();
         registerSeatingScreens();
+        registerDatamanagementScreens();
         shell::registerHelpScreens();
         installShippedDatabase();
         main = openMain();
@@ -189,7 +193,7 @@ TEST_F(TextsFit, EveryTextOfEveryScreenIsShownWhole)
         help->Form_Load();
         check(help.get(), name);
     }
-    for (const char* name : {"frmAdd", "frmList", "frmSelect", "frmTables2", "frmTables"}) {
+    for (const char* name : {"frmAdd", "frmList", "frmSelect", "frmTables2", "frmTables", "frmCopy"}) {
         ui::WorkScreen* s = shell::openScreen(name, main);
         ASSERT_TRUE(s) << name;
         if (auto* list = qobject_cast<frmList*>(s)) {
@@ -203,6 +207,13 @@ TEST_F(TextsFit, EveryTextOfEveryScreenIsShownWhole)
                 list->cmbCol_Click();
             }
             EXPECT_EQ(list->DataGrid1->horizontalHeader()->count(), names.size() + 1);
+        }
+        if (auto* copy = qobject_cast<frmCopy*>(s)) {
+            // The table box and the longest heading shown.
+            copy->optAccess->setChecked(true);
+            copy->optAccess_Click();
+            frmSelectFile picker(*copy, copy);
+            check(&picker, "frmSelectFile");
         }
         check(s, name);
         if (auto* add = qobject_cast<frmAdd*>(s)) {

@@ -1,0 +1,181 @@
+// The guest import under load: a fake source of 2,000 families (every one in an existing
+// group) copied into a planner holding 0, 2,000 or 20,000 guests, and a skip through 2,000
+// rows already imported at 20,000 guests. The data folder lies on the ordinary disk (under
+// $VAZAROZ_BENCH_DIR, else /var/tmp) with the program's own sync settings; the screen's
+// messages are answered by script. Each copy adds one row and reopens the database per
+// record, as the screen does: per_record_ms is the copy's time over its records, and
+// sync_share the part of it spent inside fsync and fdatasync (both wrapped below).
+#include "common/app/Planner.h"
+#include "common/db/Connection.h"
+#include "common/ui/Prompt.h"
+#include "datamanagement/SourceReader.h"
+#include "datamanagement/frmCopy.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+
+#include <atomic>
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+std::atomic<long long> g_syncNanos{0};
+
+template <typename F>
+int timedSync(F real, int fd)
+{
+    const auto t0 = Clock::now();
+    const int rc = real(fd);
+    g_syncNanos += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
+    return rc;
+}
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    return timedSync(real, fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    return timedSync(real, fd);
+}
+
+namespace {
+
+constexpr int kSourceRows = 2000;
+
+QString benchFolder()
+{
+    const QString base = qEnvironmentVariableIsEmpty("VAZAROZ_BENCH_DIR") ? QStringLiteral("/var/tmp")
+                                                                          : qEnvironmentVariable("VAZAROZ_BENCH_DIR");
+    QDir().mkpath(base);
+    return base;
+}
+
+QString sourceName(int i) { return QStringLiteral("מיובא %1").arg(i); }
+
+// A Word-like source of names in group 1 of the 28.
+class Source : public copysource::Reader {
+public:
+    copysource::Kind kind() const override { return copysource::Kind::Word; }
+    QString mappingMessage() const override { return "mapping"; }
+    QString columnMessage() const override { return "column"; }
+    bool needsTable() const override { return false; }
+    bool closesAtEnd() const override { return false; }
+    bool firstTestsEmpty() const override { return false; }
+    void open(const QString&, const QString&) override { m_open = true; }
+    void close() override { m_open = false; }
+    bool isOpen() const override { return m_open; }
+    int count() const override { return kSourceRows; }
+    std::optional<QString> value(int row, const QString& mapping) const override
+    {
+        if (mapping == "1")
+            return sourceName(row);
+        if (mapping == "2")
+            return QStringLiteral("חתן");
+        if (mapping == "3")
+            return QStringLiteral("קבוצה 1");
+        return QStringLiteral("2");
+    }
+
+private:
+    bool m_open = false;
+};
+
+// A fresh data folder with `guests` guests in 28 groups, the first `imported` of them named
+// as the source's first rows.
+struct World {
+    QTemporaryDir home{benchFolder() + "/vz-import-XXXXXX"}, config, docs;
+    std::unique_ptr<app::Planner> planner;
+    std::unique_ptr<frmCopy> screen;
+
+    World(int guests, int imported)
+    {
+        bench::useFolders(home.path(), config.path(), docs.path());
+        {
+            db::Connection cn;
+            cn.OpenFile(app::Planner::databasePath());
+            cn.Execute("BEGIN");
+            for (int g = 1; g <= 28; ++g)
+                cn.Execute("INSERT INTO Types (\"Index\", first, second) VALUES (?, ?, ?)",
+                           {g, g <= 14 ? QStringLiteral("חתן") : QStringLiteral("כלה"), QStringLiteral("קבוצה %1").arg(g)});
+            for (int i = 1; i <= guests; ++i) {
+                const int g = (i % 28) + 1;
+                cn.Execute("INSERT INTO Guests (Name, First, Second, \"Index\", Number, \"Table\", Table2) VALUES (?, ?, ?, ?, 2, 0, 0)",
+                           {i <= imported ? sourceName(i) : QStringLiteral("אורח %1").arg(i),
+                            g <= 14 ? QStringLiteral("חתן") : QStringLiteral("כלה"), QStringLiteral("קבוצה %1").arg(g), g});
+            }
+            cn.Execute("COMMIT");
+        }
+        planner = std::make_unique<app::Planner>();
+        planner->open();
+        copysource::setReaderFactory([](copysource::Kind) { return std::make_unique<Source>(); });
+        screen = std::make_unique<frmCopy>(*planner);
+        screen->optWord->setChecked(true);
+        for (auto [box, text] : {std::pair{screen->txtFName, "1"}, {screen->txtFFirst, "2"}, {screen->txtFSecond, "3"},
+                                 {screen->txtFNumber, "4"}})
+            box->setText(text);
+        screen->txtFile->setText("source.docx");
+        screen->cmdOpen->click();
+    }
+    ~World() { copysource::setReaderFactory({}); }
+};
+
+void CopyAll(benchmark::State& state)
+{
+    const int guests = int(state.range(0));
+    double totalMs = 0, syncMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ui::Prompt::Script prompt;
+        World w(guests, 0);
+        g_syncNanos = 0;
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        w.screen->cmdCopy->click();
+        totalMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        syncMs += double(g_syncNanos) / 1e6;
+        state.PauseTiming();
+        if (w.planner->connection().ScalarNumber("SELECT count(*) FROM Guests") != guests + kSourceRows)
+            state.SkipWithError("the copy did not add every record");
+        w.screen.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per_record_ms"] = totalMs / double(state.iterations()) / kSourceRows;
+    state.counters["sync_share"] = totalMs > 0 ? syncMs / totalMs : 0;
+}
+BENCHMARK(CopyAll)->Arg(0)->Arg(2000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SkipImported(benchmark::State& state)
+{
+    const int guests = int(state.range(0));
+    ui::Prompt::Script prompt;
+    World w(guests, kSourceRows - 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.screen->cmdFirst->click();
+        state.ResumeTiming();
+        w.screen->cmdGoNextToCopy->click();
+        state.PauseTiming();
+        if (w.screen->txtName->text() != sourceName(kSourceRows))
+            state.SkipWithError("the skip stopped early");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(SkipImported)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) { return bench::runOffscreen(argc, argv); }
