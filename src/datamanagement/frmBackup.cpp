@@ -51,7 +51,7 @@ void frmBackup::cmdImport_Click()
         return;
     reminders::Replacement restore;
     restore.check = [] { return reminders::checkSource(Planner::backupPath(), Planner::databasePath()); };
-    restore.copy = [] { return db::copyIn(Planner::backupPath(), Planner::databasePath()); };
+    restore.copy = [] { return db::copyInChecked(Planner::backupPath(), Planner::databasePath()); };
     restore.activate = true;
     const Outcome outcome = reminders::replaceDatabase(m_planner, restore, {this, caption()});
     if (outcome == Outcome::Done)

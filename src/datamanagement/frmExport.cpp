@@ -81,7 +81,7 @@ void frmExport::cmdImport_Click()
         return reminders::checkSource(datamanagement::disketteFile(folder, "Vazaroz.mdb"), Planner::databasePath());
     };
     import.copy = [folder] {
-        QString error = db::copyIn(datamanagement::disketteFile(folder, "Vazaroz.mdb"), Planner::databasePath());
+        QString error = db::copyInChecked(datamanagement::disketteFile(folder, "Vazaroz.mdb"), Planner::databasePath());
         if (error.isEmpty())
             error = db::copyFile(datamanagement::disketteFile(folder, "config.txt"), configPath());
         return error;

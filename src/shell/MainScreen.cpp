@@ -707,7 +707,7 @@ void frmVazaroz::cmdUpgradePrev_Click()
     // The slot may be older than the live database: the tasks follow the reminders it brings.
     reminders::Replacement upgrade;
     upgrade.check = [] { return reminders::checkSource(backupPath(), databasePath()); };
-    upgrade.copy = [] { return db::copyIn(backupPath(), databasePath()); };
+    upgrade.copy = [] { return db::copyInChecked(backupPath(), databasePath()); };
     if (reminders::replaceDatabase(m_planner, upgrade, {this, frameCaption(), true}) == reminders::Outcome::Done)
         ui::Prompt::message(this, "בסיס הנתונים מהגרסה הקודמת הועתק לתוכנה", frameCaption(), ui::Prompt::untitled());
 }

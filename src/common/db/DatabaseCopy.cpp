@@ -263,6 +263,9 @@ QString copyOut(const QString& livePath, const QString& targetPath)
         sqlite3_close_v2(from);
         return cleanup(e);
     }
+    // The temporary file is new and thrown away on any failure, and it is synced whole
+    // below: a journal and syncs of its own would only cost time.
+    sqlite3_exec(to, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     QString error = runBackup(to, from);
     sqlite3_close_v2(to);
     sqlite3_close_v2(from);
@@ -285,6 +288,13 @@ QString copyIn(const QString& sourcePath, const QString& livePath)
     const QString why = checkProgramDatabase(sourcePath, true);
     if (!why.isEmpty())
         return why;
+    return copyInChecked(sourcePath, livePath);
+}
+
+QString copyInChecked(const QString& sourcePath, const QString& livePath)
+{
+    if (sameFile(sourcePath, livePath))
+        return sameFileText(livePath);
     sqlite3* from = nullptr;
     sqlite3* to = nullptr;
     if (openSource(sourcePath, &from) != SQLITE_OK) {

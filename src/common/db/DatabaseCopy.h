@@ -15,6 +15,9 @@ namespace db {
 // target as it was and returns the error's description; success returns an empty text.
 QString copyOut(const QString& livePath, const QString& targetPath);
 QString copyIn(const QString& sourcePath, const QString& livePath);
+// copyIn of a source the caller has just checked with checkProgramDatabase (with the full
+// integrity check), as the restore does before it deletes any task: no second check.
+QString copyInChecked(const QString& sourcePath, const QString& livePath);
 
 // Whether two paths name one file: the same device and inode once links are followed.
 // False when either does not exist.
