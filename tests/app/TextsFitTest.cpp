@@ -12,6 +12,8 @@
 #include "seating/frmList.h"
 #include "shell/HelpScreens.h"
 #include "shell/Screens.h"
+#include "datamanagement/frmBackup.h"
+#include "datamanagement/frmExport.h"
 #include "shell/frmDetails.h"
 #include "shell/frmSelectPicture.h"
 #include "shell/frmVazaroz.h"
@@ -250,4 +252,12 @@ TEST_F(TextsFit, HeadCountListsStandAtTheRightLikeTheOtherBoxes)
         EXPECT_LE(std::abs(gap - boxGap), 4) << gap << " vs " << boxGap;
     }
     shell::unloadScreen(add);
+}
+
+TEST_F(TextsFit, TheBackupAndDisketteDialogsShowTheirTextsWhole)
+{
+    frmBackup backup(main->planner(), main);
+    check(&backup, "frmBackup");
+    frmExport diskette(main->planner(), main);
+    check(&diskette, "frmExport");
 }
