@@ -218,6 +218,14 @@ TEST_F(TextsFit, EveryTextOfEveryScreenIsShownWhole)
     }
 }
 
+TEST_F(TextsFit, TheBackupAndDisketteDialogsShowTheirTextsWhole)
+{
+    frmBackup backup(main->planner(), main);
+    check(&backup, "frmBackup");
+    frmExport diskette(main->planner(), main);
+    check(&diskette, "frmExport");
+}
+
 namespace {
 // How far from the right edge a box's text ends, in pixels.
 int rightGap(QLineEdit* e)
@@ -252,12 +260,4 @@ TEST_F(TextsFit, HeadCountListsStandAtTheRightLikeTheOtherBoxes)
         EXPECT_LE(std::abs(gap - boxGap), 4) << gap << " vs " << boxGap;
     }
     shell::unloadScreen(add);
-}
-
-TEST_F(TextsFit, TheBackupAndDisketteDialogsShowTheirTextsWhole)
-{
-    frmBackup backup(main->planner(), main);
-    check(&backup, "frmBackup");
-    frmExport diskette(main->planner(), main);
-    check(&diskette, "frmExport");
 }

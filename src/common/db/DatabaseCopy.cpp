@@ -202,6 +202,8 @@ int openSource(const QString& path, sqlite3** db)
 QString wholeness(sqlite3* db, const QString& damaged)
 {
     sqlite3_stmt* st = nullptr;
+    // The full check: the quick one misses an index that points at the wrong rows, and such
+    // a database must not replace what may be the only good copy.
     int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr);
     QString why;
     if (rc == SQLITE_OK)
