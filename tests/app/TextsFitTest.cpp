@@ -17,6 +17,8 @@
 #include "seating/frmList.h"
 #include "shell/HelpScreens.h"
 #include "shell/Screens.h"
+#include "datamanagement/frmBackup.h"
+#include "datamanagement/frmExport.h"
 #include "shell/frmDetails.h"
 #include "shell/frmSelectPicture.h"
 #include "shell/frmVazaroz.h"
@@ -227,6 +229,14 @@ TEST_F(TextsFit, EveryTextOfEveryScreenIsShownWhole)
         }
         shell::unloadScreen(s);
     }
+}
+
+TEST_F(TextsFit, TheBackupAndDisketteDialogsShowTheirTextsWhole)
+{
+    frmBackup backup(main->planner(), main);
+    check(&backup, "frmBackup");
+    frmExport diskette(main->planner(), main);
+    check(&diskette, "frmExport");
 }
 
 namespace {

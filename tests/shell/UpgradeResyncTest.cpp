@@ -9,6 +9,7 @@
 #include "common/ui/FrameWindow.h"
 #include "shell/frmVazaroz.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
 
@@ -189,4 +190,40 @@ TEST_F(UpgradeResync, WithoutDetailsEveryTitleIsEmpty)
     EXPECT_EQ(calls[4].icon, ui::Icon::Warning);
     for (const auto& c : calls)
         EXPECT_EQ(c.title, "") << c.text.toStdString();
+}
+
+// A reopen failing after the shown failure ends the program as a start that cannot open
+// the database does: a warning naming the file, no exit copy.
+TEST_F(UpgradeResync, AReopenFailingAfterAShownFailureEndsTheProgram)
+{
+    for (const char* button : {"cmdUpgrade", "cmdUpgradePrev"}) {
+        SCOPED_TRACE(button);
+        if (!main)
+            start();
+        ASSERT_EQ(db::copyOut(dataFile("Vazaroz.mdb"), dataFile("Vazaroz2.mdb")), "");
+        const QByteArray slot = read("Vazaroz2.mdb");
+        const QString live = dataFile("Vazaroz.mdb");
+        db::setCopyFaultHook([&](db::CopyStep, int) {
+            QFile::rename(live, dataFile("gone.mdb"));
+            return false;
+        });
+        if (QString(button) == "cmdUpgradePrev")
+            prompt.answer(ui::Answer::Yes);
+        click(button);
+        db::setCopyFaultHook({});
+        EXPECT_EQ(programEnds, 0);
+        QCoreApplication::processEvents();
+        const auto calls = prompt.take();
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls[calls.size() - 2].icon, ui::Icon::Warning);
+        EXPECT_EQ(calls.back().text, "לא ניתן לפתוח את בסיס הנתונים " + live);
+        EXPECT_EQ(programEnds, 1);
+        bool cancel = true;
+        main->Form_Unload(cancel);
+        EXPECT_EQ(read("Vazaroz2.mdb"), slot);
+        EXPECT_FALSE(QFile::exists(live));
+        QFile::rename(dataFile("gone.mdb"), live);
+        main->Form_Load();
+        programEnds = 0;
+    }
 }
