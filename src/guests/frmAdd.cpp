@@ -265,11 +265,20 @@ QString frmAdd::sumLine(bool zero, const QString& where, const QVariantList& par
 {
     double sums[4] = {0, 0, 0, 0};
     if (!zero) {
-        // The four sums in one pass over the rows.
-        const std::vector<db::Row> rows = m_planner.connection().Rows(
-            QStringLiteral("select sum(Number), sum(Estimated), sum(Final), sum(Notknown) from Guests") + where, params);
-        for (int i = 0; i < 4 && !rows.empty() && i < rows.front().size(); ++i)
-            sums[i] = rows.front()[i].isNull() ? 0.0 : rows.front()[i].toDouble();
+        QVariantList values;
+        if (where.isEmpty()) {
+            // All guests: the sums the main screen's totals are read with.
+            const app::Planner::GuestTotals t = m_planner.guestTotals();
+            values = {t.number, t.estimated, t.final, t.notknown};
+        } else {
+            // The four sums in one pass over the rows.
+            const std::vector<db::Row> rows = m_planner.connection().Rows(
+                QStringLiteral("select sum(Number), sum(Estimated), sum(Final), sum(Notknown) from Guests") + where, params);
+            if (!rows.empty())
+                values = rows.front();
+        }
+        for (int i = 0; i < 4 && i < values.size(); ++i)
+            sums[i] = values[i].isNull() ? 0.0 : values[i].toDouble();
     }
     auto text = [&](int i) { return QString::number(zero ? 0 : common::roundHalfEven(sums[i])); };
     return QStringLiteral("מספר המוזמנים: ") + text(0) + QStringLiteral("     משוער: ") + text(1)

@@ -1,7 +1,6 @@
 #include "shell/frmVazaroz.h"
 
 #include "common/Numbers.h"
-#include "common/db/ChangeStamp.h"
 #include "common/db/DatabaseCopy.h"
 #include "shell/HelpScreens.h"
 
@@ -9,8 +8,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
-
-#include <sqlite3.h>
 
 namespace {
 frmVazaroz* g_main = nullptr;
@@ -74,35 +71,11 @@ void frmVazaroz::UpdateNumbers()
         return;
     db::Connection& connection = cn();
     auto shown = [](const QVariant& v) { return v.isNull() ? QStringLiteral("0") : common::plainNumber(v.toDouble()); };
-    // A reopen recomputes the totals of a file that no write has touched since they were
-    // read: they stand as shown. The stamp and the sums are read in one read transaction.
-    const bool own = sqlite3_get_autocommit(connection.handle()) != 0;
-    QByteArray stamp;
-    try {
-        if (own) {
-            connection.Execute("BEGIN");
-            stamp = db::changeStamp(connection);
-        }
-        if (stamp.isEmpty() || stamp != m_totalsStamp) {
-            m_totalsStamp.clear();
-            // The three guest totals in one pass over the rows.
-            const std::vector<db::Row> rows =
-                connection.Rows("select sum(Number), sum(Arrived), sum(\"Sum\") from Guests");
-            const db::Row guests = rows.empty() ? db::Row{QVariant(), QVariant(), QVariant()} : rows.front();
-            txtNumber->setText(shown(guests.value(0)));
-            txtArrived->setText(shown(guests.value(1)));
-            txtGifts->setText(shown(guests.value(2)));
-            txtExpenses->setText(shown(connection.Scalar("select sum(Price) from Expenses where Chosen <> 0")));
-            m_totalsStamp = stamp;
-        }
-        if (own)
-            connection.Execute("COMMIT");
-    } catch (const db::Error&) {
-        m_totalsStamp.clear();
-        if (own && sqlite3_get_autocommit(connection.handle()) == 0)
-            sqlite3_exec(connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    const app::Planner::GuestTotals totals = m_planner.guestTotals();
+    txtNumber->setText(shown(totals.number));
+    txtArrived->setText(shown(totals.arrived));
+    txtGifts->setText(shown(totals.sum));
+    txtExpenses->setText(shown(connection.Scalar("select sum(Price) from Expenses where Chosen <> 0")));
 }
 
 void frmVazaroz::closeShared() { m_planner.close(); }

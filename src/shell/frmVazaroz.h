@@ -160,7 +160,6 @@ private:
     bool m_chainRunning = false;
     bool m_gifAsked = false;
     QString m_caption;
-    QByteArray m_totalsStamp; // the file the totals shown were read from
     QList<QWidget*> m_covered;
     frmDetails* m_details = nullptr;
 };

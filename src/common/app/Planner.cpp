@@ -1,8 +1,11 @@
 #include "common/app/Planner.h"
 
+#include "common/db/ChangeStamp.h"
 #include "common/db/DatabaseCopy.h"
 #include "common/db/Registry.h"
 #include "common/os/DataFolder.h"
+
+#include <sqlite3.h>
 
 namespace app {
 
@@ -78,6 +81,36 @@ void Planner::UpdateNumbers()
 {
     if (m_totals)
         m_totals();
+}
+
+Planner::GuestTotals Planner::guestTotals()
+{
+    db::Connection& cn = connection();
+    // Inside a caller's transaction the stamp is read in it; else in a read transaction of
+    // its own, so the sums and the stamp are of one state of the file.
+    const bool own = sqlite3_get_autocommit(cn.handle()) != 0;
+    try {
+        if (own)
+            cn.Execute("BEGIN");
+        const QByteArray stamp = db::changeStamp(cn);
+        if (stamp.isEmpty() || stamp != m_sumsStamp) {
+            m_sumsStamp.clear();
+            // One pass over the counts index gives them all.
+            const std::vector<db::Row> rows = cn.Rows("select sum(Number), sum(Estimated), sum(Final), sum(Notknown), "
+                                                      "sum(Arrived), sum(\"Sum\") from Guests");
+            const db::Row r = rows.empty() ? db::Row() : rows.front();
+            m_sums = {r.value(0), r.value(1), r.value(2), r.value(3), r.value(4), r.value(5)};
+            m_sumsStamp = stamp;
+        }
+        if (own)
+            cn.Execute("COMMIT");
+    } catch (const db::Error&) {
+        m_sumsStamp.clear();
+        if (own && sqlite3_get_autocommit(cn.handle()) == 0)
+            sqlite3_exec(cn.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return m_sums;
 }
 
 void Planner::release()

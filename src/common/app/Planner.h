@@ -71,6 +71,13 @@ public:
     // after they write guests or expenses.
     void UpdateNumbers();
 
+    // The sums over all guests (Null where no guest has a value), read again only when a
+    // write has touched the database file since they were read, also across reopens.
+    struct GuestTotals {
+        QVariant number, estimated, final, notknown, arrived, sum;
+    };
+    GuestTotals guestTotals();
+
     // The totals (run by UpdateNumbers), the activation of an activating reopen, and what
     // runs when a reopen's opening failed (with the failure's description).
     void setTotalsHandler(std::function<void()> handler) { m_totals = std::move(handler); }
@@ -97,6 +104,8 @@ private:
     std::shared_ptr<db::Recordset> m_rs;
     std::function<void()> m_totals, m_activate;
     std::function<void(const QString&)> m_reopenFailed;
+    QByteArray m_sumsStamp; // the file the sums were read from
+    GuestTotals m_sums;
 };
 
 } // namespace app

@@ -81,3 +81,45 @@ TEST_F(PlannerTest, AFailedOpeningIsReportedOnceAndLeavesItFailed)
     planner.close();
     EXPECT_EQ(planner.state(), app::Planner::State::Failed);
 }
+
+// The guest sums follow every committed write, from any connection and across reopens, and
+// are read inside a transaction of the caller's as well.
+TEST_F(PlannerTest, GuestTotalsFollowEveryWrite)
+{
+    addGroup(1, "a", "b");
+    planner.open();
+    app::Planner::GuestTotals t = planner.guestTotals();
+    EXPECT_TRUE(t.number.isNull());
+    EXPECT_TRUE(t.sum.isNull());
+    const struct {
+        const char* write;
+        double number, estimated, final, notknown, arrived, sum;
+    } cases[] = {
+        {"INSERT INTO Guests (Name, First, Second, \"Index\", Number, Estimated, Final, Notknown, Arrived, \"Sum\") "
+         "VALUES ('x', 'a', 'b', 1, 3, 2, 1, 1, 2, 100)",
+         3, 2, 1, 1, 2, 100},
+        {"UPDATE Guests SET Final = 4 WHERE Name = 'x'", 3, 2, 4, 1, 2, 100},
+        {"INSERT INTO Guests (Name, First, Second, \"Index\", Number, \"Sum\") VALUES ('y', 'a', 'b', 1, 2.5, 50)",
+         5.5, 2, 4, 1, 2, 150},
+        {"DELETE FROM Guests WHERE Name = 'x'", 2.5, 0, 0, 0, 0, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.write);
+        direct().Execute(c.write);
+        for (int round = 0; round < 3; ++round) {
+            if (round == 1)
+                planner.reopen();
+            if (round == 2)
+                planner.connection().Execute("BEGIN");
+            t = planner.guestTotals();
+            if (round == 2)
+                planner.connection().Execute("COMMIT");
+            EXPECT_EQ(t.number.toDouble(), c.number);
+            EXPECT_EQ(t.estimated.toDouble(), c.estimated);
+            EXPECT_EQ(t.final.toDouble(), c.final);
+            EXPECT_EQ(t.notknown.toDouble(), c.notknown);
+            EXPECT_EQ(t.arrived.toDouble(), c.arrived);
+            EXPECT_EQ(t.sum.toDouble(), c.sum);
+        }
+    }
+}
