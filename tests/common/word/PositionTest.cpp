@@ -4,6 +4,8 @@
 
 #include "common/word/Word.h"
 
+#include <tuple>
+
 namespace {
 
 const QString CR = QString(QChar(13));
@@ -182,6 +184,43 @@ TEST_F(PositionTest, TablesCountTopLevelTablesInStoryOrder)
     t2.Cell(1, 2).Range().setText("ג");
     EXPECT_EQ(doc.Tables(2).Rows(1).Cells(2).Range().Text(), "ג" + EndOfCell);
     (void)t1;
+}
+
+
+// A cell's place stays right after a change anywhere before or after it: in an earlier
+// table, in a later one, in a paragraph before both. The story's own walk reads the same
+// text at that place.
+TEST_F(PositionTest, CellsStayInPlaceAfterChangesAnywhere)
+{
+    auto r = doc.Range(0, 0);
+    r.InsertBefore("א" + CR + CR);
+    auto at1 = doc.Range(r.End() - 1);
+    auto first = doc.Tables().Add(at1, 1, 2);
+    doc.Range(doc.Content().End() - 1).InsertBefore("ב" + CR);
+    auto at2 = doc.Range(doc.Content().End() - 1);
+    auto second = doc.Tables().Add(at2, 2, 1);
+    auto expectInPlace = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (auto [t, row, col] : {std::tuple{&first, 1, 1}, {&first, 1, 2}, {&second, 1, 1}, {&second, 2, 1}}) {
+            const auto cell = t->Cell(row, col).Range();
+            EXPECT_EQ(doc.Range(cell.Start(), cell.End()).Text(), cell.Text());
+        }
+        const long s1 = first.Range().Start(), s2 = second.Range().Start();
+        EXPECT_EQ(doc.Range(s1 - 2, s1).Text(), "א" + CR);
+        EXPECT_EQ(doc.Range(s2 - 2, s2).Text(), "ב" + CR);
+    };
+    second.Cell(2, 1).Range().setText("שלוש");
+    expectInPlace("a later table's cell");
+    first.Cell(1, 2).Range().setText("ארבע\rחמש");
+    expectInPlace("an earlier table's cell, two paragraphs");
+    second.Cell(1, 1).Range().setText("שש");
+    expectInPlace("the later table again");
+    doc.Range(0, 0).InsertBefore("פתיחה" + CR);
+    expectInPlace("a paragraph before both");
+    first.Cell(1, 2).Range().setText("");
+    expectInPlace("an earlier cell emptied");
+    EXPECT_EQ(second.Cell(1, 1).Range().Text(), "שש" + EndOfCell);
+    EXPECT_EQ(second.Cell(2, 1).Range().Text(), "שלוש" + EndOfCell);
 }
 
 } // namespace
