@@ -2,6 +2,7 @@
 // same story, whatever the report.
 #include "support/AppTest.h"
 
+#include "common/Zip.h"
 #include "common/word/Word.h"
 
 #include <tuple>
@@ -221,6 +222,45 @@ TEST_F(PositionTest, CellsStayInPlaceAfterChangesAnywhere)
     expectInPlace("an earlier cell emptied");
     EXPECT_EQ(second.Cell(1, 1).Range().Text(), "שש" + EndOfCell);
     EXPECT_EQ(second.Cell(2, 1).Range().Text(), "שלוש" + EndOfCell);
+}
+
+// Filling a cell in one go leaves the document as its range's steps do, text with marks,
+// tabs and no text at all included.
+TEST_F(PositionTest, AFilledCellIsTheSameAsOneSetThroughItsRange)
+{
+    struct Case {
+        QString text;
+        long colour;
+        bool bold;
+    } cases[] = {
+        {"משפחת כהן", word::wdColorBlack, false},
+        {"שורה" + CR + "שנייה\tועוד", word::wdColorRed, true},
+        {"", word::wdColorBlue, false},
+        {QString("א") + QChar(7) + "\r\nב", word::wdColorAutomatic, true},
+    };
+    word::Application other{"test"};
+    word::Document byRange = other.Documents().Add();
+    auto at1 = doc.Range(0);
+    auto filled = doc.Tables().Add(at1, 1, 4);
+    auto at2 = byRange.Range(0);
+    auto stepped = byRange.Tables().Add(at2, 1, 4);
+    auto marker = doc.Range(doc.Content().End() - 1), otherMarker = byRange.Range(byRange.Content().End() - 1);
+    for (int c = 1; c <= 4; ++c) {
+        const Case& k = cases[c - 1];
+        filled.Cell(1, c).fill(k.text, k.colour, k.bold);
+        auto r = stepped.Cell(1, c).Range();
+        r.setText(k.text);
+        r.Font().setColor(k.colour);
+        if (k.bold)
+            r.Font().setBold(true);
+    }
+    EXPECT_EQ(doc.Content().Text(), byRange.Content().Text());
+    EXPECT_EQ(marker.Start(), otherMarker.Start());
+    EXPECT_EQ(marker.End(), otherMarker.End());
+    const auto xml = common::zip::unzipEntry(doc.toDocx(), "word/document.xml");
+    ASSERT_TRUE(xml.has_value());
+    EXPECT_EQ(xml, common::zip::unzipEntry(byRange.toDocx(), "word/document.xml"));
+    EXPECT_THROW(filled.Cell(1, 1).fill("x", -2), word::Error);
 }
 
 } // namespace
