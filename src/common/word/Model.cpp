@@ -84,15 +84,23 @@ long TableData::rowOffset(int row) const
 std::vector<QString> splitParagraphs(const QString& text)
 {
     std::vector<QString> parts(1);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QChar(13) || c == QChar(10)) {
-            if (c == QChar(13) && i + 1 < text.size() && text[i + 1] == QChar(10))
-                ++i;
-            parts.emplace_back();
-        } else if (c != QChar(7)) {
-            parts.back() += c;
-        }
+    // Spans between marks are taken whole: most texts are one paragraph with no mark.
+    qsizetype from = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i <= n; ++i) {
+        const char16_t c = i < n ? text[i].unicode() : 13;
+        if (c != 13 && c != 10 && c != 7)
+            continue;
+        if (from == 0 && i == n)
+            parts.back() = text;
+        else
+            parts.back() += QStringView(text).sliced(from, i - from);
+        from = i + 1;
+        if (i == n || c == 7)
+            continue;
+        if (c == 13 && i + 1 < n && text[i + 1] == QChar(10))
+            from = ++i + 1;
+        parts.emplace_back();
     }
     return parts;
 }

@@ -135,6 +135,24 @@ Range Cell::Range() const
     return word::Range(r);
 }
 
+void Cell::fill(const QString& text, long colour, bool bold) const
+{
+    auto& d = need(m_doc);
+    d.setCellText(m_table, m_row, m_column, text);
+    if (colour != wdColorAutomatic && (colour < 0 || colour > 0xFFFFFF))
+        throw Error("ערך הצבע אינו חוקי");
+    auto f = [&](CharFormat& c) {
+        c.color = colour;
+        if (bold)
+            c.bold = true;
+    };
+    for (auto& p : d.cell(m_table, m_row, m_column).paragraphs) {
+        for (auto& r : p.runs)
+            f(r.format);
+        f(p.mark);
+    }
+}
+
 void Borders::setEnable(bool on)
 {
     auto& d = need(m_doc);

@@ -138,6 +138,9 @@ private:
 class Cell {
 public:
     word::Range Range() const;
+    // What Range().setText, Font().setColor and (when bold) Font().setBold do in turn,
+    // without making a live range: a report fills thousands of cells.
+    void fill(const QString& text, long wordColour, bool bold = false) const;
 
 private:
     friend class Table;

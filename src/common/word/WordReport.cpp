@@ -67,13 +67,8 @@ void ReportTable::header(const QStringList& titles)
 
 void ReportTable::body(int row, const std::function<QString(int col)>& cell, bool bold)
 {
-    for (int c = 1; c <= m_columns; ++c) {
-        Range r = m_table.Cell(row, c).Range();
-        r.setText(cell ? cell(c) : QString());
-        r.Font().setColor(wdColorBlack);
-        if (bold)
-            r.Font().setBold(true);
-    }
+    for (int c = 1; c <= m_columns; ++c)
+        m_table.Cell(row, c).fill(cell ? cell(c) : QString(), wdColorBlack, bold);
 }
 
 void ReportTable::summary(int row, const std::function<QString(int col)>& summary)
@@ -102,11 +97,10 @@ void addBlock(WordReport& report, const ReportBlock& block)
     t.header(block.columns);
     for (int r = 1; r <= block.rows; ++r) {
         for (int c = 1; c <= columns; ++c) {
-            Range cell = t.table().Cell(r + 1, c).Range();
-            cell.setText(block.cell ? block.cell(r, c) : QString());
-            cell.Font().setColor(wdColorBlack);
+            const Cell cell = t.table().Cell(r + 1, c);
+            cell.fill(block.cell ? block.cell(r, c) : QString(), wdColorBlack);
             if (block.bold && block.bold(r, c))
-                cell.Font().setBold(true);
+                cell.Range().Font().setBold(true);
         }
     }
     if (block.summary)

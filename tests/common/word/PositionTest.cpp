@@ -2,7 +2,10 @@
 // same story, whatever the report.
 #include "support/AppTest.h"
 
+#include "common/Zip.h"
 #include "common/word/Word.h"
+
+#include <tuple>
 
 namespace {
 
@@ -182,6 +185,82 @@ TEST_F(PositionTest, TablesCountTopLevelTablesInStoryOrder)
     t2.Cell(1, 2).Range().setText("ג");
     EXPECT_EQ(doc.Tables(2).Rows(1).Cells(2).Range().Text(), "ג" + EndOfCell);
     (void)t1;
+}
+
+
+// A cell's place stays right after a change anywhere before or after it: in an earlier
+// table, in a later one, in a paragraph before both. The story's own walk reads the same
+// text at that place.
+TEST_F(PositionTest, CellsStayInPlaceAfterChangesAnywhere)
+{
+    auto r = doc.Range(0, 0);
+    r.InsertBefore("א" + CR + CR);
+    auto at1 = doc.Range(r.End() - 1);
+    auto first = doc.Tables().Add(at1, 1, 2);
+    doc.Range(doc.Content().End() - 1).InsertBefore("ב" + CR);
+    auto at2 = doc.Range(doc.Content().End() - 1);
+    auto second = doc.Tables().Add(at2, 2, 1);
+    auto expectInPlace = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (auto [t, row, col] : {std::tuple{&first, 1, 1}, {&first, 1, 2}, {&second, 1, 1}, {&second, 2, 1}}) {
+            const auto cell = t->Cell(row, col).Range();
+            EXPECT_EQ(doc.Range(cell.Start(), cell.End()).Text(), cell.Text());
+        }
+        const long s1 = first.Range().Start(), s2 = second.Range().Start();
+        EXPECT_EQ(doc.Range(s1 - 2, s1).Text(), "א" + CR);
+        EXPECT_EQ(doc.Range(s2 - 2, s2).Text(), "ב" + CR);
+    };
+    second.Cell(2, 1).Range().setText("שלוש");
+    expectInPlace("a later table's cell");
+    first.Cell(1, 2).Range().setText("ארבע\rחמש");
+    expectInPlace("an earlier table's cell, two paragraphs");
+    second.Cell(1, 1).Range().setText("שש");
+    expectInPlace("the later table again");
+    doc.Range(0, 0).InsertBefore("פתיחה" + CR);
+    expectInPlace("a paragraph before both");
+    first.Cell(1, 2).Range().setText("");
+    expectInPlace("an earlier cell emptied");
+    EXPECT_EQ(second.Cell(1, 1).Range().Text(), "שש" + EndOfCell);
+    EXPECT_EQ(second.Cell(2, 1).Range().Text(), "שלוש" + EndOfCell);
+}
+
+// Filling a cell in one go leaves the document as its range's steps do, text with marks,
+// tabs and no text at all included.
+TEST_F(PositionTest, AFilledCellIsTheSameAsOneSetThroughItsRange)
+{
+    struct Case {
+        QString text;
+        long colour;
+        bool bold;
+    } cases[] = {
+        {"משפחת כהן", word::wdColorBlack, false},
+        {"שורה" + CR + "שנייה\tועוד", word::wdColorRed, true},
+        {"", word::wdColorBlue, false},
+        {QString("א") + QChar(7) + "\r\nב", word::wdColorAutomatic, true},
+    };
+    word::Application other{"test"};
+    word::Document byRange = other.Documents().Add();
+    auto at1 = doc.Range(0);
+    auto filled = doc.Tables().Add(at1, 1, 4);
+    auto at2 = byRange.Range(0);
+    auto stepped = byRange.Tables().Add(at2, 1, 4);
+    auto marker = doc.Range(doc.Content().End() - 1), otherMarker = byRange.Range(byRange.Content().End() - 1);
+    for (int c = 1; c <= 4; ++c) {
+        const Case& k = cases[c - 1];
+        filled.Cell(1, c).fill(k.text, k.colour, k.bold);
+        auto r = stepped.Cell(1, c).Range();
+        r.setText(k.text);
+        r.Font().setColor(k.colour);
+        if (k.bold)
+            r.Font().setBold(true);
+    }
+    EXPECT_EQ(doc.Content().Text(), byRange.Content().Text());
+    EXPECT_EQ(marker.Start(), otherMarker.Start());
+    EXPECT_EQ(marker.End(), otherMarker.End());
+    const auto xml = common::zip::unzipEntry(doc.toDocx(), "word/document.xml");
+    ASSERT_TRUE(xml.has_value());
+    EXPECT_EQ(xml, common::zip::unzipEntry(byRange.toDocx(), "word/document.xml"));
+    EXPECT_THROW(filled.Cell(1, 1).fill("x", -2), word::Error);
 }
 
 } // namespace
