@@ -62,3 +62,27 @@ TEST_F(RegistryTest, TheStoreIsWrittenOnlyWhenItsContentChanges)
     EXPECT_TRUE(QFile::exists(Reg::filePath()));
     os::setWriteFaultHook({});
 }
+
+// A store file past 16 MiB (sparse here) is read no further than the cap, taken as empty and
+// written whole again at the next key close.
+TEST_F(RegistryTest, AStoreFileTooLargeIsTakenAsEmptyAndRewritten)
+{
+    QDir().mkpath(QFileInfo(Reg::filePath()).absolutePath());
+    QFile f(Reg::filePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[HKEY_LOCAL_MACHINE\\\\SOFTWARE\\\\Old]\nV=sz:old\n\n");
+    ASSERT_TRUE(f.resize(16 * 1024 * 1024 + 1));
+    f.close();
+
+    auto& reg = Reg::instance();
+    reg.reload();
+    EXPECT_FALSE(reg.readValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\Old", "V"));
+    const auto key = reg.CreateKey("HKEY_LOCAL_MACHINE", "SOFTWARE\\New");
+    ASSERT_NE(key, 0);
+    EXPECT_TRUE(reg.SetValue(key, "V", Reg::Type::String, "new"));
+    EXPECT_TRUE(reg.CloseKey(key));
+    EXPECT_LT(QFileInfo(Reg::filePath()).size(), 1024);
+    reg.reload();
+    EXPECT_EQ(reg.readValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\New", "V")->toString(), "new");
+    EXPECT_FALSE(reg.readValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\Old", "V"));
+}

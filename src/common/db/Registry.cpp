@@ -67,7 +67,14 @@ void RegistryStore::load()
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    m_onDisk = f.readAll();
+    // The store holds a data source's few keys: a file past the cap is not ours to read, and is
+    // taken as an empty store, written whole again when a key is next closed.
+    constexpr qint64 kMaxStoreFile = 16 * 1024 * 1024;
+    m_onDisk = f.read(kMaxStoreFile + 1);
+    if (m_onDisk.size() > kMaxStoreFile) {
+        m_onDisk.clear();
+        return;
+    }
     Section* current = nullptr;
     for (const QByteArray& raw : m_onDisk.split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();

@@ -22,6 +22,8 @@ namespace {
 // memory and time.
 constexpr qint64 kMaxDocumentXml = 32 * 1024 * 1024;
 constexpr int kMaxCells = 100000;
+// A Word file the import chooses is read whole; past this it is refused before any reading.
+constexpr qint64 kMaxDocumentFile = 64 * 1024 * 1024;
 constexpr int kMaxParagraphs = 400000;
 struct Budget {
     int cells = 0;
@@ -216,6 +218,21 @@ namespace {
 
 int conversionLimitMs = 180000;
 
+[[noreturn]] void refuseTooLarge(const QString& path)
+{
+    throw Error("הקובץ גדול מדי לקריאה כמסמך Word: " + common::ltrRun(path));
+}
+
+// At most one byte past the limit is read, so a file that grew after it was measured is
+// still refused without taking its memory.
+QByteArray readCapped(QFile& f, const QString& path)
+{
+    QByteArray bytes = f.read(kMaxDocumentFile + 1);
+    if (bytes.size() > kMaxDocumentFile)
+        refuseTooLarge(path);
+    return bytes;
+}
+
 // Converts an old .doc through LibreOffice. The event loop runs while it works, so the
 // windows stay painted; the program takes no input meanwhile.
 QByteArray convertDoc(const QString& path)
@@ -233,8 +250,14 @@ QByteArray convertDoc(const QString& path)
     QDir(tmp.path()).mkpath("in");
     QDir(tmp.path()).mkpath("out");
     const QString source = tmp.filePath("in/source.doc");
-    if (!QFile::copy(path, source))
-        throw Error("לא ניתן לקרוא את הקובץ: " + common::ltrRun(path));
+    {
+        QFile in(path);
+        QFile copy(source);
+        if (!in.open(QIODevice::ReadOnly))
+            throw Error("לא ניתן לקרוא את הקובץ: " + common::ltrRun(path));
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(readCapped(in, path)) < 0 || !copy.flush())
+            throw Error("לא ניתן להעתיק את הקובץ להמרה: " + common::ltrRun(path));
+    }
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(soffice, {"--headless", "--norestore", "--nolockcheck",
@@ -248,7 +271,7 @@ QByteArray convertDoc(const QString& path)
     QFile out(tmp.filePath("out/source.docx"));
     if (p.exitStatus() != QProcess::NormalExit || !out.open(QIODevice::ReadOnly))
         throw Error("המרת המסמך נכשלה: " + QString::fromLocal8Bit(p.readAll()).trimmed());
-    return out.readAll();
+    return readCapped(out, path);
 }
 
 } // namespace
@@ -267,12 +290,14 @@ std::shared_ptr<DocumentData> openDocument(const QString& path)
         throw Error("הקובץ לא נמצא: " + common::ltrRun(path));
     if (!fi.isFile())
         throw Error("הנתיב אינו קובץ: " + common::ltrRun(path));
+    if (fi.size() > kMaxDocumentFile)
+        refuseTooLarge(path);
     QFile f(fi.absoluteFilePath());
     if (!f.open(QIODevice::ReadOnly))
         throw Error("לא ניתן לפתוח את הקובץ: " + f.errorString());
     const QByteArray head = f.peek(8);
     if (common::zip::looksLikeZip(head))
-        return readDocx(f.readAll());
+        return readDocx(readCapped(f, path));
     f.close();
     if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") || fi.suffix().compare("doc", Qt::CaseInsensitive) == 0)
         return readDocx(convertDoc(fi.absoluteFilePath()));

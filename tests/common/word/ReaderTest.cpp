@@ -204,6 +204,36 @@ TEST_F(ReaderTest, OldDocWithoutLibreOfficeAsksForDocx)
     qputenv("PATH", path);
 }
 
+// A Word file past 64 MiB is refused by its size, before any of it is read or copied; the
+// files are sparse, so they take no disk.
+TEST_F(ReaderTest, AFileTooLargeToReadIsRefusedByItsSize)
+{
+    struct Case {
+        QString name;
+        QByteArray head;
+    };
+    const Case cases[] = {
+        {"big.docx", QByteArray("PK\x03\x04", 4)},
+        {"big.doc", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)},
+    };
+    for (const auto& c : cases) {
+        const QString file = path(c.name);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.head);
+        ASSERT_TRUE(f.resize(64 * 1024 * 1024 + 1));
+        f.close();
+        word::Application app;
+        try {
+            app.Documents().Open(file);
+            ADD_FAILURE() << file.toStdString() << " opened";
+        } catch (const word::Error& e) {
+            EXPECT_TRUE(e.description().contains("גדול מדי")) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(c.name)) << e.description().toStdString();
+        }
+    }
+}
+
 } // namespace
 
 // A small file may unpack to gigabytes or hold millions of cells: refused, with a reason.
