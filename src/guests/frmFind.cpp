@@ -131,9 +131,23 @@ void NameSearchDialog::cmdNext_Click()
 void NameSearchDialog::position()
 {
     db::Recordset& rs = m_served.planner.guests();
-    m_served.screen.UpdateForm();
     ui::DataGrid* grid = m_served.grid;
-    grid->dataControl()->Refresh();
+    ui::DataControl* control = grid->dataControl();
+    // Shows the current row and refreshes the grid. When the show has just read the group
+    // itself (its index change), nothing can have been written since: the same read again
+    // is left out, and the grid stands on its first row as after a refresh.
+    auto showAndRefresh = [&] {
+        bool refreshed = false;
+        const QMetaObject::Connection watch =
+            connect(control, &ui::DataControl::refreshed, this, [&refreshed] { refreshed = true; });
+        m_served.screen.UpdateForm();
+        disconnect(watch);
+        if (refreshed)
+            grid->setRow(1);
+        else
+            control->Refresh();
+    };
+    showAndRefresh();
     const QVariant index = rsFind->field("Index");
     const QString name = rsFind->text("Name");
     guests::findInGroup(rs, index, name);
@@ -143,9 +157,8 @@ void NameSearchDialog::position()
         warn(QStringLiteral("השם לא נמצא"));
         return;
     }
-    m_served.screen.UpdateForm();
-    grid->dataControl()->Refresh();
-    grid->setRow(grid->dataControl()->rowOf("Name", name));
+    showAndRefresh();
+    grid->setRow(control->rowOf("Name", name));
 }
 
 frmFind::frmFind(const Served& served, QWidget* parent) : NameSearchDialog(served, parent) { setObjectName("frmFind"); }

@@ -5,7 +5,10 @@
 #include "common/db/Registry.h"
 #include "common/os/DataFolder.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace app {
 
@@ -54,6 +57,17 @@ bool Planner::createAccessDSN(const QString& szDriverName, const QString& szWant
     return true;
 }
 
+namespace {
+// The file at a path, as the file system names it; empty when there is none.
+QByteArray fileIdentity(const QString& path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return QByteArray::number((long long)st.st_dev) + '/' + QByteArray::number((long long)st.st_ino);
+}
+} // namespace
+
 void Planner::open()
 {
     close();
@@ -61,7 +75,12 @@ void Planner::open()
 
     auto connection = std::make_shared<db::Connection>();
     connection->Open("DSN=Vazaroz", "", "");
+    m_fileId = fileIdentity(connection->path());
+    start(std::move(connection));
+}
 
+void Planner::start(db::ConnectionPtr connection)
+{
     auto cursor = std::make_shared<db::Recordset>();
     cursor->cursorType = db::adOpenKeyset;
     cursor->lockType = db::adLockOptimistic;
@@ -75,6 +94,36 @@ void Planner::open()
     m_failure.clear();
     UpdateNumbers();
     dRate = 0;
+}
+
+bool Planner::connectionKeepable() const
+{
+    // Only the very file the data source names, with no transaction left open on it.
+    return m_state == State::Open && m_cn && m_cn->isOpen() && sqlite3_get_autocommit(m_cn->handle()) != 0
+           && !m_fileId.isEmpty() && m_cn->path() == databasePath() && fileIdentity(databasePath()) == m_fileId;
+}
+
+void Planner::reopenKeepingConnection()
+{
+    // The connection and its page cache stay; the cursor is new, as is everything else a
+    // reopen gives: the data source written again, the first row, the totals, no rate.
+    db::ConnectionPtr kept = m_cn;
+    if (m_rs)
+        m_rs->Close();
+    m_rs.reset();
+    m_cn.reset();
+    m_state = State::Closed;
+    try {
+        createAccessDSN("Microsoft Access Driver (*.mdb)", "Vazaroz", databasePath());
+        start(kept);
+    } catch (const db::Error&) {
+        release();
+        if (m_cn != kept)
+            kept->Close();
+        if (m_state == State::Open)
+            m_state = State::Closed;
+        throw;
+    }
 }
 
 void Planner::UpdateNumbers()
@@ -132,7 +181,10 @@ void Planner::close()
 
 QString Planner::reopen(ReopenCopy copy, const std::function<QString()>& customCopy, bool activate)
 {
-    close();
+    // A reopen that copies no file keeps the connection to the same file.
+    const bool keep = copy == ReopenCopy::None && connectionKeepable();
+    if (!keep)
+        close();
 
     QString error;
     switch (copy) {
@@ -150,7 +202,10 @@ QString Planner::reopen(ReopenCopy copy, const std::function<QString()>& customC
         break;
     }
     try {
-        open();
+        if (keep)
+            reopenKeepingConnection();
+        else
+            open();
     } catch (const db::Error& e) {
         const bool first = m_state != State::Failed;
         m_state = State::Failed;

@@ -48,7 +48,9 @@ public:
     // Closes and releases the cursor, then the connection. A Failed planner stays Failed.
     void close();
 
-    // The close, copy and open protocol. Returns the copy's error description (empty when
+    // The close, copy and open protocol. Without a copy, the connection to the same file
+    // is kept with its cache, and the cursor and all else an opening gives are new.
+    // Returns the copy's error description (empty when
     // it worked or there was none); the database is opened again either way, and with
     // activate the activation handler runs after the opening. When the opening fails the
     // planner becomes Failed, the reopen-failed handler is called with the description,
@@ -97,6 +99,10 @@ public:
 
 private:
     void release();
+    // The new shared cursor over this connection, and the rest of an opening.
+    void start(db::ConnectionPtr connection);
+    bool connectionKeepable() const;
+    void reopenKeepingConnection();
 
     State m_state = State::Closed;
     QString m_failure;
@@ -104,6 +110,7 @@ private:
     std::shared_ptr<db::Recordset> m_rs;
     std::function<void()> m_totals, m_activate;
     std::function<void(const QString&)> m_reopenFailed;
+    QByteArray m_fileId;    // the file the connection opened
     QByteArray m_sumsStamp; // the file the sums were read from
     GuestTotals m_sums;
 };

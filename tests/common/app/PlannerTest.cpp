@@ -123,3 +123,49 @@ TEST_F(PlannerTest, GuestTotalsFollowEveryWrite)
         }
     }
 }
+
+// A reopen without a copy keeps the connection to the same file and gives all else an
+// opening gives; a file replaced meanwhile, or a reopen with a copy, gets a new connection.
+TEST_F(PlannerTest, AReopenWithoutACopyKeepsTheConnectionToTheSameFile)
+{
+    addGuest("Bea", 1, "a", "b", 1);
+    planner.open();
+    int totals = 0;
+    planner.setTotalsHandler([&] { ++totals; });
+    const db::ConnectionPtr first = planner.sharedConnection();
+    const std::shared_ptr<db::Recordset> firstCursor = planner.sharedGuests();
+    planner.guests().MoveLast();
+    planner.dRate = 4;
+    direct().Execute("INSERT INTO Guests (Name, First, Second, \"Index\", Number) VALUES ('Abe', 'a', 'b', 1, 2)");
+
+    EXPECT_EQ(planner.reopen(), "");
+    EXPECT_EQ(planner.sharedConnection(), first);
+    EXPECT_NE(planner.sharedGuests(), firstCursor);
+    EXPECT_FALSE(firstCursor->isOpen());
+    EXPECT_EQ(planner.guests().RecordCount(), 2);
+    EXPECT_EQ(planner.guests().text("Name"), "Abe"); // on the first row
+    EXPECT_EQ(totals, 1);
+    EXPECT_EQ(planner.dRate, 0);
+
+    // The file replaced under the same name: the connection follows the name.
+    const QString live = dataFile("Vazaroz.mdb");
+    ASSERT_TRUE(QFile::copy(live, live + ".new"));
+    {
+        db::Connection other;
+        other.OpenFile(live + ".new");
+        other.Execute("DELETE FROM Guests WHERE Name = 'Abe'");
+    }
+    ASSERT_TRUE(QFile::remove(live));
+    ASSERT_TRUE(QFile::rename(live + ".new", live));
+    EXPECT_EQ(planner.reopen(), "");
+    EXPECT_NE(planner.sharedConnection(), first);
+    EXPECT_FALSE(first->isOpen());
+    EXPECT_EQ(planner.guests().RecordCount(), 1);
+    EXPECT_EQ(planner.guests().text("Name"), "Bea");
+
+    // A copy always opens anew.
+    const db::ConnectionPtr second = planner.sharedConnection();
+    EXPECT_EQ(planner.reopen(app::ReopenCopy::Custom, [] { return QString(); }), "");
+    EXPECT_NE(planner.sharedConnection(), second);
+    EXPECT_EQ(totals, 3);
+}
