@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
+#include "support/Fixtures.h"
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -175,6 +176,53 @@ void SkipImported(benchmark::State& state)
     }
 }
 BENCHMARK(SkipImported)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A Word table of N rows of twelve cells opened by the import's Word reader, and every
+// mapped cell of its last row loaded.
+void OpenDocx(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    QTemporaryDir dir;
+    QString xml = "<w:tbl><w:tblPr><w:bidiVisual/></w:tblPr>";
+    for (int r = 1; r <= rows; ++r) {
+        xml += "<w:tr>";
+        for (int c = 1; c <= 12; ++c)
+            xml += QString("<w:tc><w:p><w:r><w:t>תא %1 %2</w:t></w:r></w:p></w:tc>").arg(r).arg(c);
+        xml += "</w:tr>";
+    }
+    xml += "</w:tbl><w:p/>";
+    const QString path = dir.filePath("guests.docx");
+    fixtures::writeDocx(path, xml);
+    for (auto _ : state) {
+        auto reader = copysource::makeWordReader();
+        reader->open(path, {});
+        for (int c = 1; c <= 12; ++c)
+            benchmark::DoNotOptimize(reader->value(reader->count(), QString::number(c)));
+    }
+}
+BENCHMARK(OpenDocx)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One record of twelve cells loaded from the last row of an opened table.
+void LoadDocxRow(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    QTemporaryDir dir;
+    QString xml = "<w:tbl>";
+    for (int r = 1; r <= rows; ++r) {
+        xml += "<w:tr>";
+        for (int c = 1; c <= 12; ++c)
+            xml += QString("<w:tc><w:p><w:r><w:t>תא %1 %2</w:t></w:r></w:p></w:tc>").arg(r).arg(c);
+        xml += "</w:tr>";
+    }
+    const QString path = dir.filePath("guests.docx");
+    fixtures::writeDocx(path, xml + "</w:tbl><w:p/>");
+    auto reader = copysource::makeWordReader();
+    reader->open(path, {});
+    for (auto _ : state)
+        for (int c = 1; c <= 12; ++c)
+            benchmark::DoNotOptimize(reader->value(rows, QString::number(c)));
+}
+BENCHMARK(LoadDocxRow)->Arg(2000)->Arg(5000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

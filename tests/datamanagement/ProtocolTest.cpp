@@ -470,3 +470,22 @@ TEST_F(ImportTest, HelpShowsTheImportHelp)
     });
     drive::click(screen->cmdHelp);
 }
+
+// A reopen that cannot open the database at the unload: its description, then the one end
+// routine of the program.
+TEST_F(ImportTest, AFailedReopenOnLeavingTakesTheEndRoutine)
+{
+    openCopy();
+    agree();
+    direct().Close();
+    ASSERT_TRUE(QFile::rename(dataFile("Vazaroz.mdb"), dataFile("gone.mdb")));
+    drive::click(screen->cmdReturn);
+    const QStringList shown = prompt.takeTexts();
+    ASSERT_EQ(shown.size(), 1) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown[0].contains("Vazaroz.mdb")) << shown[0].toStdString();
+    EXPECT_EQ(frmVazaroz::instance()->planner().state(), app::Planner::State::Failed);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(programEnds, 1);
+    const QStringList routine = prompt.takeTexts(); // the end routine's own warning
+    EXPECT_EQ(routine.size(), 1) << routine.join(" | ").toStdString();
+}

@@ -269,7 +269,8 @@ Sheet openWorkbook(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         fail(Error::Kind::Unreadable);
-    const QByteArray bytes = f.read(kMaxFileBytes + 1);
+    // Asks for no more than the file holds: a read of the cap would reserve it whole.
+    const QByteArray bytes = f.read(std::min<qint64>(info.size(), kMaxFileBytes) + 1);
     if (f.error() != QFileDevice::NoError)
         fail(Error::Kind::Unreadable);
     return readWorkbook(bytes);
