@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +25,8 @@ const char* const R = "http://schemas.openxmlformats.org/officeDocument/2006/rel
 // Page geometry in twips: A4 with Word's classic margins.
 constexpr int pageShort = 11906, pageLong = 16838;
 constexpr int marginTop = 1440, marginSide = 1800;
+// Below this many cells (and paragraphs) a story is written by one thread.
+constexpr size_t kCellsWrittenAlone = 4000;
 // A DL envelope (110 x 220 mm), printed across.
 constexpr int envelopeWidth = 12474, envelopeHeight = 6237;
 
@@ -87,6 +91,7 @@ public:
         m_out.append(digits, n);
         m_out += '"';
     }
+    void reserve(size_t more) { m_out.reserve(m_out.size() + more); }
     // Markup made by another XmlOut, balanced, as the next content.
     void writeRaw(const std::string& fragment)
     {
@@ -603,7 +608,21 @@ public:
         x.writeEndElement();
     }
 
-    void document(const DocumentData& d)
+    // The story's blocks [from, to): balanced markup.
+    void blocks(const DocumentData& d, size_t from, size_t to, int textWidth)
+    {
+        for (size_t i = from; i < to; ++i) {
+            const auto& b = d.blocks[i];
+            if (b.isTable)
+                table(*d.tables[size_t(b.table)], textWidth);
+            else
+                paragraph(b.paragraph);
+        }
+    }
+
+    // A long story is written in runs of blocks side by side, each by a writer of its own,
+    // and laid end to end: the same bytes as one writer's.
+    void document(const DocumentData& d, unsigned threads)
     {
         x.writeStartDocument();
         x.writeStartElement("w:document");
@@ -616,11 +635,54 @@ public:
         const int width = landscape ? pageLong : pageShort;
         const int height = landscape ? pageShort : pageLong;
         const int textWidth = width - 2 * marginSide;
-        for (const auto& b : d.blocks) {
+        std::vector<size_t> weight(d.blocks.size(), 1);
+        size_t total = 0;
+        for (size_t i = 0; i < d.blocks.size(); ++i) {
+            const auto& b = d.blocks[i];
             if (b.isTable)
-                table(*d.tables[size_t(b.table)], textWidth);
-            else
-                paragraph(b.paragraph);
+                for (const auto& r : d.tables[size_t(b.table)]->rows)
+                    weight[i] += r.cells.size();
+            total += weight[i];
+        }
+        if (threads <= 1 || total < kCellsWrittenAlone) {
+            blocks(d, 0, d.blocks.size(), textWidth);
+        } else {
+            // Cut where the running weight passes each share.
+            std::vector<size_t> cuts{0};
+            size_t running = 0;
+            for (size_t i = 0; i + 1 < d.blocks.size(); ++i) {
+                running += weight[i];
+                if (running * threads >= total * cuts.size())
+                    cuts.push_back(i + 1);
+            }
+            cuts.push_back(d.blocks.size());
+            const size_t parts = cuts.size() - 1;
+            std::vector<std::string> text(parts);
+            std::vector<std::exception_ptr> failed(parts);
+            auto write = [&](size_t g) {
+                try {
+                    text[g].reserve(weight.size() + (total / parts) * 320);
+                    Writer w(&text[g]);
+                    w.blocks(d, cuts[g], cuts[g + 1], textWidth);
+                } catch (...) {
+                    failed[g] = std::current_exception();
+                }
+            };
+            std::vector<std::thread> helpers;
+            for (size_t g = 1; g < parts; ++g)
+                helpers.emplace_back(write, g);
+            write(0);
+            for (auto& h : helpers)
+                h.join();
+            for (const auto& f : failed)
+                if (f)
+                    std::rethrow_exception(f);
+            size_t size = 0;
+            for (const auto& t : text)
+                size += t.size();
+            x.reserve(size + 4096);
+            for (const auto& t : text)
+                x.writeRaw(t);
         }
         sectionProperties(width, height, landscape, marginTop, marginSide);
         x.writeEndElement(); // body
@@ -715,8 +777,10 @@ const char* const fontTable =
 } // namespace
 
 namespace {
-std::string documentText(const DocumentData& d)
+std::string documentText(const DocumentData& d, unsigned threads = 0)
 {
+    if (threads == 0)
+        threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     std::string out;
     // About what a cell's markup takes, so the text is seldom moved while it grows.
     size_t cells = 0;
@@ -724,14 +788,14 @@ std::string documentText(const DocumentData& d)
         for (const auto& r : t->rows)
             cells += r.cells.size();
     out.reserve((1 << 16) + cells * 320);
-    Writer(&out).document(d);
+    Writer(&out).document(d, threads);
     return out;
 }
 } // namespace
 
-QByteArray documentXml(const DocumentData& d)
+QByteArray documentXml(const DocumentData& d, unsigned threads)
 {
-    const std::string out = documentText(d);
+    const std::string out = documentText(d, threads);
     return QByteArray(out.data(), qsizetype(out.size()));
 }
 

@@ -152,7 +152,8 @@ private:
 std::vector<QString> splitParagraphs(const QString& text);
 
 QByteArray writeDocx(const DocumentData& doc);
-QByteArray documentXml(const DocumentData& doc);
+// threads: how many may write a long story side by side (0: as many as fit the machine).
+QByteArray documentXml(const DocumentData& doc, unsigned threads = 0);
 std::shared_ptr<DocumentData> readDocx(const QByteArray& bytes);
 std::shared_ptr<DocumentData> openDocument(const QString& path);
 // The time an old .doc's conversion may take (3 minutes); returns the limit it replaces.

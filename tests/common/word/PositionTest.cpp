@@ -3,6 +3,7 @@
 #include "support/AppTest.h"
 
 #include "common/Zip.h"
+#include "common/word/Model.h"
 #include "common/word/Word.h"
 
 #include <tuple>
@@ -261,6 +262,29 @@ TEST_F(PositionTest, AFilledCellIsTheSameAsOneSetThroughItsRange)
     ASSERT_TRUE(xml.has_value());
     EXPECT_EQ(xml, common::zip::unzipEntry(byRange.toDocx(), "word/document.xml"));
     EXPECT_THROW(filled.Cell(1, 1).fill("x", -2), word::Error);
+}
+
+// A long story written side by side by several writers is the same markup as one
+// writer's, whatever the share of each.
+TEST(DocumentMarkup, WrittenSideBySideIsTheSameAsWrittenAlone)
+{
+    auto d = std::make_shared<word::detail::DocumentData>();
+    for (int t = 0; t < 9; ++t) {
+        auto end = d->makeRange(d->length() - 1, d->length() - 1);
+        d->insertText(end->start, "קבוצה " + QString::number(t) + CR + CR, end.get());
+        auto at = d->makeRange(d->length() - 1, d->length() - 1);
+        const int rows = 40 + 130 * (t % 3);
+        d->addTable(*at, rows, 5);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < 5; ++c)
+                d->setCellText(int(d->tables.size()) - 1, r, c, QString("תא %1/%2\t<&>").arg(r).arg(c));
+        d->tables.back()->borders = t % 2 == 0;
+        d->tables.back()->autofit.insert(5);
+    }
+    const QByteArray alone = word::detail::documentXml(*d, 1);
+    EXPECT_GT(alone.size(), 1000000);
+    for (unsigned threads : {2u, 3u, 8u, 64u})
+        EXPECT_EQ(word::detail::documentXml(*d, threads), alone) << threads;
 }
 
 } // namespace
