@@ -248,16 +248,9 @@ bool frmExpenses::eventFilter(QObject* watched, QEvent* event)
     return ui::WorkScreen::eventFilter(watched, event);
 }
 
-void frmExpenses::openCursor()
-{
-    auto fresh = std::make_unique<db::Recordset>();
-    fresh->Open(kOffers, m_planner.sharedConnection(), db::adOpenKeyset, db::adLockOptimistic);
-    if (rs)
-        rs->Close();
-    rs = std::move(fresh);
-}
+void frmExpenses::openCursor() { preparations::openCursor(rs, kOffers, m_planner.sharedConnection()); }
 
-bool frmExpenses::hasRow() const { return rs && rs->isOpen() && !rs->BOF() && !rs->EOF_(); }
+bool frmExpenses::hasRow() const { return preparations::hasRow(rs); }
 
 void frmExpenses::Form_Load()
 {
@@ -463,7 +456,7 @@ void frmExpenses::cmdAdd_Click()
         return warn(QStringLiteral("חובה להכניס שם"));
     if (cmbType->currentText().isEmpty())
         return warn(QStringLiteral("חובה להגדיר סוג שירות"));
-    if (rs->RecordCount() > 0) {
+    if (preparations::ensureCursor(rs, kOffers, m_planner.sharedConnection()).RecordCount() > 0) {
         const qint64 back = rs->Bookmark();
         rs->MoveFirst();
         if (rs->Find("Name", txtName->text())) {
@@ -698,19 +691,7 @@ void frmExpenses::cmdMeeting_Click()
 void frmExpenses::receiveMeeting(const QString& name, const QString& phone1, const QString& phone2,
                                  const QString& type)
 {
-    if (rs && rs->RecordCount() > 0) {
-        rs->MoveFirst();
-        if (rs->Find("Name", name)) {
-            UpdateForm();
-            return;
-        }
-    }
-    cmdClear_Click();
-    txtName->setText(name);
-    txtPhone1->setText(phone1);
-    txtPhone2->setText(phone2);
-    selectType(type);
-    setMovesEnabled(false);
+    preparations::receiveHandOver(*this, name, phone1, phone2, type);
 }
 
 void frmExpenses::cmdTypes_Click()

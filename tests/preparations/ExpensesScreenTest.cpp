@@ -282,6 +282,32 @@ TEST_F(ExpensesTest, AFailingWriteShowsItsDescriptionAndAFailedAddLeavesNoRow)
     EXPECT_EQ(value("select count(*) from Expenses").toInt(), 2);
 }
 
+// A load whose cursor could not open leaves a screen whose clicks warn, and never crash.
+TEST_F(ExpensesTest, AfterALoadWhoseCursorFailedEveryClickWarns)
+{
+    addOffer("צלם", 3, "a");
+    // The index the cursor is ordered by overflows when it is read.
+    direct().Execute("ALTER TABLE Expenses RENAME COLUMN \"Index\" TO Away");
+    direct().Execute("ALTER TABLE Expenses ADD COLUMN \"Index\" AS (abs(-9223372036854775807 - length(Name)))");
+    openExpenses();
+    EXPECT_EQ(prompt.takeTexts().size(), 1);
+    // The types editor fills the list, so an add gets as far as the save.
+    modal.expect([](QDialog* d) { drive::click(d, "cmdClose"); });
+    click("cmdTypes");
+    type("txtName", "b");
+    pick("cmbType", "צלם");
+    prompt.takeTexts(); // the type's grid cannot be read either
+    click("cmdAdd");
+    const QStringList texts = prompt.takeTexts();
+    ASSERT_EQ(texts.size(), 1) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts[0].contains("overflow")) << texts[0].toStdString();
+    for (const char* move : {"cmdMoveFirst", "cmdMovePrev", "cmdMoveNext", "cmdMoveLast"}) {
+        click(move);
+        EXPECT_EQ(prompt.takeTexts(), QStringList(kEmpty)) << move;
+    }
+    EXPECT_EQ(value("select count(*) from Expenses").toInt(), 1);
+}
+
 // ---- the service-types editor --------------------------------------------------------
 
 class TypesEditorTest : public PreparationsTest {
