@@ -27,6 +27,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <limits>
+
 namespace {
 
 const char* const kOffers = "Select * From Expenses order by \"Index\"";
@@ -416,7 +418,7 @@ frmExpenses::SaveResult frmExpenses::SaveExpense(bool adding)
         if (!cmbType->currentText().isEmpty())
             rs->setField("Type", cmbType->currentText());
         if (!txtIndex->text().isEmpty())
-            rs->setField("Index", static_cast<qlonglong>(common::numericValue(txtIndex->text())));
+            rs->setField("Index", common::roundHalfEven(common::numericValue(txtIndex->text())));
         if (bSetName) {
             if (!txtName->text().isEmpty())
                 rs->setField("Name", txtName->text());
@@ -529,7 +531,7 @@ bool frmExpenses::findIndex(long long index)
 
 long long frmExpenses::maxIndex()
 {
-    return static_cast<long long>(m_planner.connection().ScalarNumber("Select max(\"Index\") from Expenses"));
+    return common::roundHalfEven(m_planner.connection().ScalarNumber("Select max(\"Index\") from Expenses"));
 }
 
 void frmExpenses::moveToLast()
@@ -544,7 +546,7 @@ void frmExpenses::cmdDelete_Click()
         return;
     if (!ui::Prompt::askYesNo(this, QStringLiteral("?האם אתה בטוח שאתה רוצה למחוק את השם הזה"), caption()))
         return;
-    const long long index = static_cast<long long>(common::numericValue(txtIndex->text()));
+    const long long index = common::roundHalfEven(common::numericValue(txtIndex->text()));
     rs->Delete();
     openCursor();
     m_shownName.clear();
@@ -624,7 +626,10 @@ void frmExpenses::cmdMovePrev_Click()
     if (!hasRow())
         return noRows();
     cmdClear_Click();
-    long long n = static_cast<long long>(rs->number("Index")) - 1;
+    // An index past the 64-bit range stands at its end; the step below stays inside it.
+    long long n = common::roundHalfEven(rs->number("Index"));
+    if (n > std::numeric_limits<long long>::min())
+        n -= 1;
     if (n == 0)
         n = 1;
     const QVariant prev = m_planner.connection().Scalar(

@@ -308,6 +308,28 @@ TEST_F(ExpensesTest, AfterALoadWhoseCursorFailedEveryClickWarns)
     EXPECT_EQ(value("select count(*) from Expenses").toInt(), 1);
 }
 
+// An index past the 64-bit range stands at the range's end: it stays the largest when the
+// offer is written back, and the moves find their way around it.
+TEST_F(ExpensesTest, AnIndexPastTheIntegerRangeStaysTheLargest)
+{
+    addOffer("קייטרינג", 2, "two");
+    direct().Execute("INSERT INTO Expenses (Type, \"Index\", Name, Chosen) VALUES ('תקליטן', 1e30, 'huge', 0)");
+    openExpenses();
+    click("cmdMoveLast");
+    EXPECT_EQ(e->shownName(), "huge");
+    click("cmdMovePrev");
+    EXPECT_EQ(e->shownName(), "two");
+    click("cmdMoveNext");
+    EXPECT_EQ(e->shownName(), "huge");
+    click("cmdUpdate");
+    EXPECT_GT(value("select \"Index\" from Expenses where Name = 'huge'").toDouble(), 9e18);
+    click("cmdMoveFirst");
+    EXPECT_EQ(e->shownName(), "two");
+    click("cmdMoveLast");
+    EXPECT_EQ(e->shownName(), "huge");
+    EXPECT_TRUE(prompt.takeTexts().isEmpty());
+}
+
 // ---- the service-types editor --------------------------------------------------------
 
 class TypesEditorTest : public PreparationsTest {
@@ -343,6 +365,19 @@ TEST_F(TypesEditorTest, AddGivesOneMoreThanTheLargestIndexAndRefusesTakenNames)
     EXPECT_EQ(value("select \"Index\" from Services where Type = 'six'").toInt(), 6);
     drive::click(ed.cmdClose);
     EXPECT_EQ(rebuilt, 1);
+}
+
+TEST_F(TypesEditorTest, AfterAnIndexPastTheIntegerRangeTheNextStaysAtItsEnd)
+{
+    direct().Execute("INSERT INTO Services VALUES ('huge', 1e30)");
+    ServiceTypesEditor ed(planner(), "frmTypes2", {}, nullptr);
+    ed.show();
+    for (const char* name : {"next", "after"}) {
+        drive::type(ed.txtName, name);
+        drive::click(ed.cmdAdd);
+        EXPECT_GT(value("select \"Index\" from Services where Type = ?", {name}).toDouble(), 9e18) << name;
+    }
+    ed.close();
 }
 
 TEST_F(TypesEditorTest, DeleteActsOnTheSelectedTypeOnceAndOnlyOffersBlockIt)
