@@ -12,87 +12,62 @@
 
 namespace {
 
-// A stored number as a body cell shows it: its plain text, or nothing when empty.
-QString plainOf(const QVariant& v) { return v.isNull() ? QString() : common::plainNumber(v.toDouble()); }
-// A place: "0" when empty.
-QString placeOf(const QVariant& v) { return v.isNull() ? QStringLiteral("0") : common::plainNumber(v.toDouble()); }
+// How a report's body cell shows its column.
+enum class Shown {
+    Text,     // the stored text
+    Plain,    // a stored number's plain text, or nothing when empty
+    Place,    // a place: "0" when empty
+    Fixed,    // a number with two decimals, or nothing when empty
+    Position, // the row's position in the report
+    Pair,     // a pair of groups: "first - second"
+};
+struct Column {
+    Shown shown;
+    const char* field = nullptr;
+};
 
-bool onRow(const db::Recordset* rs) { return rs && rs->isOpen() && !rs->EOF_() && !rs->BOF(); }
+// Each report's columns, left to right as Word numbers them from 1.
+const Column kChosenGroups[] = {{Shown::Text, "Name"},  {Shown::Plain, "Arrived"}, {Shown::Plain, "Sum"},
+                                {Shown::Text, "Gift"},  {Shown::Plain, "Avrg"},    {Shown::Place, "Place"}};
+const Column kBySum[] = {{Shown::Plain, "Place"}, {Shown::Text, "Name"}, {Shown::Plain, "Arrived"},
+                          {Shown::Plain, "Sum"},   {Shown::Text, "Gift"}, {Shown::Plain, "Avrg"}};
+const Column kByAverage[] = {{Shown::Plain, "Place2"}, {Shown::Text, "Name"}, {Shown::Plain, "Arrived"},
+                             {Shown::Plain, "Avrg"},   {Shown::Text, "Gift"}, {Shown::Plain, "Sum"}};
+const Column kBySumNumbered[] = {{Shown::Position}, {Shown::Text, "Name"}, {Shown::Plain, "Arrived"},
+                                  {Shown::Plain, "Sum"}, {Shown::Text, "Gift"}, {Shown::Plain, "Avrg"}};
+const Column kGroups[] = {{Shown::Position}, {Shown::Pair}, {Shown::Plain, "Arrived"}, {Shown::Plain, "Sum"},
+                          {Shown::Fixed, "Avrg"}};
+
+template <size_t N>
+QString cellOf(const db::Recordset* rs, const Column (&columns)[N], int col, long long position = 0)
+{
+    if (!rs || !rs->isOpen() || rs->EOF_() || rs->BOF() || col < 1 || col > int(N))
+        return {};
+    const Column& c = columns[col - 1];
+    const auto number = [&] { return rs->field(c.field); };
+    switch (c.shown) {
+    case Shown::Text: return rs->text(c.field);
+    case Shown::Plain: return number().isNull() ? QString() : common::plainNumber(number().toDouble());
+    case Shown::Place: return number().isNull() ? QStringLiteral("0") : common::plainNumber(number().toDouble());
+    case Shown::Fixed: return number().isNull() ? QString() : common::fixedText(number().toDouble());
+    case Shown::Position: return QString::number(position);
+    case Shown::Pair: return rs->text("first") + QStringLiteral(" - ") + rs->text("second");
+    }
+    return {};
+}
 
 const QString kDashes = QStringLiteral("-----");
 
 } // namespace
 
-QString frmSelect2::DataReturned(int col) const
-{
-    if (!onRow(rsReport.get()))
-        return {};
-    switch (col) {
-    case 1: return rsReport->text("Name");
-    case 2: return plainOf(rsReport->field("Arrived"));
-    case 3: return plainOf(rsReport->field("Sum"));
-    case 4: return rsReport->text("Gift");
-    case 5: return plainOf(rsReport->field("Avrg"));
-    case 6: return placeOf(rsReport->field("Place"));
-    default: return {};
-    }
-}
-
-QString frmSelect2::DataReturned2(int col) const
-{
-    if (!onRow(rsReport.get()))
-        return {};
-    switch (col) {
-    case 1: return plainOf(rsReport->field("Place"));
-    case 2: return rsReport->text("Name");
-    case 3: return plainOf(rsReport->field("Arrived"));
-    case 4: return plainOf(rsReport->field("Sum"));
-    case 5: return rsReport->text("Gift");
-    case 6: return plainOf(rsReport->field("Avrg"));
-    default: return {};
-    }
-}
-
-QString frmSelect2::DataReturned3(int col) const
-{
-    if (!onRow(rsReport.get()))
-        return {};
-    switch (col) {
-    case 1: return plainOf(rsReport->field("Place2"));
-    case 2: return rsReport->text("Name");
-    case 3: return plainOf(rsReport->field("Arrived"));
-    case 4: return plainOf(rsReport->field("Avrg"));
-    case 5: return rsReport->text("Gift");
-    case 6: return plainOf(rsReport->field("Sum"));
-    default: return {};
-    }
-}
-
+QString frmSelect2::DataReturned(int col) const { return cellOf(rsReport.get(), kChosenGroups, col); }
+QString frmSelect2::DataReturned2(int col) const { return cellOf(rsReport.get(), kBySum, col); }
+QString frmSelect2::DataReturned3(int col) const { return cellOf(rsReport.get(), kByAverage, col); }
 QString frmSelect2::DataReturned4(int col, long long index) const
 {
-    if (!onRow(rsReport.get()))
-        return {};
-    if (col == 1)
-        return QString::number(index);
-    return DataReturned2(col);
+    return cellOf(rsReport.get(), kBySumNumbered, col, index);
 }
-
-QString frmSelect2::DataReturned5(int col, long long index) const
-{
-    if (!onRow(rsGroups.get()))
-        return {};
-    switch (col) {
-    case 1: return QString::number(index);
-    case 2: return rsGroups->text("first") + QStringLiteral(" - ") + rsGroups->text("second");
-    case 3: return plainOf(rsGroups->field("Arrived"));
-    case 4: return plainOf(rsGroups->field("Sum"));
-    case 5: {
-        const QVariant v = rsGroups->field("Avrg");
-        return v.isNull() ? QString() : common::fixedText(v.toDouble());
-    }
-    default: return {};
-    }
-}
+QString frmSelect2::DataReturned5(int col, long long index) const { return cellOf(rsGroups.get(), kGroups, col, index); }
 
 void frmSelect2::cmdWord_Click()
 {

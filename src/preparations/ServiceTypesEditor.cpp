@@ -1,5 +1,6 @@
 #include "preparations/ServiceTypesEditor.h"
 
+#include "common/Numbers.h"
 #include "common/app/Planner.h"
 #include "common/db/Transaction.h"
 #include "common/ui/DataGrid.h"
@@ -10,6 +11,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <limits>
 
 ServiceTypesEditor::ServiceTypesEditor(app::Planner& planner, const QString& name,
                                        std::function<void()> rebuildOpener, QWidget* parent)
@@ -96,8 +99,10 @@ void ServiceTypesEditor::cmdAdd_Click()
     db::Transaction tx(cn);
     if (cn.ScalarNumber("Select count(*) from Services where Type = ?", {name}) > 0)
         return warn(QStringLiteral("השירות הזה כבר קיים"));
-    const qlonglong m = static_cast<qlonglong>(cn.ScalarNumber("Select max(\"Index\") from Services"));
-    cn.Execute("Insert into Services (Type, \"Index\") values (?, ?)", {name, m + 1});
+    // An index past the 64-bit range stands at its end, and the next one stays there.
+    const long long m = common::roundHalfEven(cn.ScalarNumber("Select max(\"Index\") from Services"));
+    const long long next = m < std::numeric_limits<long long>::max() ? m + 1 : m;
+    cn.Execute("Insert into Services (Type, \"Index\") values (?, ?)", {name, next});
     tx.commit();
     m_selected = name;
     refresh(name);

@@ -27,6 +27,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <limits>
+
 namespace {
 
 const char* const kOffers = "Select * From Expenses order by \"Index\"";
@@ -248,16 +250,9 @@ bool frmExpenses::eventFilter(QObject* watched, QEvent* event)
     return ui::WorkScreen::eventFilter(watched, event);
 }
 
-void frmExpenses::openCursor()
-{
-    auto fresh = std::make_unique<db::Recordset>();
-    fresh->Open(kOffers, m_planner.sharedConnection(), db::adOpenKeyset, db::adLockOptimistic);
-    if (rs)
-        rs->Close();
-    rs = std::move(fresh);
-}
+void frmExpenses::openCursor() { preparations::openCursor(rs, kOffers, m_planner.sharedConnection()); }
 
-bool frmExpenses::hasRow() const { return rs && rs->isOpen() && !rs->BOF() && !rs->EOF_(); }
+bool frmExpenses::hasRow() const { return preparations::hasRow(rs); }
 
 void frmExpenses::Form_Load()
 {
@@ -423,7 +418,7 @@ frmExpenses::SaveResult frmExpenses::SaveExpense(bool adding)
         if (!cmbType->currentText().isEmpty())
             rs->setField("Type", cmbType->currentText());
         if (!txtIndex->text().isEmpty())
-            rs->setField("Index", static_cast<qlonglong>(common::numericValue(txtIndex->text())));
+            rs->setField("Index", common::roundHalfEven(common::numericValue(txtIndex->text())));
         if (bSetName) {
             if (!txtName->text().isEmpty())
                 rs->setField("Name", txtName->text());
@@ -463,7 +458,7 @@ void frmExpenses::cmdAdd_Click()
         return warn(QStringLiteral("חובה להכניס שם"));
     if (cmbType->currentText().isEmpty())
         return warn(QStringLiteral("חובה להגדיר סוג שירות"));
-    if (rs->RecordCount() > 0) {
+    if (preparations::ensureCursor(rs, kOffers, m_planner.sharedConnection()).RecordCount() > 0) {
         const qint64 back = rs->Bookmark();
         rs->MoveFirst();
         if (rs->Find("Name", txtName->text())) {
@@ -536,7 +531,7 @@ bool frmExpenses::findIndex(long long index)
 
 long long frmExpenses::maxIndex()
 {
-    return static_cast<long long>(m_planner.connection().ScalarNumber("Select max(\"Index\") from Expenses"));
+    return common::roundHalfEven(m_planner.connection().ScalarNumber("Select max(\"Index\") from Expenses"));
 }
 
 void frmExpenses::moveToLast()
@@ -551,7 +546,7 @@ void frmExpenses::cmdDelete_Click()
         return;
     if (!ui::Prompt::askYesNo(this, QStringLiteral("?האם אתה בטוח שאתה רוצה למחוק את השם הזה"), caption()))
         return;
-    const long long index = static_cast<long long>(common::numericValue(txtIndex->text()));
+    const long long index = common::roundHalfEven(common::numericValue(txtIndex->text()));
     rs->Delete();
     openCursor();
     m_shownName.clear();
@@ -631,7 +626,10 @@ void frmExpenses::cmdMovePrev_Click()
     if (!hasRow())
         return noRows();
     cmdClear_Click();
-    long long n = static_cast<long long>(rs->number("Index")) - 1;
+    // An index past the 64-bit range stands at its end; the step below stays inside it.
+    long long n = common::roundHalfEven(rs->number("Index"));
+    if (n > std::numeric_limits<long long>::min())
+        n -= 1;
     if (n == 0)
         n = 1;
     const QVariant prev = m_planner.connection().Scalar(
@@ -698,19 +696,7 @@ void frmExpenses::cmdMeeting_Click()
 void frmExpenses::receiveMeeting(const QString& name, const QString& phone1, const QString& phone2,
                                  const QString& type)
 {
-    if (rs && rs->RecordCount() > 0) {
-        rs->MoveFirst();
-        if (rs->Find("Name", name)) {
-            UpdateForm();
-            return;
-        }
-    }
-    cmdClear_Click();
-    txtName->setText(name);
-    txtPhone1->setText(phone1);
-    txtPhone2->setText(phone2);
-    selectType(type);
-    setMovesEnabled(false);
+    preparations::receiveHandOver(*this, name, phone1, phone2, type);
 }
 
 void frmExpenses::cmdTypes_Click()

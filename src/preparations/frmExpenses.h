@@ -1,5 +1,6 @@
 #pragma once
 #include "common/db/Recordset.h"
+#include "preparations/ScreenCursor.h"
 #include "common/ui/WorkScreen.h"
 
 #include <memory>
@@ -105,6 +106,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    template <class Screen>
+    friend void preparations::receiveHandOver(Screen&, const QString&, const QString&, const QString&,
+                                              const QString&);
     enum class SaveResult { Saved, Failed };
     SaveResult SaveExpense(bool adding);
     void SyncGrids();

@@ -50,6 +50,18 @@ QString gridHour(const QVariant& v)
 }
 QTime minuteOf(const QTime& t) { return QTime(t.hour(), t.minute()); }
 
+// Deletes the meeting's job and notes the slot it had, so a rollback can make it again.
+void removeJob(db::Connection& cn, scheduler::ReminderScheduler& agent, const QString& name, RemovedJobs& removed)
+{
+    const auto rows = cn.Rows("Select \"Date\", \"Hour\" from Reminders where Name = ?", {name});
+    if (reminders::DeleteReminderJob(cn, agent, name) && !rows.empty()) {
+        const auto d = scheduler::parseDay(rows.front()[0]);
+        const auto t = scheduler::parseMinute(rows.front()[1]);
+        if (d && t)
+            removed.push_back({name, {*d, *t}});
+    }
+}
+
 } // namespace
 
 frmMeetings::frmMeetings(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent), m_planner(planner)
@@ -196,16 +208,9 @@ scheduler::ReminderScheduler& frmMeetings::agent()
     return *oReminderTasks;
 }
 
-void frmMeetings::openCursor()
-{
-    auto fresh = std::make_unique<db::Recordset>();
-    fresh->Open(kMeetings, m_planner.sharedConnection(), db::adOpenKeyset, db::adLockOptimistic);
-    if (rs)
-        rs->Close();
-    rs = std::move(fresh);
-}
+void frmMeetings::openCursor() { preparations::openCursor(rs, kMeetings, m_planner.sharedConnection()); }
 
-bool frmMeetings::hasRow() const { return rs && rs->isOpen() && !rs->BOF() && !rs->EOF_(); }
+bool frmMeetings::hasRow() const { return preparations::hasRow(rs); }
 
 void frmMeetings::Form_Load()
 {
@@ -335,15 +340,46 @@ bool frmMeetings::findShown(bool quiet)
     return false;
 }
 
+void frmMeetings::rollBack(const common::Error& failure, const std::optional<QString>& made,
+                           const RemovedJobs& removed, bool setAccount)
+{
+    // The rows are back as they were: so must the tasks be. What cannot be put right is said
+    // under the failure, so no reminder is lost or left over unnoticed.
+    QStringList lines{failure.description()};
+    if (made) {
+        try {
+            agent().Refresh();
+            agent().DeleteTask(*made);
+            agent().Refresh();
+        } catch (const scheduler::Error& e) {
+            lines << QStringLiteral("לא ניתן למחוק את משימת התזכורת החדשה של הפגישה %1: %2").arg(*made, e.description());
+        }
+    }
+    for (const auto& [name, slot] : removed) {
+        try {
+            reminders::CreateReminderTask(agent(), name, slot.day, slot.time, setAccount);
+        } catch (const scheduler::Error& e) {
+            lines << QStringLiteral("לא ניתן להחזיר את התזכורת של הפגישה %1: %2").arg(name, e.description());
+        }
+    }
+    try {
+        openCursor();
+        findShown(true);
+    } catch (const common::Error&) {
+    }
+    warn(lines.join('\n'));
+}
+
 bool frmMeetings::SaveMeeting(bool adding)
 {
     db::Connection& cn = m_planner.connection();
+    preparations::ensureCursor(rs, kMeetings, m_planner.sharedConnection());
     const QString previous = adding ? QString() : rs->text("Name");
     const QString saved = bSetName && !txtName->text().isEmpty() ? txtName->text() : previous;
     const bool setAccount = reminders::accountWanted(ui::GetWindowsVersion());
 
     // What the scheduler has done, to undo it when the database writes roll back.
-    std::vector<std::pair<QString, reminders::Slot>> removed;
+    RemovedJobs removed;
     std::optional<QString> made;
     QStringList postponed;
     QString taskError;
@@ -369,15 +405,8 @@ bool frmMeetings::SaveMeeting(bool adding)
         QStringList names{saved};
         if (!previous.isEmpty() && previous != saved)
             names << previous;
-        for (const QString& name : names) {
-            const auto rows = cn.Rows("Select \"Date\", \"Hour\" from Reminders where Name = ?", {name});
-            if (reminders::DeleteReminderJob(cn, agent(), name) && !rows.empty()) {
-                const auto d = scheduler::parseDay(rows.front()[0]);
-                const auto t = scheduler::parseMinute(rows.front()[1]);
-                if (d && t)
-                    removed.push_back({name, {*d, *t}});
-            }
-        }
+        for (const QString& name : names)
+            removeJob(cn, agent(), name, removed);
         if (chkReminder->isChecked()) {
             const reminders::Slot slot = reminders::Postpone(cn, dtReminder->date(), minuteOf(tmReminder->time()),
                                                              [&](const QString& text) { postponed << text; });
@@ -400,27 +429,7 @@ bool frmMeetings::SaveMeeting(bool adding)
     } catch (const common::Error& e) {
         if (rs->editPending())
             rs->CancelUpdate();
-        // The rows are back as they were: so must the tasks be.
-        if (made) {
-            try {
-                agent().Refresh();
-                agent().DeleteTask(*made);
-                agent().Refresh();
-            } catch (const scheduler::Error&) {
-            }
-        }
-        for (const auto& [name, slot] : removed) {
-            try {
-                reminders::CreateReminderTask(agent(), name, slot.day, slot.time, setAccount);
-            } catch (const scheduler::Error&) {
-            }
-        }
-        try {
-            openCursor();
-            findShown(true);
-        } catch (const common::Error&) {
-        }
-        warn(e.description());
+        rollBack(e, made, removed, setAccount);
         return false;
     }
     for (const QString& text : postponed)
@@ -518,34 +527,15 @@ void frmMeetings::cmdDelete_Click()
     findShown(true);
 
     db::Connection& cn = m_planner.connection();
-    std::optional<reminders::Slot> removed;
+    RemovedJobs removed;
     try {
         db::Transaction tx(cn);
-        if (pending) {
-            const auto rows = cn.Rows("Select \"Date\", \"Hour\" from Reminders where Name = ?", {name});
-            if (reminders::DeleteReminderJob(cn, agent(), name) && !rows.empty()) {
-                const auto d = scheduler::parseDay(rows.front()[0]);
-                const auto t = scheduler::parseMinute(rows.front()[1]);
-                if (d && t)
-                    removed = reminders::Slot{*d, *t};
-            }
-        }
+        if (pending)
+            removeJob(cn, agent(), name, removed);
         rs->Delete();
         tx.commit();
     } catch (const common::Error& e) {
-        if (removed) {
-            try {
-                reminders::CreateReminderTask(agent(), name, removed->day, removed->time,
-                                              reminders::accountWanted(ui::GetWindowsVersion()));
-            } catch (const scheduler::Error&) {
-            }
-        }
-        try {
-            openCursor();
-            findShown(true);
-        } catch (const common::Error&) {
-        }
-        warn(e.description());
+        rollBack(e, std::nullopt, removed, reminders::accountWanted(ui::GetWindowsVersion()));
         return;
     }
     openCursor();
@@ -593,19 +583,7 @@ void frmMeetings::DataGrid1_Click()
 void frmMeetings::receiveOffer(const QString& name, const QString& phone1, const QString& phone2,
                                const QString& type)
 {
-    if (rs && rs->RecordCount() > 0) {
-        rs->MoveFirst();
-        if (rs->Find("Name", name)) {
-            UpdateForm();
-            return;
-        }
-    }
-    cmdClear_Click();
-    txtName->setText(name);
-    txtPhone1->setText(phone1);
-    txtPhone2->setText(phone2);
-    selectType(type);
-    setMovesEnabled(false);
+    preparations::receiveHandOver(*this, name, phone1, phone2, type);
 }
 
 void frmMeetings::cmdPrice_Click()

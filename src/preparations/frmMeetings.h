@@ -1,9 +1,12 @@
 #pragma once
 #include "common/db/Recordset.h"
+#include "preparations/ScreenCursor.h"
+#include "common/reminders/ReminderJobs.h"
 #include "common/scheduler/Scheduler.h"
 #include "common/ui/WorkScreen.h"
 
 #include <memory>
+#include <optional>
 
 class AdBanner;
 class QCheckBox;
@@ -26,6 +29,9 @@ class DateEdit;
 // The meetings screen: meetings with suppliers, each with an optional reminder job. The
 // meeting shown is the one whose stored name it remembers; every write finds it again by
 // that name just before it writes.
+// The jobs a write deleted, with the slot each had.
+using RemovedJobs = std::vector<std::pair<QString, reminders::Slot>>;
+
 class frmMeetings : public ui::WorkScreen {
     Q_OBJECT
 public:
@@ -97,8 +103,14 @@ public:
     AdBanner* Frame6;
 
 private:
+    template <class Screen>
+    friend void preparations::receiveHandOver(Screen&, const QString&, const QString&, const QString&,
+                                              const QString&);
     // The save of add, update, update-and-move and rename; false when nothing was written.
     bool SaveMeeting(bool adding);
+    // After a rolled-back write: the job just made is deleted, the removed ones are made again.
+    void rollBack(const common::Error& failure, const std::optional<QString>& made, const RemovedJobs& removed,
+                  bool setAccount);
     scheduler::ReminderScheduler& agent();
     void openCursor();
     bool hasRow() const;

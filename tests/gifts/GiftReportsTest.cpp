@@ -1,4 +1,5 @@
 #include "GiftsFixture.h"
+#include "support/DocxInspect.h"
 
 #include "common/app/Planner.h"
 #include "common/word/Word.h"
@@ -8,8 +9,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QListWidget>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 namespace {
 
@@ -18,22 +17,6 @@ QStringList texts(const QListWidget* list)
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->text();
-    return out;
-}
-
-QString pretty(const QByteArray& xml)
-{
-    QString out;
-    QXmlStreamReader r(xml);
-    QXmlStreamWriter w(&out);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(1);
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartDocument() || r.isWhitespace())
-            continue;
-        w.writeCurrentToken(r);
-    }
     return out;
 }
 
@@ -232,5 +215,5 @@ TEST_F(GiftReports, OneReportMatchesItsGoldenFile)
     report("cmdWord");
     QFile golden(qEnvironmentVariable("VAZAROZ_SOURCE_DIR") + "/tests/gifts/golden/gifts.xml");
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
-    EXPECT_EQ(pretty(lastDocument().xml).toStdString(), pretty(golden.readAll()).toStdString());
+    EXPECT_EQ(inspect::pretty(lastDocument().xml).toStdString(), inspect::pretty(golden.readAll()).toStdString());
 }

@@ -282,6 +282,54 @@ TEST_F(ExpensesTest, AFailingWriteShowsItsDescriptionAndAFailedAddLeavesNoRow)
     EXPECT_EQ(value("select count(*) from Expenses").toInt(), 2);
 }
 
+// A load whose cursor could not open leaves a screen whose clicks warn, and never crash.
+TEST_F(ExpensesTest, AfterALoadWhoseCursorFailedEveryClickWarns)
+{
+    addOffer("צלם", 3, "a");
+    // The index the cursor is ordered by overflows when it is read.
+    direct().Execute("ALTER TABLE Expenses RENAME COLUMN \"Index\" TO Away");
+    direct().Execute("ALTER TABLE Expenses ADD COLUMN \"Index\" AS (abs(-9223372036854775807 - length(Name)))");
+    openExpenses();
+    EXPECT_EQ(prompt.takeTexts().size(), 1);
+    // The types editor fills the list, so an add gets as far as the save.
+    modal.expect([](QDialog* d) { drive::click(d, "cmdClose"); });
+    click("cmdTypes");
+    type("txtName", "b");
+    pick("cmbType", "צלם");
+    prompt.takeTexts(); // the type's grid cannot be read either
+    click("cmdAdd");
+    const QStringList texts = prompt.takeTexts();
+    ASSERT_EQ(texts.size(), 1) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts[0].contains("overflow")) << texts[0].toStdString();
+    for (const char* move : {"cmdMoveFirst", "cmdMovePrev", "cmdMoveNext", "cmdMoveLast"}) {
+        click(move);
+        EXPECT_EQ(prompt.takeTexts(), QStringList(kEmpty)) << move;
+    }
+    EXPECT_EQ(value("select count(*) from Expenses").toInt(), 1);
+}
+
+// An index past the 64-bit range stands at the range's end: it stays the largest when the
+// offer is written back, and the moves find their way around it.
+TEST_F(ExpensesTest, AnIndexPastTheIntegerRangeStaysTheLargest)
+{
+    addOffer("קייטרינג", 2, "two");
+    direct().Execute("INSERT INTO Expenses (Type, \"Index\", Name, Chosen) VALUES ('תקליטן', 1e30, 'huge', 0)");
+    openExpenses();
+    click("cmdMoveLast");
+    EXPECT_EQ(e->shownName(), "huge");
+    click("cmdMovePrev");
+    EXPECT_EQ(e->shownName(), "two");
+    click("cmdMoveNext");
+    EXPECT_EQ(e->shownName(), "huge");
+    click("cmdUpdate");
+    EXPECT_GT(value("select \"Index\" from Expenses where Name = 'huge'").toDouble(), 9e18);
+    click("cmdMoveFirst");
+    EXPECT_EQ(e->shownName(), "two");
+    click("cmdMoveLast");
+    EXPECT_EQ(e->shownName(), "huge");
+    EXPECT_TRUE(prompt.takeTexts().isEmpty());
+}
+
 // ---- the service-types editor --------------------------------------------------------
 
 class TypesEditorTest : public PreparationsTest {
@@ -317,6 +365,19 @@ TEST_F(TypesEditorTest, AddGivesOneMoreThanTheLargestIndexAndRefusesTakenNames)
     EXPECT_EQ(value("select \"Index\" from Services where Type = 'six'").toInt(), 6);
     drive::click(ed.cmdClose);
     EXPECT_EQ(rebuilt, 1);
+}
+
+TEST_F(TypesEditorTest, AfterAnIndexPastTheIntegerRangeTheNextStaysAtItsEnd)
+{
+    direct().Execute("INSERT INTO Services VALUES ('huge', 1e30)");
+    ServiceTypesEditor ed(planner(), "frmTypes2", {}, nullptr);
+    ed.show();
+    for (const char* name : {"next", "after"}) {
+        drive::type(ed.txtName, name);
+        drive::click(ed.cmdAdd);
+        EXPECT_GT(value("select \"Index\" from Services where Type = ?", {name}).toDouble(), 9e18) << name;
+    }
+    ed.close();
 }
 
 TEST_F(TypesEditorTest, DeleteActsOnTheSelectedTypeOnceAndOnlyOffersBlockIt)

@@ -6,6 +6,7 @@
 #include "preparations/frmMeetings.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QTest>
 #include <QTimeEdit>
@@ -210,6 +211,97 @@ TEST_F(MeetingsTest, AFailedDatabaseWriteUndoesTheTasksAndKeepsTheOldJob)
     EXPECT_FALSE(fake().hasTask("added"));
     EXPECT_EQ(reminderRow("added"), "");
     EXPECT_FALSE(m->rs->editPending());
+}
+
+// When a rolled-back write cannot put its tasks right, the warning says which reminder was
+// lost or left over, under the failure itself.
+TEST_F(MeetingsTest, ATaskThatCannotBePutRightAfterARollbackIsNamedInTheWarning)
+{
+    const QString lost = QStringLiteral("לא ניתן להחזיר את התזכורת של הפגישה old: gone");
+    auto withOldJob = [&] {
+        direct().Execute("DELETE FROM Meetings");
+        direct().Execute("DELETE FROM Reminders");
+        addMeeting("old", "2025-03-05", "10:00");
+        direct().Execute("UPDATE Meetings SET Reminder = -1, RemDate = '2025-03-04', RemHour = '09:00'");
+        direct().Execute("INSERT INTO Reminders VALUES ('old', '2025-03-04', '09:00')");
+        fake().addTask("old");
+    };
+    withOldJob();
+    openMeetings();
+    // An update that drops the reminder, refused: the old job cannot be made again.
+    showMeeting("old");
+    direct().Execute("CREATE TRIGGER refuse BEFORE UPDATE ON Meetings BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    drive::tick(m->chkReminder, false);
+    fake().failOn("CreateTask", "gone");
+    click("cmdUpdate");
+    QStringList texts = prompt.takeTexts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0].split('\n').value(1), lost) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].split('\n').value(0).contains("locked")) << texts[0].toStdString();
+    EXPECT_FALSE(fake().hasTask("old"));
+    direct().Execute("DROP TRIGGER refuse");
+
+    // A delete refused, the same.
+    withOldJob();
+    click("cmdClear");
+    showMeeting("old");
+    direct().Execute("CREATE TRIGGER refuse BEFORE DELETE ON Meetings BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    fake().failOn("CreateTask", "gone");
+    prompt.answer(ui::Answer::Yes);
+    click("cmdDelete");
+    texts = prompt.takeTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[1].split('\n').value(1), lost) << texts[1].toStdString();
+    EXPECT_EQ(value("select count(*) from Meetings").toInt(), 1);
+    direct().Execute("DROP TRIGGER refuse");
+
+    // An add refused whose new job cannot be deleted: the job left over is named.
+    direct().Execute("CREATE TRIGGER refuse BEFORE INSERT ON Meetings BEGIN SELECT RAISE(ABORT, 'full'); END");
+    click("cmdClear");
+    setReminder(QDate(2025, 3, 6), QTime(8, 0));
+    fake().failOn("DeleteTask", "stuck");
+    addNew("added");
+    texts = prompt.takeTexts();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0].split('\n').value(1), QStringLiteral("לא ניתן למחוק את משימת התזכורת החדשה של הפגישה added: stuck"))
+        << texts[0].toStdString();
+    EXPECT_TRUE(fake().hasTask("added"));
+    EXPECT_EQ(reminderRow("added"), "");
+}
+
+// A load whose cursor could not open leaves a screen whose clicks warn, and never crash.
+TEST_F(MeetingsTest, AfterALoadWhoseCursorFailedEveryClickWarns)
+{
+    // The table stays, so the database is still the program's, but its row cannot be read.
+    addMeeting("a", "2025-03-05", "10:00");
+    // The day the cursor is ordered by overflows when it is read.
+    direct().Execute("ALTER TABLE Meetings RENAME COLUMN \"Date\" TO Away");
+    direct().Execute("ALTER TABLE Meetings ADD COLUMN \"Date\" AS (abs(-9223372036854775807 - length(Name)))");
+    openMeetings();
+    EXPECT_EQ(prompt.takeTexts().size(), 1);
+    // The types editor fills the list, so an add gets as far as the save.
+    modal.expect([](QDialog* d) { drive::click(d, "cmdClose"); });
+    click("cmdTypes");
+    type_("txtName", "n");
+    pick("cmbType", "צלם");
+    click("cmdAdd");
+    const QStringList texts = prompt.takeTexts();
+    ASSERT_EQ(texts.size(), 1) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts[0].contains("overflow")) << texts[0].toStdString();
+    for (const char* move : {"cmdFirst", "cmdPrevious", "cmdNext", "cmdLast"}) {
+        click(move);
+        EXPECT_EQ(prompt.takeTexts(), QStringList("רשימת הפגישות ריקה")) << move;
+    }
+    click("cmdClear");
+    EXPECT_TRUE(prompt.takeTexts().isEmpty());
+    // With the table back the add is written.
+    direct().Execute("ALTER TABLE Meetings DROP COLUMN \"Date\"");
+    direct().Execute("ALTER TABLE Meetings RENAME COLUMN Away TO \"Date\"");
+    type_("txtName", "n");
+    pick("cmbType", "צלם");
+    click("cmdAdd");
+    EXPECT_TRUE(prompt.takeTexts().isEmpty());
+    EXPECT_EQ(value("select count(*) from Meetings").toInt(), 2);
 }
 
 TEST_F(MeetingsTest, AReminderConsumedElsewhereLetsTheNextSaveMakeANewOne)

@@ -13,8 +13,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QListWidget>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 namespace {
 
@@ -196,22 +194,6 @@ TEST(CalendarGrid, DaysFallInTheirWeekRowAndWeekdayColumn)
     EXPECT_EQ(sundayFirstWeekday(QDate(2025, 3, 1)), 7); // a Saturday
 }
 
-QString pretty(const QByteArray& xml)
-{
-    QString out;
-    QXmlStreamReader r(xml);
-    QXmlStreamWriter w(&out);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(1);
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartDocument() || r.isWhitespace())
-            continue;
-        w.writeCurrentToken(r);
-    }
-    return out;
-}
-
 TEST_F(ReportsTest, MonthCalendarMatchesItsGoldenFile)
 {
     // March 2025 starts on a Saturday and has 31 days; June 2025 starts on a Sunday.
@@ -240,7 +222,7 @@ TEST_F(ReportsTest, MonthCalendarMatchesItsGoldenFile)
 
     QFile golden(qEnvironmentVariable("VAZAROZ_SOURCE_DIR") + "/tests/preparations/golden/calendar.xml");
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
-    EXPECT_EQ(pretty(doc.xml).toStdString(), pretty(golden.readAll()).toStdString());
+    EXPECT_EQ(inspect::pretty(doc.xml).toStdString(), inspect::pretty(golden.readAll()).toStdString());
 }
 
 } // namespace

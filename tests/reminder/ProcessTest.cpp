@@ -143,24 +143,56 @@ protected:
         ReminderTest::SetUp();
         m_fakeOff.reset(new FakeOff);
     }
-    // A reminder in the current minute, so that it is due when the program starts.
-    QDateTime dueMinute()
+    void TearDown() override
     {
-        QDateTime now = QDateTime::currentDateTime();
-        if (now.time().second() >= 55) // too near the next minute for a start to count as due
-            QThread::msleep(uint(61 - now.time().second()) * 1000);
-        now = QDateTime::currentDateTime();
-        return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()));
+        // The next minute's task is a real at job: it goes with the test.
+        AtScheduler layer;
+        try {
+            layer.Refresh();
+            layer.DeleteTask(kNextMinute);
+        } catch (const scheduler::Error&) {
+        }
+        ReminderTest::TearDown();
     }
+    // Reminders for this minute (`name`) and the next (kNextMinute): whichever minute the
+    // program starts in, one of them is due, the other past and dropped or still to come.
     void addDueReminder(const QString& name)
     {
-        addMeeting(name);
-        const QDateTime at = dueMinute();
-        addReminder(name, at, false);
-        AtScheduler layer;
-        reminders::CreateReminderTask(layer, name, at.date(), at.time(), true);
-        ASSERT_TRUE(AtScheduler::record(name).has_value());
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime at(now.date(), QTime(now.time().hour(), now.time().minute()));
+        for (const auto& [meeting, when] : {std::pair{name, at}, std::pair{kNextMinute, at.addSecs(60)}}) {
+            addMeeting(meeting);
+            addReminder(meeting, when, false);
+            // Were the next minute's job to run, it runs nothing.
+            EnvScope program;
+            if (meeting == kNextMinute)
+                program.set("VAZAROZ_MEETING_PROGRAM", "/bin/true");
+            AtScheduler layer;
+            reminders::CreateReminderTask(layer, meeting, when.date(), when.time(), true);
+            ASSERT_TRUE(AtScheduler::record(meeting).has_value());
+        }
     }
+    // The reminder the program showed and consumed: this minute's, the next one's left for
+    // later; or, when it started in the next minute, that one's, this minute's dropped.
+    bool consumed(const QString& name) const
+    {
+        const QStringList left = const_cast<MeetingProcessTest*>(this)->reminderNames();
+        if (left == QStringList{kNextMinute})
+            return !AtScheduler::record(name).has_value();
+        return left.isEmpty() && !AtScheduler::record(name) && !AtScheduler::record(kNextMinute);
+    }
+    // Starts the built Meeting and waits until it has consumed the reminder, or ends, or 20 s pass.
+    void startUntilConsumed(QProcess& p, const QProcessEnvironment& env, const QString& name)
+    {
+        p.setProcessEnvironment(env);
+        p.start(VZ_MEETING_BIN, {});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QElapsedTimer waited;
+        waited.start();
+        while (!consumed(name) && waited.elapsed() < 20000 && p.state() == QProcess::Running)
+            p.waitForFinished(50); // notices the program's end, which a sleep would not
+    }
+    static inline const QString kNextMinute = QStringLiteral("Next minute");
     int runToEnd(const QProcessEnvironment& env, int limitMs = 20000)
     {
         QProcess p;
@@ -177,9 +209,10 @@ protected:
     }
     void expectUntouched(const QString& name)
     {
-        EXPECT_EQ(reminderNames(), QStringList{name});
-        EXPECT_EQ(flagged(), QStringList{name});
+        EXPECT_EQ(reminderNames(), (QStringList{name, kNextMinute}));
+        EXPECT_EQ(flagged(), (QStringList{name, kNextMinute}));
         EXPECT_TRUE(AtScheduler::record(name).has_value());
+        EXPECT_TRUE(AtScheduler::record(kNextMinute).has_value());
     }
 
     // The fixture's recording scheduler is taken down: this process writes real records.
@@ -229,17 +262,9 @@ TEST_F(MeetingProcessTest, ADueReminderIsShownAndConsumedOffscreen)
     QProcessEnvironment env = noDisplay();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(VZ_MEETING_BIN, {});
-    ASSERT_TRUE(p.waitForStarted(10000));
-    QElapsedTimer waited;
-    waited.start();
-    while ((!reminderNames().isEmpty() || AtScheduler::record("Avi")) && waited.elapsed() < 20000
-           && p.state() == QProcess::Running)
-        p.waitForFinished(50); // notices the program's end, which a sleep would not
-    EXPECT_TRUE(reminderNames().isEmpty());
-    EXPECT_FALSE(AtScheduler::record("Avi").has_value());
-    EXPECT_TRUE(flagged().isEmpty());
+    startUntilConsumed(p, env, "Avi");
+    EXPECT_TRUE(consumed("Avi"));
+    EXPECT_EQ(flagged(), reminderNames());
     // The window is up: the program runs until it is ended.
     EXPECT_EQ(p.state(), QProcess::Running);
     endByPid(p, SIGTERM);
@@ -317,16 +342,8 @@ TEST_F(MeetingProcessTest, ADueReminderIsShownOnARealXServer)
     QProcessEnvironment env = noDisplay();
     env.insert("DISPLAY", QString::fromLatin1(x.display()));
     QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(VZ_MEETING_BIN, {});
-    ASSERT_TRUE(p.waitForStarted(10000));
-    QElapsedTimer waited;
-    waited.start();
-    while ((!reminderNames().isEmpty() || AtScheduler::record("Avi")) && waited.elapsed() < 20000
-           && p.state() == QProcess::Running)
-        p.waitForFinished(50); // notices the program's end, which a sleep would not
-    EXPECT_TRUE(reminderNames().isEmpty());
-    EXPECT_FALSE(AtScheduler::record("Avi").has_value());
+    startUntilConsumed(p, env, "Avi");
+    EXPECT_TRUE(consumed("Avi"));
     EXPECT_EQ(p.state(), QProcess::Running);
     endByPid(p, SIGTERM);
     EXPECT_TRUE(p.waitForFinished(10000));

@@ -1,3 +1,4 @@
+#include "common/net/Download.h"
 #include "common/net/LocalSite.h"
 #include "shell/StartupChain.h"
 #include "support/AppTest.h"
@@ -88,10 +89,11 @@ TEST_F(DownloadChain, CompleteChainSavesEveryFileAndUncovers)
     EXPECT_TRUE(opened.isEmpty()); // no start page
     EXPECT_FALSE(main->details()); // config.txt holds details
 
-    // A later activation fetches nothing.
+    // A later activation fetches nothing: no request is started, nor a chain.
     site.requests.clear();
     main->Form_Activate();
-    QTest::qWait(20);
+    EXPECT_FALSE(main->Inet1->busy());
+    EXPECT_FALSE(main->chainRunning());
     EXPECT_TRUE(site.requests.isEmpty());
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <zip.h>
 
@@ -408,6 +409,22 @@ Document read(const QString& docxPath)
         return d;
     }
     return parse(*xml);
+}
+
+QString pretty(const QByteArray& xml)
+{
+    QString out;
+    QXmlStreamReader r(xml);
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(1);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartDocument() || r.isWhitespace())
+            continue;
+        w.writeCurrentToken(r);
+    }
+    return out;
 }
 
 } // namespace inspect

@@ -85,5 +85,8 @@ struct Document {
 std::optional<QByteArray> entry(const QString& docxPath, const QString& name);
 Document read(const QString& docxPath);
 Document parse(const QByteArray& documentXml);
+// An XML text pretty-printed one element a line, so a difference from a golden file reads
+// line by line.
+QString pretty(const QByteArray& xml);
 
 } // namespace inspect

@@ -207,7 +207,7 @@ TEST_F(AtSchedulerTest, AStandInProgramSetForTheNextMinuteIsRunByAtd)
     const QString standIn = dataFile("stand in's.sh");
     QFile s(standIn);
     ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-    s.write("#!/bin/sh\n{ pwd; env; } > ran.txt\n");
+    s.write("#!/bin/sh\n{ pwd; env; echo ran to its end; } > ran.txt\n");
     s.close();
     s.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("VAZAROZ_MEETING_PROGRAM", standIn.toLocal8Bit());
@@ -220,15 +220,17 @@ TEST_F(AtSchedulerTest, AStandInProgramSetForTheNextMinuteIsRunByAtd)
     qunsetenv("DISPLAY");
     ASSERT_TRUE(job.has_value());
 
+    // The file is read once its last line is there: the stand-in has finished writing.
+    const auto written = [&] {
+        QFile ran(dataFile("ran.txt"));
+        return ran.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(ran.readAll()) : QString();
+    };
+    QString out;
     QElapsedTimer waited;
     waited.start();
-    while (!QFile::exists(dataFile("ran.txt")) && waited.elapsed() < 150000)
-        QThread::msleep(500);
-    ASSERT_TRUE(QFile::exists(dataFile("ran.txt"))) << "atd did not run the job";
-    QThread::msleep(300); // let the stand-in finish writing
-    QFile ran(dataFile("ran.txt"));
-    ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
-    const QString out = QString::fromLocal8Bit(ran.readAll());
+    while (!(out = written()).endsWith("\nran to its end\n") && waited.elapsed() < 150000)
+        QThread::msleep(100);
+    ASSERT_TRUE(out.endsWith("\nran to its end\n")) << "atd did not run the job to its end";
     EXPECT_TRUE(out.startsWith(QDir(dataFolder()).canonicalPath()) || out.startsWith(dataFolder()));
     EXPECT_TRUE(out.contains("\nDISPLAY=:55\n"));
     EXPECT_TRUE(out.contains("\nVAZAROZ_HOME=" + dataFolder() + "\n"));

@@ -7,8 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 namespace {
 
@@ -228,23 +226,6 @@ TEST_F(FormatTest, CalendarCellKeepsItsEarlierLinesAndTurnsBoldWhole)
     EXPECT_EQ(t.rows[0][6].text(), "ראשון");
 }
 
-// The whole document.xml, pretty-printed, so a difference reads line by line.
-QString pretty(const QByteArray& xml)
-{
-    QString out;
-    QXmlStreamReader r(xml);
-    QXmlStreamWriter w(&out);
-    w.setAutoFormatting(true);
-    w.setAutoFormattingIndent(1);
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartDocument() || r.isWhitespace())
-            continue;
-        w.writeCurrentToken(r);
-    }
-    return out;
-}
-
 TEST_F(FormatTest, SmallReportMatchesItsGoldenFile)
 {
     const auto d = build([](word::WordReport& r) {
@@ -258,7 +239,7 @@ TEST_F(FormatTest, SmallReportMatchesItsGoldenFile)
     }, "סידור השולחנות");
     QFile golden(qEnvironmentVariable("VAZAROZ_SOURCE_DIR") + "/tests/common/word/golden/seating.xml");
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
-    EXPECT_EQ(pretty(d.xml).toStdString(), pretty(golden.readAll()).toStdString());
+    EXPECT_EQ(inspect::pretty(d.xml).toStdString(), inspect::pretty(golden.readAll()).toStdString());
 }
 
 } // namespace

@@ -1,0 +1,40 @@
+#pragma once
+#include "common/db/Recordset.h"
+
+#include <QLineEdit>
+#include <QString>
+
+#include <memory>
+
+// What the expenses and the meetings screens share about their keyset cursor and the
+// hand-over between them.
+namespace preparations {
+
+// Opens the screen's cursor over `sql` again; the one before is closed only once the new one
+// is open, so a failed opening leaves it as it was.
+void openCursor(std::unique_ptr<db::Recordset>& rs, const QString& sql, db::ConnectionPtr cn);
+// The cursor stands on a row.
+bool hasRow(const std::unique_ptr<db::Recordset>& rs);
+// The cursor, opened now when the screen's load could not open it; db::Error when it still
+// cannot be, which the click shows.
+db::Recordset& ensureCursor(std::unique_ptr<db::Recordset>& rs, const QString& sql, db::ConnectionPtr cn);
+// Leaves the cursor on the row of that name; false when there is none.
+bool findName(const std::unique_ptr<db::Recordset>& rs, const QString& name);
+
+// The other screen's hand-over: the row of that name shown, or a cleared form with the name,
+// phones and type filled in and the four moves disabled.
+template <class Screen>
+void receiveHandOver(Screen& s, const QString& name, const QString& phone1, const QString& phone2,
+                     const QString& type)
+{
+    if (findName(s.rs, name))
+        return s.UpdateForm();
+    s.cmdClear_Click();
+    s.txtName->setText(name);
+    s.txtPhone1->setText(phone1);
+    s.txtPhone2->setText(phone2);
+    s.selectType(type);
+    s.setMovesEnabled(false);
+}
+
+} // namespace preparations
