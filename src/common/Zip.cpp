@@ -87,18 +87,31 @@ struct Packed {
     quint32 crc = 0;
 };
 
-Packed deflateEntry(const QByteArray& data, int level)
+// The parts are laid end to end: a piece at the start of a part takes the end of the part
+// before as its dictionary.
+Packed deflateEntry(const std::vector<QByteArray>& parts, int level)
 {
-    const size_t size = size_t(data.size());
-    std::vector<Piece> pieces((size + kPieceSize - 1) / kPieceSize);
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        Piece& p = pieces[i];
-        p.data = data.constData() + i * kPieceSize;
-        p.size = std::min(kPieceSize, size - i * kPieceSize);
-        p.dictionarySize = i == 0 ? 0 : kWindow;
-        p.dictionary = p.data - p.dictionarySize;
-        p.last = i + 1 == pieces.size();
+    std::vector<Piece> pieces;
+    const QByteArray* before = nullptr;
+    for (const auto& part : parts) {
+        const size_t size = size_t(part.size());
+        for (size_t at = 0; at < size; at += kPieceSize) {
+            Piece& p = pieces.emplace_back();
+            p.data = part.constData() + at;
+            p.size = std::min(kPieceSize, size - at);
+            if (at > 0) {
+                p.dictionarySize = kWindow;
+                p.dictionary = p.data - kWindow;
+            } else if (before) {
+                p.dictionarySize = std::min(kWindow, size_t(before->size()));
+                p.dictionary = before->constData() + before->size() - p.dictionarySize;
+            }
+        }
+        if (size > 0)
+            before = &part;
     }
+    if (!pieces.empty())
+        pieces.back().last = true;
     const size_t threads = std::min<size_t>(pieces.size(), std::max(1u, std::thread::hardware_concurrency()));
     std::atomic<size_t> next{0};
     auto work = [&] {
@@ -149,15 +162,22 @@ QByteArray packEntries(const std::vector<Entry>& entries)
     std::string out, directory;
     for (const auto& e : entries) {
         const QByteArray name = e.name.toUtf8();
-        const size_t size = size_t(e.data.size());
+        const std::vector<QByteArray> parts = e.parts.empty() ? std::vector<QByteArray>{e.data} : e.parts;
+        size_t size = 0;
+        for (const auto& part : parts)
+            size += size_t(part.size());
         if (name.isEmpty() || name.size() > 0xFFFF || size >= 0xFFFFFFFFu || out.size() >= 0xFFFFFFFFu)
             throw Error(kCannotPack);
         Packed packed;
         const bool deflated = e.level != 0 && size > 0;
-        if (deflated)
-            packed = deflateEntry(e.data, std::clamp(e.level, 1, 9));
-        else
-            packed.crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(e.data.constData()), size));
+        if (deflated) {
+            packed = deflateEntry(parts, std::clamp(e.level, 1, 9));
+        } else {
+            uLong crc = 0;
+            for (const auto& part : parts)
+                crc = crc32_z(crc, reinterpret_cast<const Bytef*>(part.constData()), size_t(part.size()));
+            packed.crc = quint32(crc);
+        }
         const size_t stored = deflated ? packed.bytes.size() : size;
         if (stored >= 0xFFFFFFFFu)
             throw Error(kCannotPack);
@@ -180,7 +200,8 @@ QByteArray packEntries(const std::vector<Entry>& entries)
         if (deflated)
             out += packed.bytes;
         else
-            out.append(e.data.constData(), size);
+            for (const auto& part : parts)
+                out.append(part.constData(), size_t(part.size()));
         put32(directory, 0x02014b50);
         put16(directory, 0x0314); // made by: Unix, 2.0
         directory += common;

@@ -10,10 +10,12 @@
 namespace common::zip {
 
 // One entry to pack: level is zlib's (0 stores it, 1 is the fastest deflate, 9 the smallest).
+// With parts, the entry is those laid end to end (data is not used).
 struct Entry {
     QString name;
     QByteArray data;
     int level = 6;
+    std::vector<QByteArray> parts = {};
 };
 // A zip archive of the given entries, in their order. A large entry is deflated in pieces
 // on several threads (each piece primed with the text before it), one deflate stream.

@@ -73,3 +73,22 @@ TEST(Zip, ALargeRepetitiveEntryShrinks)
     EXPECT_LT(archive.size(), xml.size() / 8);
     EXPECT_EQ(unzipEntry(archive, "word/document.xml").value_or(QByteArray()), xml);
 }
+
+// An entry given in parts is those parts laid end to end, whatever their sizes: empty,
+// shorter than the window a piece looks back over, longer than a piece.
+TEST(Zip, AnEntryInPartsIsThePartsEndToEnd)
+{
+    const std::vector<QByteArray> parts = {mixed(1000, 1), {}, mixed(300 * 1024, 2), mixed(10, 3), {},
+                                           mixed(700 * 1024, 4), mixed(40 * 1024, 5)};
+    QByteArray whole;
+    for (const auto& p : parts)
+        whole += p;
+    for (int level : {0, 1, 6}) {
+        SCOPED_TRACE(level);
+        const QByteArray archive = packEntries({{"a.xml", {}, level, parts}, {"b", "after"}});
+        EXPECT_EQ(unzipEntry(archive, "a.xml").value_or("missing"), whole);
+        EXPECT_EQ(unzipEntry(archive, "b").value_or("missing"), "after");
+    }
+    const QByteArray none = packEntries({{"empty", {}, 1, {QByteArray(), QByteArray()}}});
+    EXPECT_EQ(unzipEntry(none, "empty").value_or("missing"), QByteArray());
+}

@@ -209,7 +209,7 @@ const char* jcValue(int alignment)
 
 class Writer {
 public:
-    explicit Writer(std::string* out) : x(out) {}
+    explicit Writer(std::string* out) : x(out), m_text(out) {}
 
     static void runProperties(XmlOut& x, const CharFormat& f)
     {
@@ -622,7 +622,9 @@ public:
 
     // A long story is written in runs of blocks side by side, each by a writer of its own,
     // and laid end to end: the same bytes as one writer's.
-    void document(const DocumentData& d, unsigned threads)
+    // With `parts`, the markup written so far and then each run's go there (in order) and
+    // this writer's text holds only what follows them.
+    void document(const DocumentData& d, unsigned threads, std::vector<std::string>* parts = nullptr)
     {
         x.writeStartDocument();
         x.writeStartElement("w:document");
@@ -656,12 +658,12 @@ public:
                     cuts.push_back(i + 1);
             }
             cuts.push_back(d.blocks.size());
-            const size_t parts = cuts.size() - 1;
-            std::vector<std::string> text(parts);
-            std::vector<std::exception_ptr> failed(parts);
+            const size_t runs = cuts.size() - 1;
+            std::vector<std::string> text(runs);
+            std::vector<std::exception_ptr> failed(runs);
             auto write = [&](size_t g) {
                 try {
-                    text[g].reserve(weight.size() + (total / parts) * 320);
+                    text[g].reserve(weight.size() + (total / runs) * 320);
                     Writer w(&text[g]);
                     w.blocks(d, cuts[g], cuts[g + 1], textWidth);
                 } catch (...) {
@@ -669,7 +671,7 @@ public:
                 }
             };
             std::vector<std::thread> helpers;
-            for (size_t g = 1; g < parts; ++g)
+            for (size_t g = 1; g < runs; ++g)
                 helpers.emplace_back(write, g);
             write(0);
             for (auto& h : helpers)
@@ -677,12 +679,20 @@ public:
             for (const auto& f : failed)
                 if (f)
                     std::rethrow_exception(f);
-            size_t size = 0;
-            for (const auto& t : text)
-                size += t.size();
-            x.reserve(size + 4096);
-            for (const auto& t : text)
-                x.writeRaw(t);
+            if (parts) {
+                x.writeRaw(std::string()); // ends the open start tag
+                parts->push_back(std::move(*m_text));
+                m_text->clear();
+                for (auto& t : text)
+                    parts->push_back(std::move(t));
+            } else {
+                size_t size = 0;
+                for (const auto& t : text)
+                    size += t.size();
+                x.reserve(size + 4096);
+                for (const auto& t : text)
+                    x.writeRaw(t);
+            }
         }
         sectionProperties(width, height, landscape, marginTop, marginSide);
         x.writeEndElement(); // body
@@ -692,6 +702,7 @@ public:
 
 private:
     XmlOut x;
+    std::string* m_text;
     std::unordered_map<quint64, std::string> m_runProperties, m_paragraphProperties;
 };
 
@@ -777,39 +788,51 @@ const char* const fontTable =
 } // namespace
 
 namespace {
-std::string documentText(const DocumentData& d, unsigned threads = 0)
+// The markup in parts, laid end to end.
+std::vector<std::string> documentParts(const DocumentData& d, unsigned threads)
 {
     if (threads == 0)
         threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::string> parts;
     std::string out;
     // About what a cell's markup takes, so the text is seldom moved while it grows.
     size_t cells = 0;
     for (const auto& t : d.tables)
         for (const auto& r : t->rows)
             cells += r.cells.size();
-    out.reserve((1 << 16) + cells * 320);
-    Writer(&out).document(d, threads);
-    return out;
+    out.reserve((1 << 16) + (threads <= 1 ? cells * 320 : 0));
+    Writer(&out).document(d, threads, &parts);
+    parts.push_back(std::move(out));
+    return parts;
 }
 } // namespace
 
 QByteArray documentXml(const DocumentData& d, unsigned threads)
 {
-    const std::string out = documentText(d, threads);
-    return QByteArray(out.data(), qsizetype(out.size()));
+    const auto parts = documentParts(d, threads);
+    QByteArray out;
+    qsizetype size = 0;
+    for (const auto& p : parts)
+        size += qsizetype(p.size());
+    out.reserve(size);
+    for (const auto& p : parts)
+        out.append(p.data(), qsizetype(p.size()));
+    return out;
 }
 
 QByteArray writeDocx(const DocumentData& d)
 {
     try {
-        const std::string xml = documentText(d);
-        // Read in place: it outlives the archive's making.
-        const QByteArray inPlace = QByteArray::fromRawData(xml.data(), qsizetype(xml.size()));
+        const auto xml = documentParts(d, 0);
+        // Read in place: they outlive the archive's making.
+        std::vector<QByteArray> inPlace;
+        for (const auto& part : xml)
+            inPlace.push_back(QByteArray::fromRawData(part.data(), qsizetype(part.size())));
         return common::zip::packEntries({
         {"[Content_Types].xml", contentTypes},
         {"_rels/.rels", packageRels},
         // The bulk of the file: the fastest level, its pieces deflated side by side.
-        {"word/document.xml", inPlace, 1},
+        {"word/document.xml", {}, 1, inPlace},
         {"word/_rels/document.xml.rels", documentRels},
         {"word/styles.xml", styles},
         {"word/settings.xml", settings},

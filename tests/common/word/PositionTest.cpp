@@ -285,6 +285,7 @@ TEST(DocumentMarkup, WrittenSideBySideIsTheSameAsWrittenAlone)
     EXPECT_GT(alone.size(), 1000000);
     for (unsigned threads : {2u, 3u, 8u, 64u})
         EXPECT_EQ(word::detail::documentXml(*d, threads), alone) << threads;
+    EXPECT_EQ(common::zip::unzipEntry(word::detail::writeDocx(*d), "word/document.xml"), alone);
 }
 
 } // namespace
