@@ -1,5 +1,9 @@
 #include "preparations/ScreenCursor.h"
 
+#include "common/ui/TypingLimit.h"
+
+#include <QSignalBlocker>
+
 namespace preparations {
 
 void openCursor(std::unique_ptr<db::Recordset>& rs, const QString& sql, db::ConnectionPtr cn)
@@ -18,6 +22,26 @@ db::Recordset& ensureCursor(std::unique_ptr<db::Recordset>& rs, const QString& s
     if (!rs || !rs->isOpen())
         openCursor(rs, sql, std::move(cn));
     return *rs;
+}
+
+QLineEdit* formEdit(const ui::ScreenBuilder& sb, QWidget* screen, const char* name, int maxLength,
+                    const ui::Twips& at)
+{
+    auto* e = new QLineEdit(screen);
+    e->setObjectName(name);
+    ui::setTypingLimit(e, maxLength);
+    e->setAlignment(Qt::AlignRight);
+    sb.place(e, at);
+    return e;
+}
+
+void fillTypes(QComboBox* box, db::Connection& cn)
+{
+    const QSignalBlocker quiet(box);
+    box->clear();
+    for (const db::Row& r : cn.Rows("Select Type from Services order by \"Index\""))
+        box->addItem(r[0].toString());
+    box->setCurrentIndex(-1);
 }
 
 bool findName(const std::unique_ptr<db::Recordset>& rs, const QString& name)

@@ -1,6 +1,8 @@
 #pragma once
 #include "common/db/Recordset.h"
+#include "common/ui/ScreenBuilder.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QString>
 
@@ -20,6 +22,12 @@ bool hasRow(const std::unique_ptr<db::Recordset>& rs);
 db::Recordset& ensureCursor(std::unique_ptr<db::Recordset>& rs, const QString& sql, db::ConnectionPtr cn);
 // Leaves the cursor on the row of that name; false when there is none.
 bool findName(const std::unique_ptr<db::Recordset>& rs, const QString& name);
+
+// A text box of the two forms: right-aligned, with its typing limit.
+QLineEdit* formEdit(const ui::ScreenBuilder& sb, QWidget* screen, const char* name, int maxLength,
+                    const ui::Twips& at);
+// The service types in their order, none chosen, without a pick signal.
+void fillTypes(QComboBox* box, db::Connection& cn);
 
 // The other screen's hand-over: the row of that name shown, or a cleared form with the name,
 // phones and type filled in and the four moves disabled.

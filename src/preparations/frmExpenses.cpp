@@ -11,7 +11,6 @@
 #include "common/ui/Prompt.h"
 #include "common/ui/RejectQuoteKey.h"
 #include "common/ui/ScreenBuilder.h"
-#include "common/ui/TypingLimit.h"
 #include "preparations/Reports.h"
 #include "preparations/ServiceTypesEditor.h"
 #include "preparations/frmMeetings.h"
@@ -54,12 +53,7 @@ frmExpenses::frmExpenses(app::Planner& planner, QWidget* parent) : ui::WorkScree
         return l;
     };
     auto edit = [&](const char* name, int maxLength, int x, int y, int w) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        ui::setTypingLimit(e, maxLength);
-        e->setAlignment(Qt::AlignRight);
-        sb.place(e, {x, y, w, 315});
-        return e;
+        return preparations::formEdit(sb, this, name, maxLength, {x, y, w, 315});
     };
     auto button = [&](const char* name, const QString& text, int x, int y, int w = 1695, int h = 375) {
         return sb.button(name, text, {x, y, w, h});
@@ -282,14 +276,7 @@ void frmExpenses::ChosenTotal()
     txtSum->setText(v.isNull() ? QStringLiteral("0") : common::plainNumber(v.toDouble()));
 }
 
-void frmExpenses::UpdateCombo()
-{
-    const QSignalBlocker quiet(cmbType);
-    cmbType->clear();
-    for (const db::Row& r : m_planner.connection().Rows("Select Type from Services order by \"Index\""))
-        cmbType->addItem(r[0].toString());
-    cmbType->setCurrentIndex(-1);
-}
+void frmExpenses::UpdateCombo() { preparations::fillTypes(cmbType, m_planner.connection()); }
 
 void frmExpenses::selectType(const QString& type)
 {

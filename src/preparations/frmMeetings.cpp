@@ -14,7 +14,6 @@
 #include "common/ui/Prompt.h"
 #include "common/ui/RejectQuoteKey.h"
 #include "common/ui/ScreenBuilder.h"
-#include "common/ui/TypingLimit.h"
 #include "common/os/Clock.h"
 #include "preparations/Reports.h"
 #include "preparations/ServiceTypesEditor.h"
@@ -78,12 +77,7 @@ frmMeetings::frmMeetings(app::Planner& planner, QWidget* parent) : ui::WorkScree
         return l;
     };
     auto edit = [&](const char* name, int maxLength, int x, int y, int w) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        ui::setTypingLimit(e, maxLength);
-        e->setAlignment(Qt::AlignRight);
-        sb.place(e, {x, y, w, 315});
-        return e;
+        return preparations::formEdit(sb, this, name, maxLength, {x, y, w, 315});
     };
     auto button = [&](const char* name, const QString& text, int x, int y, int w = 1695, int h = 375) {
         return sb.button(name, text, {x, y, w, h});
@@ -239,14 +233,7 @@ void frmMeetings::Form_Unload()
     rs.reset();
 }
 
-void frmMeetings::UpdateCombo()
-{
-    const QSignalBlocker quiet(cmbType);
-    cmbType->clear();
-    for (const db::Row& r : m_planner.connection().Rows("Select Type from Services order by \"Index\""))
-        cmbType->addItem(r[0].toString());
-    cmbType->setCurrentIndex(-1);
-}
+void frmMeetings::UpdateCombo() { preparations::fillTypes(cmbType, m_planner.connection()); }
 
 void frmMeetings::selectType(const QString& type)
 {
@@ -370,6 +357,14 @@ void frmMeetings::rollBack(const common::Error& failure, const std::optional<QSt
     warn(lines.join('\n'));
 }
 
+bool frmMeetings::nameTaken(const QString& name)
+{
+    rs->MoveFirst();
+    const bool taken = rs->Find("Name", name);
+    findShown(true);
+    return taken;
+}
+
 bool frmMeetings::SaveMeeting(bool adding)
 {
     db::Connection& cn = m_planner.connection();
@@ -453,13 +448,8 @@ void frmMeetings::cmdAdd_Click()
     if (cmbType->currentText().isEmpty())
         return warn(QStringLiteral("חובה להגדיר סוג שירות"));
     // The time picker always holds a time: "חובה להגדיר את שעת הפגישה" cannot arise.
-    if (hasRow()) {
-        rs->MoveFirst();
-        const bool taken = rs->Find("Name", txtName->text());
-        findShown(true);
-        if (taken)
-            return warn(QStringLiteral("השם הזה כבר רשום"));
-    }
+    if (hasRow() && nameTaken(txtName->text()))
+        return warn(QStringLiteral("השם הזה כבר רשום"));
     bSetName = true;
     if (!SaveMeeting(true))
         return;
@@ -501,10 +491,7 @@ void frmMeetings::cmdName_Click()
         return warn(QStringLiteral("חובה להכניס שם"));
     if (!findShown())
         return;
-    rs->MoveFirst();
-    const bool taken = rs->Find("Name", txtName->text());
-    findShown(true);
-    if (taken)
+    if (nameTaken(txtName->text()))
         return warn(QStringLiteral("השם הזה כבר רשום"));
     bSetName = true;
     if (SaveMeeting(false))

@@ -115,6 +115,8 @@ private:
     void openCursor();
     bool hasRow() const;
     bool findShown(bool quiet = false);
+    // Whether a meeting has that name; the cursor goes back to the one shown.
+    bool nameTaken(const QString& name);
     void selectInGrid(const QString& name);
     void setEditEnabled(bool on);
     void setMovesEnabled(bool on);
