@@ -1,5 +1,6 @@
 #include "preparations/ScreenCursor.h"
 
+#include "common/Error.h"
 #include "common/ui/TypingLimit.h"
 
 #include <QSignalBlocker>
@@ -42,6 +43,15 @@ void fillTypes(QComboBox* box, db::Connection& cn)
     for (const db::Row& r : cn.Rows("Select Type from Services order by \"Index\""))
         box->addItem(r[0].toString());
     box->setCurrentIndex(-1);
+}
+
+void guarded(const std::function<void()>& handler, const std::function<void(const QString&)>& warn)
+{
+    try {
+        handler();
+    } catch (const common::Error& e) {
+        warn(e.description());
+    }
 }
 
 bool findName(const std::unique_ptr<db::Recordset>& rs, const QString& name)

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // What the expenses and the meetings screens share about their keyset cursor and the
@@ -28,6 +29,10 @@ QLineEdit* formEdit(const ui::ScreenBuilder& sb, QWidget* screen, const char* na
                     const ui::Twips& at);
 // The service types in their order, none chosen, without a pick signal.
 void fillTypes(QComboBox* box, db::Connection& cn);
+
+// Runs a screen's handler: a failure below it is shown through `warn`, never thrown into the
+// event loop.
+void guarded(const std::function<void()>& handler, const std::function<void(const QString&)>& warn);
 
 // The other screen's hand-over: the row of that name shown, or a cleared form with the name,
 // phones and type filled in and the four moves disabled.

@@ -146,11 +146,7 @@ frmExpenses::frmExpenses(app::Planner& planner, QWidget* parent) : ui::WorkScree
 
     auto on = [this](QPushButton* b, void (frmExpenses::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] {
-            try {
-                (this->*handler)();
-            } catch (const common::Error& e) {
-                showError(e.description());
-            }
+            guarded([&] { (this->*handler)(); });
         });
     };
     on(cmdAdd, &frmExpenses::cmdAdd_Click);
@@ -172,42 +168,25 @@ frmExpenses::frmExpenses(app::Planner& planner, QWidget* parent) : ui::WorkScree
     // The pick runs on every selection: a new one, and the user's pick of the same one.
     connect(cmbType, &QComboBox::currentIndexChanged, this, [this](int i) {
         m_pickedByChange = true;
-        if (i >= 0) {
-            try {
-                cmbType_Click();
-            } catch (const common::Error& e) {
-                showError(e.description());
-            }
-        }
+        if (i >= 0)
+            guarded([&] { cmbType_Click(); });
     });
     connect(cmbType, &QComboBox::activated, this, [this](int i) {
         const bool ran = m_pickedByChange;
         m_pickedByChange = false;
-        if (!ran && i >= 0) {
-            try {
-                cmbType_Click();
-            } catch (const common::Error& e) {
-                showError(e.description());
-            }
-        }
+        if (!ran && i >= 0)
+            guarded([&] { cmbType_Click(); });
     });
-    connect(DataGrid1, &ui::DataGrid::picked, this, [this] {
-        try {
-            DataGrid1_Click();
-        } catch (const common::Error& e) {
-            showError(e.description());
-        }
-    });
-    connect(DataGrid2, &ui::DataGrid::picked, this, [this] {
-        try {
-            DataGrid2_Click();
-        } catch (const common::Error& e) {
-            showError(e.description());
-        }
-    });
+    connect(DataGrid1, &ui::DataGrid::picked, this, [this] { guarded([&] { DataGrid1_Click(); }); });
+    connect(DataGrid2, &ui::DataGrid::picked, this, [this] { guarded([&] { DataGrid2_Click(); }); });
 }
 
 frmExpenses::~frmExpenses() = default;
+
+void frmExpenses::guarded(const std::function<void()>& handler)
+{
+    preparations::guarded(handler, [this](const QString& text) { showError(text); });
+}
 
 void frmExpenses::warn(const QString& text) { ui::Prompt::warning(this, text, caption()); }
 void frmExpenses::showError(const QString& description) { warn(description); }
@@ -223,23 +202,14 @@ bool frmExpenses::eventFilter(QObject* watched, QEvent* event)
         const bool prompting = m_askingRate || shell::askingDollarRate();
         if (!prompting && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next &&
             isAncestorOf(next)) {
-            try {
-                txtDollar_LostFocus();
-            } catch (const common::Error& e) {
-                showError(e.description());
-            }
+            guarded([&] { txtDollar_LostFocus(); });
         }
     } else if (event->type() == QEvent::MouseButtonPress &&
                (watched == DataGrid1->viewport() || watched == DataGrid2->viewport())) {
         // A click below the rows is a click on the grid too; a click on a row comes as picked().
         auto* grid = watched == DataGrid1->viewport() ? DataGrid1 : DataGrid2;
-        if (!grid->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid()) {
-            try {
-                grid == DataGrid1 ? DataGrid1_Click() : DataGrid2_Click();
-            } catch (const common::Error& e) {
-                showError(e.description());
-            }
-        }
+        if (!grid->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
+            guarded([&] { grid == DataGrid1 ? DataGrid1_Click() : DataGrid2_Click(); });
     }
     return ui::WorkScreen::eventFilter(watched, event);
 }

@@ -163,11 +163,7 @@ frmMeetings::frmMeetings(app::Planner& planner, QWidget* parent) : ui::WorkScree
 
     auto on = [this](QPushButton* b, void (frmMeetings::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] {
-            try {
-                (this->*handler)();
-            } catch (const common::Error& e) {
-                warn(e.description());
-            }
+            guarded([&] { (this->*handler)(); });
         });
     };
     const std::pair<QPushButton*, void (frmMeetings::*)()> buttons[] = {
@@ -182,16 +178,15 @@ frmMeetings::frmMeetings(app::Planner& planner, QWidget* parent) : ui::WorkScree
     };
     for (const auto& [b, handler] : buttons)
         on(b, handler);
-    connect(DataGrid1, &ui::DataGrid::picked, this, [this] {
-        try {
-            DataGrid1_Click();
-        } catch (const common::Error& e) {
-            warn(e.description());
-        }
-    });
+    connect(DataGrid1, &ui::DataGrid::picked, this, [this] { guarded([&] { DataGrid1_Click(); }); });
 }
 
 frmMeetings::~frmMeetings() = default;
+
+void frmMeetings::guarded(const std::function<void()>& handler)
+{
+    preparations::guarded(handler, [this](const QString& text) { warn(text); });
+}
 
 void frmMeetings::warn(const QString& text) { ui::Prompt::warning(this, text, caption()); }
 

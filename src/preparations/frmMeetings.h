@@ -122,6 +122,8 @@ private:
     void setMovesEnabled(bool on);
     void selectType(const QString& type);
     void warn(const QString& text);
+    // Runs a handler, its failure shown as a warning.
+    void guarded(const std::function<void()>& handler);
     void move(void (db::Recordset::*step)());
 
     app::Planner& m_planner;
