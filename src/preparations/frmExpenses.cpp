@@ -642,12 +642,7 @@ void frmExpenses::cmdMeeting_Click()
 {
     if (txtName->text().isEmpty())
         return warn(QStringLiteral("מלא פרטים ולאחר מכן קבע פגישה"));
-    const QString name = txtName->text(), phone1 = txtPhone1->text(), phone2 = txtPhone2->text();
-    const QString type = cmbType->currentIndex() >= 0 ? cmbType->currentText() : QString();
-    // Opening the meetings screen unloads this one.
-    auto* meetings = qobject_cast<frmMeetings*>(shell::openScreen(QStringLiteral("frmMeetings"), this));
-    if (meetings)
-        meetings->receiveOffer(name, phone1, phone2, type);
+    preparations::handOverTo(*this, QStringLiteral("frmMeetings"), &frmMeetings::receiveOffer);
 }
 
 void frmExpenses::receiveMeeting(const QString& name, const QString& phone1, const QString& phone2,

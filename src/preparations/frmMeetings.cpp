@@ -572,12 +572,7 @@ void frmMeetings::cmdPrice_Click()
 {
     if (txtName->text().isEmpty())
         return warn(QStringLiteral("מלא פרטים ולאחר מכן קבע הצעת מחיר"));
-    const QString name = txtName->text(), phone1 = txtPhone1->text(), phone2 = txtPhone2->text();
-    const QString type = cmbType->currentIndex() >= 0 ? cmbType->currentText() : QString();
-    // Opening the expenses screen unloads this one.
-    auto* expenses = qobject_cast<frmExpenses*>(shell::openScreen(QStringLiteral("frmExpenses"), this));
-    if (expenses)
-        expenses->receiveMeeting(name, phone1, phone2, type);
+    preparations::handOverTo(*this, QStringLiteral("frmExpenses"), &frmExpenses::receiveMeeting);
 }
 
 void frmMeetings::cmdTypes_Click()

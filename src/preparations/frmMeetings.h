@@ -1,6 +1,6 @@
 #pragma once
 #include "common/db/Recordset.h"
-#include "preparations/ScreenCursor.h"
+#include "preparations/Forms.h"
 #include "common/reminders/ReminderJobs.h"
 #include "common/scheduler/Scheduler.h"
 #include "common/ui/WorkScreen.h"

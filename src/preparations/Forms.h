@@ -1,6 +1,7 @@
 #pragma once
 #include "common/db/Recordset.h"
 #include "common/ui/ScreenBuilder.h"
+#include "shell/Screens.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -9,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-// What the expenses and the meetings screens share about their keyset cursor and the
-// hand-over between them.
+// What the expenses and the meetings screens share: their keyset cursor, parts of the form,
+// the guard of their handlers and the hand-over between them.
 namespace preparations {
 
 // Opens the screen's cursor over `sql` again; the one before is closed only once the new one
@@ -48,6 +49,18 @@ void receiveHandOver(Screen& s, const QString& name, const QString& phone1, cons
     s.txtPhone2->setText(phone2);
     s.selectType(type);
     s.setMovesEnabled(false);
+}
+
+// Hands the form's name, phones and type to the other screen. They are read first: opening
+// that screen unloads this one.
+template <class Target, class Screen>
+void handOverTo(Screen& s, const QString& screenName,
+                void (Target::*receive)(const QString&, const QString&, const QString&, const QString&))
+{
+    const QString name = s.txtName->text(), phone1 = s.txtPhone1->text(), phone2 = s.txtPhone2->text();
+    const QString type = s.cmbType->currentIndex() >= 0 ? s.cmbType->currentText() : QString();
+    if (auto* other = qobject_cast<Target*>(shell::openScreen(screenName, &s)))
+        (other->*receive)(name, phone1, phone2, type);
 }
 
 } // namespace preparations

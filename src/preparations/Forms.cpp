@@ -1,4 +1,4 @@
-#include "preparations/ScreenCursor.h"
+#include "preparations/Forms.h"
 
 #include "common/Error.h"
 #include "common/ui/TypingLimit.h"
