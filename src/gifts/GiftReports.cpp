@@ -10,6 +10,8 @@
 
 #include <QListWidget>
 
+#include <functional>
+
 namespace {
 
 // How a report's body cell shows its column.
@@ -58,6 +60,23 @@ QString cellOf(const db::Recordset* rs, const Column (&columns)[N], int col, lon
 
 const QString kDashes = QStringLiteral("-----");
 
+// Writes one report: what cannot be read or written is said, and the report's cursor is
+// closed either way.
+void writeClosing(const std::function<void()>& write, std::unique_ptr<db::Recordset>& cursor,
+                  const std::function<void(const QString&)>& warn)
+{
+    try {
+        write();
+    } catch (const db::Error& e) {
+        warn(e.description());
+    } catch (const word::Error& e) {
+        warn(e.description());
+    }
+    if (cursor && cursor->isOpen())
+        cursor->Close();
+    cursor.reset();
+}
+
 } // namespace
 
 QString frmSelect2::DataReturned(int col) const { return cellOf(rsReport.get(), kChosenGroups, col); }
@@ -77,16 +96,7 @@ void frmSelect2::cmdWord_Click()
     }
     iGrandArrived = 0;
     dGrandSum = 0;
-    try {
-        writeChosenGroups();
-    } catch (const db::Error& e) {
-        warn(e.description());
-    } catch (const word::Error& e) {
-        warn(e.description());
-    }
-    if (rsReport && rsReport->isOpen())
-        rsReport->Close();
-    rsReport.reset();
+    writeClosing([this] { writeChosenGroups(); }, rsReport, [this](const QString& text) { warn(text); });
 }
 
 void frmSelect2::writeChosenGroups()
@@ -169,7 +179,7 @@ void frmSelect2::rankedReport(Ranked kind)
          {place, name, arrived, sum, gift, avrg}, 3, 4, 6},
     };
     const Kind& k = kinds[int(kind)];
-    try {
+    writeClosing([&] {
         if (m_planner.guests().EOF_()) {
             warn(QStringLiteral("הטבלה ריקה"));
             return;
@@ -229,28 +239,12 @@ void frmSelect2::rankedReport(Ranked kind)
         rsReport->Close();
         rsReport.reset();
         report.show();
-    } catch (const db::Error& e) {
-        warn(e.description());
-    } catch (const word::Error& e) {
-        warn(e.description());
-    }
-    if (rsReport && rsReport->isOpen())
-        rsReport->Close();
-    rsReport.reset();
+    }, rsReport, [this](const QString& text) { warn(text); });
 }
 
 void frmSelect2::cmdGroups_Click()
 {
-    try {
-        writeGroups();
-    } catch (const db::Error& e) {
-        warn(e.description());
-    } catch (const word::Error& e) {
-        warn(e.description());
-    }
-    if (rsGroups && rsGroups->isOpen())
-        rsGroups->Close();
-    rsGroups.reset();
+    writeClosing([this] { writeGroups(); }, rsGroups, [this](const QString& text) { warn(text); });
 }
 
 void frmSelect2::writeGroups()

@@ -11,7 +11,6 @@
 #include "common/ui/Prompt.h"
 #include "common/ui/RejectQuoteKey.h"
 #include "common/ui/ScreenBuilder.h"
-#include "common/ui/TypingLimit.h"
 #include "preparations/Reports.h"
 #include "preparations/ServiceTypesEditor.h"
 #include "preparations/frmMeetings.h"
@@ -54,12 +53,7 @@ frmExpenses::frmExpenses(app::Planner& planner, QWidget* parent) : ui::WorkScree
         return l;
     };
     auto edit = [&](const char* name, int maxLength, int x, int y, int w) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        ui::setTypingLimit(e, maxLength);
-        e->setAlignment(Qt::AlignRight);
-        sb.place(e, {x, y, w, 315});
-        return e;
+        return preparations::formEdit(sb, this, name, maxLength, {x, y, w, 315});
     };
     auto button = [&](const char* name, const QString& text, int x, int y, int w = 1695, int h = 375) {
         return sb.button(name, text, {x, y, w, h});
@@ -152,11 +146,7 @@ frmExpenses::frmExpenses(app::Planner& planner, QWidget* parent) : ui::WorkScree
 
     auto on = [this](QPushButton* b, void (frmExpenses::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] {
-            try {
-                (this->*handler)();
-            } catch (const common::Error& e) {
-                showError(e.description());
-            }
+            guarded([&] { (this->*handler)(); });
         });
     };
     on(cmdAdd, &frmExpenses::cmdAdd_Click);
@@ -178,42 +168,25 @@ frmExpenses::frmExpenses(app::Planner& planner, QWidget* parent) : ui::WorkScree
     // The pick runs on every selection: a new one, and the user's pick of the same one.
     connect(cmbType, &QComboBox::currentIndexChanged, this, [this](int i) {
         m_pickedByChange = true;
-        if (i >= 0) {
-            try {
-                cmbType_Click();
-            } catch (const common::Error& e) {
-                showError(e.description());
-            }
-        }
+        if (i >= 0)
+            guarded([&] { cmbType_Click(); });
     });
     connect(cmbType, &QComboBox::activated, this, [this](int i) {
         const bool ran = m_pickedByChange;
         m_pickedByChange = false;
-        if (!ran && i >= 0) {
-            try {
-                cmbType_Click();
-            } catch (const common::Error& e) {
-                showError(e.description());
-            }
-        }
+        if (!ran && i >= 0)
+            guarded([&] { cmbType_Click(); });
     });
-    connect(DataGrid1, &ui::DataGrid::picked, this, [this] {
-        try {
-            DataGrid1_Click();
-        } catch (const common::Error& e) {
-            showError(e.description());
-        }
-    });
-    connect(DataGrid2, &ui::DataGrid::picked, this, [this] {
-        try {
-            DataGrid2_Click();
-        } catch (const common::Error& e) {
-            showError(e.description());
-        }
-    });
+    connect(DataGrid1, &ui::DataGrid::picked, this, [this] { guarded([&] { DataGrid1_Click(); }); });
+    connect(DataGrid2, &ui::DataGrid::picked, this, [this] { guarded([&] { DataGrid2_Click(); }); });
 }
 
 frmExpenses::~frmExpenses() = default;
+
+void frmExpenses::guarded(const std::function<void()>& handler)
+{
+    preparations::guarded(handler, [this](const QString& text) { showError(text); });
+}
 
 void frmExpenses::warn(const QString& text) { ui::Prompt::warning(this, text, caption()); }
 void frmExpenses::showError(const QString& description) { warn(description); }
@@ -229,23 +202,14 @@ bool frmExpenses::eventFilter(QObject* watched, QEvent* event)
         const bool prompting = m_askingRate || shell::askingDollarRate();
         if (!prompting && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next &&
             isAncestorOf(next)) {
-            try {
-                txtDollar_LostFocus();
-            } catch (const common::Error& e) {
-                showError(e.description());
-            }
+            guarded([&] { txtDollar_LostFocus(); });
         }
     } else if (event->type() == QEvent::MouseButtonPress &&
                (watched == DataGrid1->viewport() || watched == DataGrid2->viewport())) {
         // A click below the rows is a click on the grid too; a click on a row comes as picked().
         auto* grid = watched == DataGrid1->viewport() ? DataGrid1 : DataGrid2;
-        if (!grid->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid()) {
-            try {
-                grid == DataGrid1 ? DataGrid1_Click() : DataGrid2_Click();
-            } catch (const common::Error& e) {
-                showError(e.description());
-            }
-        }
+        if (!grid->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
+            guarded([&] { grid == DataGrid1 ? DataGrid1_Click() : DataGrid2_Click(); });
     }
     return ui::WorkScreen::eventFilter(watched, event);
 }
@@ -282,14 +246,7 @@ void frmExpenses::ChosenTotal()
     txtSum->setText(v.isNull() ? QStringLiteral("0") : common::plainNumber(v.toDouble()));
 }
 
-void frmExpenses::UpdateCombo()
-{
-    const QSignalBlocker quiet(cmbType);
-    cmbType->clear();
-    for (const db::Row& r : m_planner.connection().Rows("Select Type from Services order by \"Index\""))
-        cmbType->addItem(r[0].toString());
-    cmbType->setCurrentIndex(-1);
-}
+void frmExpenses::UpdateCombo() { preparations::fillTypes(cmbType, m_planner.connection()); }
 
 void frmExpenses::selectType(const QString& type)
 {
@@ -685,12 +642,7 @@ void frmExpenses::cmdMeeting_Click()
 {
     if (txtName->text().isEmpty())
         return warn(QStringLiteral("מלא פרטים ולאחר מכן קבע פגישה"));
-    const QString name = txtName->text(), phone1 = txtPhone1->text(), phone2 = txtPhone2->text();
-    const QString type = cmbType->currentIndex() >= 0 ? cmbType->currentText() : QString();
-    // Opening the meetings screen unloads this one.
-    auto* meetings = qobject_cast<frmMeetings*>(shell::openScreen(QStringLiteral("frmMeetings"), this));
-    if (meetings)
-        meetings->receiveOffer(name, phone1, phone2, type);
+    preparations::handOverTo(*this, QStringLiteral("frmMeetings"), &frmMeetings::receiveOffer);
 }
 
 void frmExpenses::receiveMeeting(const QString& name, const QString& phone1, const QString& phone2,

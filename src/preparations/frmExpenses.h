@@ -1,6 +1,6 @@
 #pragma once
 #include "common/db/Recordset.h"
-#include "preparations/ScreenCursor.h"
+#include "preparations/Forms.h"
 #include "common/ui/WorkScreen.h"
 
 #include <memory>
@@ -124,6 +124,8 @@ private:
     void selectNameIn(ui::DataControl* control, ui::DataGrid* grid, const QString& name);
     void setMovesEnabled(bool on);
     void warn(const QString& text);
+    // Runs a handler, its failure shown as a warning.
+    void guarded(const std::function<void()>& handler);
     void showError(const QString& description);
     void noRows();
 

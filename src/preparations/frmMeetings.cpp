@@ -14,7 +14,6 @@
 #include "common/ui/Prompt.h"
 #include "common/ui/RejectQuoteKey.h"
 #include "common/ui/ScreenBuilder.h"
-#include "common/ui/TypingLimit.h"
 #include "common/os/Clock.h"
 #include "preparations/Reports.h"
 #include "preparations/ServiceTypesEditor.h"
@@ -78,12 +77,7 @@ frmMeetings::frmMeetings(app::Planner& planner, QWidget* parent) : ui::WorkScree
         return l;
     };
     auto edit = [&](const char* name, int maxLength, int x, int y, int w) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        ui::setTypingLimit(e, maxLength);
-        e->setAlignment(Qt::AlignRight);
-        sb.place(e, {x, y, w, 315});
-        return e;
+        return preparations::formEdit(sb, this, name, maxLength, {x, y, w, 315});
     };
     auto button = [&](const char* name, const QString& text, int x, int y, int w = 1695, int h = 375) {
         return sb.button(name, text, {x, y, w, h});
@@ -169,11 +163,7 @@ frmMeetings::frmMeetings(app::Planner& planner, QWidget* parent) : ui::WorkScree
 
     auto on = [this](QPushButton* b, void (frmMeetings::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] {
-            try {
-                (this->*handler)();
-            } catch (const common::Error& e) {
-                warn(e.description());
-            }
+            guarded([&] { (this->*handler)(); });
         });
     };
     const std::pair<QPushButton*, void (frmMeetings::*)()> buttons[] = {
@@ -188,16 +178,15 @@ frmMeetings::frmMeetings(app::Planner& planner, QWidget* parent) : ui::WorkScree
     };
     for (const auto& [b, handler] : buttons)
         on(b, handler);
-    connect(DataGrid1, &ui::DataGrid::picked, this, [this] {
-        try {
-            DataGrid1_Click();
-        } catch (const common::Error& e) {
-            warn(e.description());
-        }
-    });
+    connect(DataGrid1, &ui::DataGrid::picked, this, [this] { guarded([&] { DataGrid1_Click(); }); });
 }
 
 frmMeetings::~frmMeetings() = default;
+
+void frmMeetings::guarded(const std::function<void()>& handler)
+{
+    preparations::guarded(handler, [this](const QString& text) { warn(text); });
+}
 
 void frmMeetings::warn(const QString& text) { ui::Prompt::warning(this, text, caption()); }
 
@@ -239,14 +228,7 @@ void frmMeetings::Form_Unload()
     rs.reset();
 }
 
-void frmMeetings::UpdateCombo()
-{
-    const QSignalBlocker quiet(cmbType);
-    cmbType->clear();
-    for (const db::Row& r : m_planner.connection().Rows("Select Type from Services order by \"Index\""))
-        cmbType->addItem(r[0].toString());
-    cmbType->setCurrentIndex(-1);
-}
+void frmMeetings::UpdateCombo() { preparations::fillTypes(cmbType, m_planner.connection()); }
 
 void frmMeetings::selectType(const QString& type)
 {
@@ -370,6 +352,14 @@ void frmMeetings::rollBack(const common::Error& failure, const std::optional<QSt
     warn(lines.join('\n'));
 }
 
+bool frmMeetings::nameTaken(const QString& name)
+{
+    rs->MoveFirst();
+    const bool taken = rs->Find("Name", name);
+    findShown(true);
+    return taken;
+}
+
 bool frmMeetings::SaveMeeting(bool adding)
 {
     db::Connection& cn = m_planner.connection();
@@ -453,13 +443,8 @@ void frmMeetings::cmdAdd_Click()
     if (cmbType->currentText().isEmpty())
         return warn(QStringLiteral("חובה להגדיר סוג שירות"));
     // The time picker always holds a time: "חובה להגדיר את שעת הפגישה" cannot arise.
-    if (hasRow()) {
-        rs->MoveFirst();
-        const bool taken = rs->Find("Name", txtName->text());
-        findShown(true);
-        if (taken)
-            return warn(QStringLiteral("השם הזה כבר רשום"));
-    }
+    if (hasRow() && nameTaken(txtName->text()))
+        return warn(QStringLiteral("השם הזה כבר רשום"));
     bSetName = true;
     if (!SaveMeeting(true))
         return;
@@ -501,10 +486,7 @@ void frmMeetings::cmdName_Click()
         return warn(QStringLiteral("חובה להכניס שם"));
     if (!findShown())
         return;
-    rs->MoveFirst();
-    const bool taken = rs->Find("Name", txtName->text());
-    findShown(true);
-    if (taken)
+    if (nameTaken(txtName->text()))
         return warn(QStringLiteral("השם הזה כבר רשום"));
     bSetName = true;
     if (SaveMeeting(false))
@@ -590,12 +572,7 @@ void frmMeetings::cmdPrice_Click()
 {
     if (txtName->text().isEmpty())
         return warn(QStringLiteral("מלא פרטים ולאחר מכן קבע הצעת מחיר"));
-    const QString name = txtName->text(), phone1 = txtPhone1->text(), phone2 = txtPhone2->text();
-    const QString type = cmbType->currentIndex() >= 0 ? cmbType->currentText() : QString();
-    // Opening the expenses screen unloads this one.
-    auto* expenses = qobject_cast<frmExpenses*>(shell::openScreen(QStringLiteral("frmExpenses"), this));
-    if (expenses)
-        expenses->receiveMeeting(name, phone1, phone2, type);
+    preparations::handOverTo(*this, QStringLiteral("frmExpenses"), &frmExpenses::receiveMeeting);
 }
 
 void frmMeetings::cmdTypes_Click()

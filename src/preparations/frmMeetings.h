@@ -1,6 +1,6 @@
 #pragma once
 #include "common/db/Recordset.h"
-#include "preparations/ScreenCursor.h"
+#include "preparations/Forms.h"
 #include "common/reminders/ReminderJobs.h"
 #include "common/scheduler/Scheduler.h"
 #include "common/ui/WorkScreen.h"
@@ -115,11 +115,15 @@ private:
     void openCursor();
     bool hasRow() const;
     bool findShown(bool quiet = false);
+    // Whether a meeting has that name; the cursor goes back to the one shown.
+    bool nameTaken(const QString& name);
     void selectInGrid(const QString& name);
     void setEditEnabled(bool on);
     void setMovesEnabled(bool on);
     void selectType(const QString& type);
     void warn(const QString& text);
+    // Runs a handler, its failure shown as a warning.
+    void guarded(const std::function<void()>& handler);
     void move(void (db::Recordset::*step)());
 
     app::Planner& m_planner;

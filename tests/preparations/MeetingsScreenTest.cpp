@@ -58,6 +58,15 @@ protected:
         EXPECT_EQ(flag(name) != 0, row) << name.toStdString();
         EXPECT_EQ(fake().hasTask(name), row) << name.toStdString();
     }
+    // A meeting whose reminder, on 2025-03-04 at 9:00, has its row, flag and task.
+    void addMeetingWithJob(const QString& name)
+    {
+        addMeeting(name, "2025-03-05", "10:00");
+        direct().Execute("UPDATE Meetings SET Reminder = -1, RemDate = '2025-03-04', RemHour = '09:00' WHERE Name = ?",
+                         {name});
+        direct().Execute("INSERT INTO Reminders VALUES (?, '2025-03-04', '09:00')", {name});
+        fake().addTask(name);
+    }
     frmMeetings* m = nullptr;
 };
 
@@ -181,10 +190,7 @@ TEST_F(MeetingsTest, ATaskThatCannotBeMadeStillSavesTheMeetingWithoutItsReminder
 
 TEST_F(MeetingsTest, AFailedDatabaseWriteUndoesTheTasksAndKeepsTheOldJob)
 {
-    addMeeting("old", "2025-03-05", "10:00");
-    direct().Execute("UPDATE Meetings SET Reminder = -1, RemDate = '2025-03-04', RemHour = '09:00'");
-    direct().Execute("INSERT INTO Reminders VALUES ('old', '2025-03-04', '09:00')");
-    fake().addTask("old");
+    addMeetingWithJob("old");
     openMeetings();
     showMeeting("old");
     ASSERT_TRUE(m->chkReminder->isChecked());
@@ -221,10 +227,7 @@ TEST_F(MeetingsTest, ATaskThatCannotBePutRightAfterARollbackIsNamedInTheWarning)
     auto withOldJob = [&] {
         direct().Execute("DELETE FROM Meetings");
         direct().Execute("DELETE FROM Reminders");
-        addMeeting("old", "2025-03-05", "10:00");
-        direct().Execute("UPDATE Meetings SET Reminder = -1, RemDate = '2025-03-04', RemHour = '09:00'");
-        direct().Execute("INSERT INTO Reminders VALUES ('old', '2025-03-04', '09:00')");
-        fake().addTask("old");
+        addMeetingWithJob("old");
     };
     withOldJob();
     openMeetings();

@@ -26,22 +26,18 @@ protected:
                 return qobject_cast<D*>(w);
         return nullptr;
     }
-    frmSelect3* services()
+    // The screen's report dialog, opened from its print button.
+    template <class Screen, class D>
+    D* printDialog(const char* screenName, const char* dialogName)
     {
-        open<frmExpenses>("frmExpenses");
+        open<Screen>(screenName);
         click("cmdPrint");
-        auto* d = dialog<frmSelect3>("frmSelect3");
+        auto* d = dialog<D>(dialogName);
         EXPECT_NE(d, nullptr);
         return d;
     }
-    frmSelect4* meetingsDialog()
-    {
-        open<frmMeetings>("frmMeetings");
-        click("cmdPrint");
-        auto* d = dialog<frmSelect4>("frmSelect4");
-        EXPECT_NE(d, nullptr);
-        return d;
-    }
+    frmSelect3* services() { return printDialog<frmExpenses, frmSelect3>("frmExpenses", "frmSelect3"); }
+    frmSelect4* meetingsDialog() { return printDialog<frmMeetings, frmSelect4>("frmMeetings", "frmSelect4"); }
     inspect::Document lastDocument()
     {
         EXPECT_FALSE(opened.isEmpty());

@@ -1,5 +1,5 @@
-// The parts of the Access reader below the file: the name match, the Jet3 decoding, the
-// text form of libmdb's values and the reading of the child's answer.
+// Below the Access file: the name match, the Jet3 decoding, the text form of libmdb's
+// values and the reading of the child's answer.
 #include "common/access/AccessReader.h"
 #include "common/access/MdbText.h"
 #include "common/access/Protocol.h"

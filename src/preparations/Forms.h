@@ -1,0 +1,66 @@
+#pragma once
+#include "common/db/Recordset.h"
+#include "common/ui/ScreenBuilder.h"
+#include "shell/Screens.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// What the expenses and the meetings screens share: their keyset cursor, parts of the form,
+// the guard of their handlers and the hand-over between them.
+namespace preparations {
+
+// Opens the screen's cursor over `sql` again; the one before is closed only once the new one
+// is open, so a failed opening leaves it as it was.
+void openCursor(std::unique_ptr<db::Recordset>& rs, const QString& sql, db::ConnectionPtr cn);
+// The cursor stands on a row.
+bool hasRow(const std::unique_ptr<db::Recordset>& rs);
+// The cursor, opened now when the screen's load could not open it; db::Error when it still
+// cannot be, which the click shows.
+db::Recordset& ensureCursor(std::unique_ptr<db::Recordset>& rs, const QString& sql, db::ConnectionPtr cn);
+// Leaves the cursor on the row of that name; false when there is none.
+bool findName(const std::unique_ptr<db::Recordset>& rs, const QString& name);
+
+// A text box of the two forms: right-aligned, with its typing limit.
+QLineEdit* formEdit(const ui::ScreenBuilder& sb, QWidget* screen, const char* name, int maxLength,
+                    const ui::Twips& at);
+// The service types in their order, none chosen, without a pick signal.
+void fillTypes(QComboBox* box, db::Connection& cn);
+
+// Runs a screen's handler: a failure below it is shown through `warn`, never thrown into the
+// event loop.
+void guarded(const std::function<void()>& handler, const std::function<void(const QString&)>& warn);
+
+// The other screen's hand-over: the row of that name shown, or a cleared form with the name,
+// phones and type filled in and the four moves disabled.
+template <class Screen>
+void receiveHandOver(Screen& s, const QString& name, const QString& phone1, const QString& phone2,
+                     const QString& type)
+{
+    if (findName(s.rs, name))
+        return s.UpdateForm();
+    s.cmdClear_Click();
+    s.txtName->setText(name);
+    s.txtPhone1->setText(phone1);
+    s.txtPhone2->setText(phone2);
+    s.selectType(type);
+    s.setMovesEnabled(false);
+}
+
+// Hands the form's name, phones and type to the other screen. They are read first: opening
+// that screen unloads this one.
+template <class Target, class Screen>
+void handOverTo(Screen& s, const QString& screenName,
+                void (Target::*receive)(const QString&, const QString&, const QString&, const QString&))
+{
+    const QString name = s.txtName->text(), phone1 = s.txtPhone1->text(), phone2 = s.txtPhone2->text();
+    const QString type = s.cmbType->currentIndex() >= 0 ? s.cmbType->currentText() : QString();
+    if (auto* other = qobject_cast<Target*>(shell::openScreen(screenName, &s)))
+        (other->*receive)(name, phone1, phone2, type);
+}
+
+} // namespace preparations
