@@ -485,6 +485,14 @@ void frmAdd::Add_Click()
     bSetName = true;
     if (Update() != WriteResult::Written)
         return;
+    showWrittenGuest();
+    setNavigationEnabled(true);
+    txtName->setFocus();
+}
+
+// After an add or a rename: the grid's caption and the boxes follow the guest written.
+void frmAdd::showWrittenGuest()
+{
     try {
         db::Recordset& rs = m_planner.guests();
         setGridCaption(rs.text("first") + " : " + rs.text("second"));
@@ -492,8 +500,6 @@ void frmAdd::Add_Click()
     } catch (const db::Error& e) {
         warn(e.description());
     }
-    setNavigationEnabled(true);
-    txtName->setFocus();
 }
 
 void frmAdd::cmdName_Click()
@@ -519,13 +525,7 @@ void frmAdd::cmdName_Click()
     bSetName = true;
     if (Update() == WriteResult::Failed)
         return;
-    try {
-        db::Recordset& rs = m_planner.guests();
-        setGridCaption(rs.text("first") + " : " + rs.text("second"));
-        UpdateForm();
-    } catch (const db::Error& e) {
-        warn(e.description());
-    }
+    showWrittenGuest();
 }
 
 void frmAdd::cmdUpdate_Click()

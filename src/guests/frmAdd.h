@@ -123,6 +123,7 @@ private:
     void warn(const QString& text);
     QString sumLine(bool zero, const QString& where, const QVariantList& params);
     void setGridCaption(const QString& caption);
+    void showWrittenGuest();
     void setWriteButtonsEnabled(bool on);
     void setNavigationEnabled(bool on);
     // Puts the shared cursor back on the shown guest; false when it is no longer there.
