@@ -223,14 +223,18 @@ std::vector<DeleteFailure> AtScheduler::DeleteTasks(const QStringList& names)
     // A job's removal that failed, by job: its record stays, as with DeleteTask.
     std::map<int, QString> jobFailures;
     QList<int> ours;
+    QSet<int> oursSeen;
     for (const Found& f : found) {
-        if (f.job && !ours.contains(*f.job))
+        if (f.job && !oursSeen.contains(*f.job)) {
+            oursSeen.insert(*f.job);
             ours << *f.job;
+        }
     }
     if (!ours.isEmpty()) {
-        QList<int> listed;
+        QSet<int> listed;
         try {
-            listed = queuedJobs();
+            const QList<int> jobs = queuedJobs();
+            listed = QSet<int>(jobs.begin(), jobs.end());
         } catch (const Error& e) {
             for (int job : ours)
                 jobFailures[job] = e.description();
@@ -248,7 +252,8 @@ std::vector<DeleteFailure> AtScheduler::DeleteTasks(const QStringList& names)
                 const Run r = runTool("atrm", args);
                 if (r.exitCode != 0) {
                     // atrm goes on past a job that ran meanwhile; the listing tells which stayed.
-                    const QList<int> still = queuedJobs();
+                    const QList<int> jobs = queuedJobs();
+                    const QSet<int> still(jobs.begin(), jobs.end());
                     for (int job : chunk) {
                         if (still.contains(job))
                             jobFailures[job] = "atrm failed: " + r.err.trimmed();

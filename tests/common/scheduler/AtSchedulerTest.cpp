@@ -376,6 +376,36 @@ TEST_F(AtSchedulerTest, AFailedListingKeepsTheRecordsThatHaveJobs)
     EXPECT_FALSE(AtScheduler::queuedJobs().contains(*job));
 }
 
+TEST_F(AtSchedulerTest, AnAtrmThatRemovesOnlySomeFailsJustTheNamesStillListed)
+{
+    const auto kept = make("kept", QDate(2099, 6, 1), QTime(10, 0));
+    const auto removed = make("removed", QDate(2099, 6, 2), QTime(10, 0));
+    ASSERT_TRUE(kept && removed);
+    // An atrm that removes the second job only and fails, as one whose first job it cannot
+    // remove would.
+    QTemporaryDir bin;
+    QFile fakeAtrm(bin.path() + "/atrm");
+    ASSERT_TRUE(fakeAtrm.open(QIODevice::WriteOnly));
+    fakeAtrm.write(QString("#!/bin/sh\n'%1' %2\necho 'cannot remove %3' >&2\nexit 1\n")
+                       .arg(QStandardPaths::findExecutable("atrm"))
+                       .arg(*removed)
+                       .arg(*kept)
+                       .toLocal8Bit());
+    fakeAtrm.close();
+    fakeAtrm.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+    const auto failures = agent.DeleteTasks({"kept", "removed"});
+    qputenv("PATH", path);
+
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].name, "kept");
+    EXPECT_TRUE(failures[0].description.contains("cannot remove")) << failures[0].description.toStdString();
+    EXPECT_TRUE(AtScheduler::record("kept").has_value());
+    EXPECT_FALSE(AtScheduler::record("removed").has_value());
+    EXPECT_TRUE(AtScheduler::queuedJobs().contains(*kept));
+}
+
 // The script itself, run by sh here: values quoted whatever they hold, the folder left
 // when it is gone.
 TEST(AtJobScript, QuotesHostileValuesAndGivesUpWithoutItsFolder)
