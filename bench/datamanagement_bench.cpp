@@ -15,7 +15,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -97,8 +100,34 @@ void addReminders(const QString& path, const QString& prefix, int count)
     t.commit();
 }
 
-// The whole restore with `n` reminders on each side, through the at layer: n deletions
-// (atq and atrm each), the copy, the reopen, n creations (one at each): 3n processes.
+// The at tools that `work` starts, counted by stand-ins first on the path that note each
+// start and run the real tool. Outside the timed loop: the stand-ins cost a shell each.
+int countAtProcesses(const std::function<void()>& work)
+{
+    QTemporaryDir bin;
+    const QString log = bin.path() + "/started";
+    for (const char* tool : {"at", "atq", "atrm"}) {
+        const QString real = QStandardPaths::findExecutable(tool);
+        QFile f(bin.path() + '/' + tool);
+        if (real.isEmpty() || !f.open(QIODevice::WriteOnly))
+            return -1;
+        f.write(QString("#!/bin/sh\necho %1 >> '%2'\nexec '%3' \"$@\"\n").arg(tool, log, real).toLocal8Bit());
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+    work();
+    qputenv("PATH", path);
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return int(f.readAll().count('\n'));
+}
+
+// The whole restore with `n` reminders on each side, through the at layer: the deletions,
+// the copy, the reopen, n creations (one at each). The processes are counted on one more
+// restore, untimed.
 void BM_RestoreWithRemindersThroughAt(benchmark::State& state)
 {
     if (!scheduler::AtScheduler::daemonRunning()) {
@@ -121,18 +150,25 @@ void BM_RestoreWithRemindersThroughAt(benchmark::State& state)
         reminders::CreateAllReminderTasks(planner.connection(), *agent, true);
     }
     bool toB = true;
+    auto restoreOnce = [&] {
+        reminders::Replacement restore;
+        restore.check = [] { return reminders::checkSource(slot(), live()); };
+        restore.copy = [] { return db::copyInChecked(slot(), live()); };
+        return reminders::replaceDatabase(planner, restore, {}) == reminders::Outcome::Done;
+    };
     for (auto _ : state) {
         state.PauseTiming();
         db::copyOut(toB ? b : a, slot());
         toB = !toB;
         state.ResumeTiming();
-        reminders::Replacement restore;
-        restore.check = [] { return reminders::checkSource(slot(), live()); };
-        restore.copy = [] { return db::copyInChecked(slot(), live()); };
-        if (reminders::replaceDatabase(planner, restore, {}) != reminders::Outcome::Done)
+        if (!restoreOnce())
             state.SkipWithError("the restore failed");
     }
-    state.counters["processes"] = 3 * n;
+    db::copyOut(toB ? b : a, slot());
+    state.counters["processes"] = countAtProcesses([&] {
+        if (!restoreOnce())
+            state.SkipWithError("the restore failed");
+    });
     if (!quiet.calls().empty())
         state.SkipWithError(quiet.calls().front().text.toStdString().c_str());
     auto agent = scheduler::CreateReminderScheduler();
@@ -197,7 +233,8 @@ void BM_EmptyingTaskDeletionsThroughAt(benchmark::State& state)
         state.ResumeTiming();
         reminders::DeleteAllReminderTasks(cn, *agent);
     }
-    state.counters["processes"] = 2 * state.range(0);
+    reminders::CreateAllReminderTasks(cn, *agent, true);
+    state.counters["processes"] = countAtProcesses([&] { reminders::DeleteAllReminderTasks(cn, *agent); });
     qunsetenv("VAZAROZ_MEETING_PROGRAM");
 }
 BENCHMARK(BM_EmptyingTaskDeletionsThroughAt)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();

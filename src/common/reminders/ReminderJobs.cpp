@@ -101,14 +101,11 @@ void CreateReminderJob(db::Connection& cn, scheduler::ReminderScheduler& agent, 
 void DeleteAllReminderTasks(db::Connection& cn, scheduler::ReminderScheduler& agent)
 {
     const std::vector<db::Row> rows = cn.Rows("SELECT \"Name\" FROM Reminders ORDER BY \"Date\", \"Hour\"");
-    for (const db::Row& row : rows) {
-        try {
-            agent.Refresh();
-            agent.DeleteTask(row[0].toString());
-            agent.Refresh();
-        } catch (const scheduler::Error&) {
-        }
-    }
+    QStringList names;
+    for (const db::Row& row : rows)
+        names << row[0].toString();
+    // Failures are passed over: a task removed by hand, or gone with its job, needs nothing.
+    agent.DeleteTasks(names);
 }
 
 std::vector<TaskFailure> CreateAllReminderTasks(db::Connection& cn, scheduler::ReminderScheduler& agent,

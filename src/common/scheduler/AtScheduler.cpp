@@ -14,9 +14,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 
 #include <cerrno>
 #include <csignal>
+#include <map>
 #include <sys/types.h>
 
 namespace scheduler {
@@ -24,6 +26,8 @@ namespace {
 
 constexpr int kProcessTimeoutMs = 15000;
 constexpr qint64 kRecordLimit = 64 * 1024;
+// Jobs per atrm, so that no command line grows without bound.
+constexpr int kJobsPerAtrm = 1000;
 
 std::function<bool()>& daemonCheck()
 {
@@ -194,6 +198,84 @@ void AtScheduler::DeleteTask(const QString& name)
         remove(*r->job);
     if (!QFile::remove(path) && QFileInfo::exists(path))
         throw Error("Cannot remove the task record " + path);
+}
+
+std::vector<DeleteFailure> AtScheduler::DeleteTasks(const QStringList& names)
+{
+    std::vector<DeleteFailure> failures;
+    struct Found {
+        QString name;
+        std::optional<int> job;
+    };
+    std::vector<Found> found;
+    QSet<QString> seen;
+    for (const QString& name : names) {
+        // A name given twice has no task left the second time, as with DeleteTask.
+        const std::optional<Record> r = seen.contains(name) ? std::nullopt : record(name);
+        seen.insert(name);
+        if (!r) {
+            failures.push_back({name, "The task " + name + " does not exist", true});
+            continue;
+        }
+        found.push_back({name, r->job});
+    }
+
+    // A job's removal that failed, by job: its record stays, as with DeleteTask.
+    std::map<int, QString> jobFailures;
+    QList<int> ours;
+    QSet<int> oursSeen;
+    for (const Found& f : found) {
+        if (f.job && !oursSeen.contains(*f.job)) {
+            oursSeen.insert(*f.job);
+            ours << *f.job;
+        }
+    }
+    if (!ours.isEmpty()) {
+        QSet<int> listed;
+        try {
+            const QList<int> jobs = queuedJobs();
+            listed = QSet<int>(jobs.begin(), jobs.end());
+        } catch (const Error& e) {
+            for (int job : ours)
+                jobFailures[job] = e.description();
+            ours.clear();
+        }
+        // Only jobs listed in our queue: the rest have run or were removed by hand, and a
+        // number outside it may be another program's job now.
+        ours.removeIf([&](int job) { return !listed.contains(job); });
+        for (qsizetype from = 0; from < ours.size(); from += kJobsPerAtrm) {
+            const QList<int> chunk = ours.mid(from, kJobsPerAtrm);
+            QStringList args;
+            for (int job : chunk)
+                args << QString::number(job);
+            try {
+                const Run r = runTool("atrm", args);
+                if (r.exitCode != 0) {
+                    // atrm goes on past a job that ran meanwhile; the listing tells which stayed.
+                    const QList<int> jobs = queuedJobs();
+                    const QSet<int> still(jobs.begin(), jobs.end());
+                    for (int job : chunk) {
+                        if (still.contains(job))
+                            jobFailures[job] = "atrm failed: " + r.err.trimmed();
+                    }
+                }
+            } catch (const Error& e) {
+                for (int job : chunk)
+                    jobFailures[job] = e.description();
+            }
+        }
+    }
+
+    for (const Found& f : found) {
+        if (f.job && jobFailures.count(*f.job)) {
+            failures.push_back({f.name, jobFailures[*f.job], false});
+            continue;
+        }
+        const QString path = recordPath(f.name);
+        if (!QFile::remove(path) && QFileInfo::exists(path))
+            failures.push_back({f.name, "Cannot remove the task record " + path, false});
+    }
+    return failures;
 }
 
 QList<int> AtScheduler::queuedJobs()

@@ -21,6 +21,8 @@ public:
     void Refresh() override {}
     std::unique_ptr<Task> CreateTask(const QString& name) override;
     void DeleteTask(const QString& name) override;
+    // The whole pass with one atq and one atrm for all its jobs, not one pair per name.
+    std::vector<DeleteFailure> DeleteTasks(const QStringList& names) override;
 
     struct Record {
         QString name;

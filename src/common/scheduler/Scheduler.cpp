@@ -50,6 +50,23 @@ void Task::SetAccount(const QString& account, const QString& password)
     m_account = account;
 }
 
+std::vector<DeleteFailure> ReminderScheduler::DeleteTasks(const QStringList& names)
+{
+    std::vector<DeleteFailure> failures;
+    for (const QString& name : names) {
+        try {
+            Refresh();
+            DeleteTask(name);
+            Refresh();
+        } catch (const NoSuchTask& e) {
+            failures.push_back({name, e.description(), true});
+        } catch (const Error& e) {
+            failures.push_back({name, e.description(), false});
+        }
+    }
+    return failures;
+}
+
 namespace {
 SchedulerFactory& factory()
 {

@@ -3,12 +3,14 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace scheduler {
 
@@ -25,6 +27,13 @@ public:
 };
 
 class Task;
+
+// A name that DeleteTasks could not delete, and why.
+struct DeleteFailure {
+    QString name;
+    QString description;
+    bool noSuchTask = false; // the name had no task
+};
 
 // A task's trigger: one day and time, once.
 class Trigger {
@@ -103,6 +112,10 @@ public:
     // Throws NoSuchTask when the name has no task; a job that has run or was removed by
     // hand counts as a task until then and is deleted without an error.
     virtual void DeleteTask(const QString& name) = 0;
+    // Deletes the task of every name, as DeleteTask does, and gives back the failures by
+    // name; one failure stops no other name. By default one by one, each between two
+    // Refresh calls.
+    virtual std::vector<DeleteFailure> DeleteTasks(const QStringList& names);
 };
 
 // The one way to get an agent: the at layer, or what a test has put in place.

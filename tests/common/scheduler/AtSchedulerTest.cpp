@@ -10,6 +10,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <unistd.h>
@@ -238,6 +241,171 @@ TEST_F(AtSchedulerTest, AStandInProgramSetForTheNextMinuteIsRunByAtd)
     EXPECT_FALSE(AtScheduler::queuedJobs().contains(*job));
     // A job that has run: deleting its task is no error.
     EXPECT_NO_THROW(agent.DeleteTask("soon"));
+}
+
+// Stand-ins for atq and atrm first on the path, which note each start and run the real tool.
+class CountedTools {
+public:
+    CountedTools() : m_path(qgetenv("PATH"))
+    {
+        for (const char* tool : {"atq", "atrm"}) {
+            const QString real = QStandardPaths::findExecutable(tool);
+            QFile f(m_bin.path() + '/' + tool);
+            if (real.isEmpty() || !f.open(QIODevice::WriteOnly))
+                ADD_FAILURE() << "cannot put a stand-in for " << tool;
+            f.write(QString("#!/bin/sh\necho \"%1 $*\" >> '%2'\nexec '%3' \"$@\"\n")
+                        .arg(tool, log(), real)
+                        .toLocal8Bit());
+            f.close();
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", m_bin.path().toLocal8Bit() + ':' + m_path);
+    }
+    ~CountedTools() { qputenv("PATH", m_path); }
+    // Each start as "tool args", oldest first.
+    QStringList started() const
+    {
+        QFile f(log());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLocal8Bit(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    QStringList startsOf(const QString& tool) const { return started().filter(QRegularExpression("^" + tool + "( |$)")); }
+
+private:
+    QString log() const { return m_bin.path() + "/started"; }
+    QTemporaryDir m_bin;
+    QByteArray m_path;
+};
+
+TEST_F(AtSchedulerTest, AWholePassIsDeletedWithOneListingAndOneAtrm)
+{
+    QStringList names;
+    QList<int> jobs;
+    for (int i = 0; i < 30; ++i) {
+        names << QString("פגישה %1").arg(i);
+        const auto job = make(names.back(), QDate(2099, 1, 1).addDays(i), QTime(10, 0));
+        ASSERT_TRUE(job.has_value());
+        jobs << *job;
+    }
+    // One of them removed by hand first is no error.
+    run("atrm", {QString::number(jobs[7])});
+    ASSERT_FALSE(AtScheduler::queuedJobs().contains(jobs[7]));
+
+    CountedTools tools;
+    const std::vector<scheduler::DeleteFailure> failures = agent.DeleteTasks(names);
+    EXPECT_TRUE(failures.empty()) << failures.front().description.toStdString();
+    EXPECT_EQ(tools.startsOf("atq").size(), 1) << tools.started().join(" | ").toStdString();
+    const QStringList atrm = tools.startsOf("atrm");
+    ASSERT_EQ(atrm.size(), 1) << tools.started().join(" | ").toStdString();
+    // Only the listed jobs are named.
+    EXPECT_FALSE(atrm.front().split(' ').contains(QString::number(jobs[7])));
+    EXPECT_EQ(atrm.front().split(' ').size(), 1 + 29);
+
+    const QList<int> left = AtScheduler::queuedJobs();
+    for (int job : jobs)
+        EXPECT_FALSE(left.contains(job)) << job;
+    for (const QString& name : names)
+        EXPECT_FALSE(QFile::exists(AtScheduler::recordPath(name))) << name.toStdString();
+    EXPECT_TRUE(QDir(dataFile("tasks")).entryList({"*.job"}, QDir::Files).isEmpty());
+}
+
+TEST_F(AtSchedulerTest, ARecordWhoseJobIsNotListedIsRemovedWithoutAtrm)
+{
+    const auto gone = make("gone", QDate(2099, 3, 1), QTime(9, 0));
+    make("past", QDate(2001, 1, 1), QTime(10, 0));
+    ASSERT_TRUE(gone.has_value());
+    run("atrm", {QString::number(*gone)});
+    // A record that points at a job of another queue: not ours to remove.
+    QProcess at;
+    at.start("at", {"-M", "-q", "w", "-t", "209901010000"});
+    at.write("true\n");
+    at.closeWriteChannel();
+    ASSERT_TRUE(at.waitForFinished(15000));
+    const auto m = QRegularExpression("job (\\d+) at").match(QString::fromLocal8Bit(at.readAllStandardError()));
+    ASSERT_TRUE(m.hasMatch());
+    const int foreign = m.captured(1).toInt();
+    {
+        QFile f(AtScheduler::recordPath("foreign"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QString(R"({"name":"foreign","job":%1,"moment":"2099-01-01T00:00:00Z"})").arg(foreign).toUtf8());
+    }
+
+    std::vector<scheduler::DeleteFailure> failures;
+    {
+        CountedTools tools;
+        failures = agent.DeleteTasks({"gone", "past", "foreign", "none", "gone"});
+        EXPECT_TRUE(tools.startsOf("atrm").isEmpty()) << tools.started().join(" | ").toStdString();
+        EXPECT_EQ(tools.startsOf("atq").size(), 1);
+    }
+    const QStringList listing = run("atq", {}).split('\n');
+    run("atrm", {QString::number(foreign)});
+    EXPECT_TRUE(listing.filter(QRegularExpression("^" + QString::number(foreign) + "\\s")).size() == 1)
+        << "the other queue's job was removed";
+    for (const QString& name : {"gone", "past", "foreign"})
+        EXPECT_FALSE(QFile::exists(AtScheduler::recordPath(name))) << name.toStdString();
+    // The names without a task, and a name given twice, each answer as DeleteTask does.
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].name, "none");
+    EXPECT_EQ(failures[1].name, "gone");
+    EXPECT_TRUE(failures[0].noSuchTask && failures[1].noSuchTask);
+}
+
+TEST_F(AtSchedulerTest, AFailedListingKeepsTheRecordsThatHaveJobs)
+{
+    const auto job = make("Avi", QDate(2099, 6, 1), QTime(10, 0));
+    make("past", QDate(2001, 1, 1), QTime(10, 0));
+    ASSERT_TRUE(job.has_value());
+    QTemporaryDir bin;
+    QFile fakeAtq(bin.path() + "/atq");
+    ASSERT_TRUE(fakeAtq.open(QIODevice::WriteOnly));
+    fakeAtq.write("#!/bin/sh\necho 'cannot read the queue' >&2\nexit 1\n");
+    fakeAtq.close();
+    fakeAtq.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+    const auto failures = agent.DeleteTasks({"Avi", "past"});
+    qputenv("PATH", path);
+
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].name, "Avi");
+    EXPECT_FALSE(failures[0].noSuchTask);
+    EXPECT_TRUE(failures[0].description.contains("cannot read the queue")) << failures[0].description.toStdString();
+    EXPECT_TRUE(AtScheduler::record("Avi").has_value());
+    EXPECT_TRUE(AtScheduler::queuedJobs().contains(*job));
+    EXPECT_FALSE(AtScheduler::record("past").has_value());
+    EXPECT_TRUE(agent.DeleteTasks({"Avi"}).empty());
+    EXPECT_FALSE(AtScheduler::queuedJobs().contains(*job));
+}
+
+TEST_F(AtSchedulerTest, AnAtrmThatRemovesOnlySomeFailsJustTheNamesStillListed)
+{
+    const auto kept = make("kept", QDate(2099, 6, 1), QTime(10, 0));
+    const auto removed = make("removed", QDate(2099, 6, 2), QTime(10, 0));
+    ASSERT_TRUE(kept && removed);
+    // An atrm that removes the second job only and fails, as one whose first job it cannot
+    // remove would.
+    QTemporaryDir bin;
+    QFile fakeAtrm(bin.path() + "/atrm");
+    ASSERT_TRUE(fakeAtrm.open(QIODevice::WriteOnly));
+    fakeAtrm.write(QString("#!/bin/sh\n'%1' %2\necho 'cannot remove %3' >&2\nexit 1\n")
+                       .arg(QStandardPaths::findExecutable("atrm"))
+                       .arg(*removed)
+                       .arg(*kept)
+                       .toLocal8Bit());
+    fakeAtrm.close();
+    fakeAtrm.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+    const auto failures = agent.DeleteTasks({"kept", "removed"});
+    qputenv("PATH", path);
+
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].name, "kept");
+    EXPECT_TRUE(failures[0].description.contains("cannot remove")) << failures[0].description.toStdString();
+    EXPECT_TRUE(AtScheduler::record("kept").has_value());
+    EXPECT_FALSE(AtScheduler::record("removed").has_value());
+    EXPECT_TRUE(AtScheduler::queuedJobs().contains(*kept));
 }
 
 // The script itself, run by sh here: values quoted whatever they hold, the folder left
