@@ -120,6 +120,18 @@ public:
         }
         if (!out.trimmed().isEmpty())
             m_display = ":" + out.trimmed();
+        // Xvfb compiles its keymap for its first client, which on a loaded machine can take
+        // longer than the probe's deadline: a client of the test's own goes first.
+        if (!m_display.isEmpty()) {
+            const QByteArray saved = qgetenv("DISPLAY");
+            qputenv("DISPLAY", m_display);
+            for (int i = 0; i < 3 && !reminder::xAnswers(); ++i) {
+            }
+            if (saved.isEmpty())
+                qunsetenv("DISPLAY");
+            else
+                qputenv("DISPLAY", saved);
+        }
     }
     ~OwnXServer()
     {

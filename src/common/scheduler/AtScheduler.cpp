@@ -1,5 +1,6 @@
 #include "common/scheduler/AtScheduler.h"
 
+#include "common/Text.h"
 #include "common/os/Clock.h"
 #include "common/os/DataFolder.h"
 #include "common/scheduler/Moment.h"
@@ -68,14 +69,14 @@ Run runTool(const QString& program, const QStringList& args, const QByteArray& i
     p.setWorkingDirectory(os::DataFolder::path());
     p.start(program, args);
     if (!p.waitForStarted(kProcessTimeoutMs))
-        throw Error(QStringLiteral("Cannot start %1: %2").arg(program, p.errorString()));
+        throw Error(QStringLiteral("לא ניתן להפעיל את %1: %2").arg(program, p.errorString()));
     if (!input.isEmpty())
         p.write(input);
     p.closeWriteChannel();
     if (!p.waitForFinished(kProcessTimeoutMs)) {
         p.kill();
         p.waitForFinished(1000);
-        throw Error(QStringLiteral("%1 did not answer").arg(program));
+        throw Error(QStringLiteral("%1 לא ענה בזמן").arg(program));
     }
     Run r;
     r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -104,7 +105,7 @@ bool realDaemonCheck()
 void writeRecord(const QString& name, std::optional<int> job, const QDateTime& moment)
 {
     if (!QDir().mkpath(tasksFolder()))
-        throw Error("Cannot create the folder " + tasksFolder());
+        throw Error(QStringLiteral("לא ניתן ליצור את התיקייה %1").arg(common::ltrRun(tasksFolder())));
     QJsonObject o;
     o["name"] = name;
     o["job"] = job ? QJsonValue(*job) : QJsonValue();
@@ -112,7 +113,7 @@ void writeRecord(const QString& name, std::optional<int> job, const QDateTime& m
     QSaveFile f(AtScheduler::recordPath(name));
     if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(o).toJson(QJsonDocument::Compact)) < 0
         || !f.commit())
-        throw Error("Cannot write the task record: " + f.errorString());
+        throw Error(QStringLiteral("לא ניתן לכתוב את רשומת המשימה: ") + f.errorString());
 }
 
 class AtTask : public Task {
@@ -122,15 +123,15 @@ public:
     void Commit(qint32) override
     {
         if (triggers().size() != 1)
-            throw Error("A reminder task needs exactly one trigger");
+            throw Error(QStringLiteral("למשימת תזכורת צריך להיות מועד הפעלה אחד בדיוק"));
         const Trigger& t = triggers().front();
         if (t.triggerType() != kTriggerOnce)
-            throw Error("A reminder task runs once");
+            throw Error(QStringLiteral("משימת תזכורת רצה פעם אחת בלבד"));
         if (program().isEmpty())
-            throw Error("The task has no program");
+            throw Error(QStringLiteral("למשימה לא נקבעה תוכנית להפעלה"));
         const QDateTime moment = reminderMoment(t.beginDate(), t.startTime());
         if (!moment.isValid())
-            throw Error("The task's trigger has no valid day and time");
+            throw Error(QStringLiteral("למועד ההפעלה של המשימה אין תאריך ושעה תקינים"));
 
         const std::optional<AtScheduler::Record> old = AtScheduler::record(name());
         std::optional<int> job;
@@ -184,7 +185,7 @@ std::optional<AtScheduler::Record> AtScheduler::record(const QString& name)
 std::unique_ptr<Task> AtScheduler::CreateTask(const QString& name)
 {
     if (name.isEmpty())
-        throw Error("A task needs a name");
+        throw Error(QStringLiteral("למשימה צריך להיות שם"));
     return std::make_unique<AtTask>(name);
 }
 
@@ -193,11 +194,11 @@ void AtScheduler::DeleteTask(const QString& name)
     const QString path = recordPath(name);
     const std::optional<Record> r = record(name);
     if (!r)
-        throw NoSuchTask("The task " + name + " does not exist");
+        throw NoSuchTask(QStringLiteral("המשימה %1 אינה קיימת").arg(name));
     if (r->job)
         remove(*r->job);
     if (!QFile::remove(path) && QFileInfo::exists(path))
-        throw Error("Cannot remove the task record " + path);
+        throw Error(QStringLiteral("לא ניתן למחוק את רשומת המשימה %1").arg(common::ltrRun(path)));
 }
 
 std::vector<DeleteFailure> AtScheduler::DeleteTasks(const QStringList& names)
@@ -214,7 +215,7 @@ std::vector<DeleteFailure> AtScheduler::DeleteTasks(const QStringList& names)
         const std::optional<Record> r = seen.contains(name) ? std::nullopt : record(name);
         seen.insert(name);
         if (!r) {
-            failures.push_back({name, "The task " + name + " does not exist", true});
+            failures.push_back({name, QStringLiteral("המשימה %1 אינה קיימת").arg(name), true});
             continue;
         }
         found.push_back({name, r->job});
@@ -256,7 +257,7 @@ std::vector<DeleteFailure> AtScheduler::DeleteTasks(const QStringList& names)
                     const QSet<int> still(jobs.begin(), jobs.end());
                     for (int job : chunk) {
                         if (still.contains(job))
-                            jobFailures[job] = "atrm failed: " + r.err.trimmed();
+                            jobFailures[job] = QStringLiteral("מחיקת המשימה (atrm) נכשלה: ") + r.err.trimmed();
                     }
                 }
             } catch (const Error& e) {
@@ -273,16 +274,20 @@ std::vector<DeleteFailure> AtScheduler::DeleteTasks(const QStringList& names)
         }
         const QString path = recordPath(f.name);
         if (!QFile::remove(path) && QFileInfo::exists(path))
-            failures.push_back({f.name, "Cannot remove the task record " + path, false});
+            failures.push_back({f.name, QStringLiteral("לא ניתן למחוק את רשומת המשימה %1").arg(common::ltrRun(path)), false});
     }
     return failures;
 }
 
 QList<int> AtScheduler::queuedJobs()
 {
-    const Run r = runTool("atq", {"-q", QString(QChar(kQueue))});
+    // atq fails when a job file goes (a job that ends, another program's atrm) between its
+    // reading the spool folder and looking at the file; a second look then succeeds.
+    Run r = runTool("atq", {"-q", QString(QChar(kQueue))});
+    for (int again = 0; again < 3 && r.exitCode != 0 && r.err.contains("Cannot stat"); ++again)
+        r = runTool("atq", {"-q", QString(QChar(kQueue))});
     if (r.exitCode != 0)
-        throw Error("atq failed: " + r.err.trimmed());
+        throw Error(QStringLiteral("רשימת המשימות (atq) לא התקבלה: ") + r.err.trimmed());
     QList<int> jobs;
     static const QRegularExpression line("^(\\d+)\\s.*\\s(\\S)\\s+\\S+$");
     for (const QString& l : r.out.split('\n', Qt::SkipEmptyParts)) {
@@ -301,7 +306,7 @@ void AtScheduler::remove(int job)
         return;
     const Run r = runTool("atrm", {QString::number(job)});
     if (r.exitCode != 0 && queuedJobs().contains(job))
-        throw Error("atrm failed: " + r.err.trimmed());
+        throw Error(QStringLiteral("מחיקת המשימה (atrm) נכשלה: ") + r.err.trimmed());
 }
 
 bool AtScheduler::daemonRunning() { return daemonCheck() ? daemonCheck()() : realDaemonCheck(); }
@@ -310,13 +315,13 @@ void AtScheduler::setDaemonCheck(std::function<bool()> check) { daemonCheck() = 
 int AtScheduler::submit(const QString& script, const QDateTime& moment)
 {
     if (!daemonRunning())
-        throw Error("The at daemon (atd) is not running, so the reminder cannot be scheduled");
+        throw Error(QStringLiteral("שירות התזמון atd אינו פועל, ולכן לא ניתן לקבוע את התזכורת"));
     const QString when = moment.toUTC().toString("yyyyMMddHHmm");
     const Run r = runTool("at", {"-M", "-q", QString(QChar(kQueue)), "-t", when}, script.toUtf8());
     static const QRegularExpression answer("(?:^|\\n)job (\\d+) at ");
     const auto m = answer.match(r.err + '\n' + r.out);
     if (r.exitCode != 0 || !m.hasMatch())
-        throw Error("at did not schedule the reminder: " + (r.err + r.out).trimmed());
+        throw Error(QStringLiteral("התזכורת לא נקבעה (at): ") + (r.err + r.out).trimmed());
     return m.captured(1).toInt();
 }
 

@@ -44,7 +44,7 @@ public:
     {
         m_state->note("DeleteTask(" + name + ")");
         if (m_state->tasks.erase(name) == 0)
-            throw NoSuchTask("The task " + name + " does not exist");
+            throw NoSuchTask(QStringLiteral("המשימה %1 אינה קיימת").arg(name));
     }
 
 private:

@@ -243,7 +243,9 @@ TEST_F(AtSchedulerTest, AStandInProgramSetForTheNextMinuteIsRunByAtd)
     EXPECT_NO_THROW(agent.DeleteTask("soon"));
 }
 
-// Stand-ins for atq and atrm first on the path, which note each start and run the real tool.
+// Stand-ins for atq and atrm first on the path, which run the real tool and note each run
+// that answered (a listing that met a job file going away is looked at again, and other
+// tests' jobs may end at any time).
 class CountedTools {
 public:
     CountedTools() : m_path(qgetenv("PATH"))
@@ -253,7 +255,7 @@ public:
             QFile f(m_bin.path() + '/' + tool);
             if (real.isEmpty() || !f.open(QIODevice::WriteOnly))
                 ADD_FAILURE() << "cannot put a stand-in for " << tool;
-            f.write(QString("#!/bin/sh\necho \"%1 $*\" >> '%2'\nexec '%3' \"$@\"\n")
+            f.write(QString("#!/bin/sh\n'%3' \"$@\"\nrc=$?\n[ $rc -eq 0 ] && echo \"%1 $*\" >> '%2'\nexit $rc\n")
                         .arg(tool, log(), real)
                         .toLocal8Bit());
             f.close();
@@ -470,3 +472,28 @@ TEST(AtJobScript, QuotesHostileValuesAndGivesUpWithoutItsFolder)
 }
 
 } // namespace
+
+TEST_F(AtSchedulerTest, AJobFileGoneWhileAtqListsIsLookedAtAgain)
+{
+    const auto job = make("Avi", QDate(2099, 6, 1), QTime(10, 0));
+    ASSERT_TRUE(job.has_value());
+    // The first listing meets a job file that went between reading the folder and looking
+    // at the file, as atq does when a job ends meanwhile; the next listing is the real one.
+    QTemporaryDir bin;
+    QFile fakeAtq(bin.path() + "/atq");
+    ASSERT_TRUE(fakeAtq.open(QIODevice::WriteOnly));
+    fakeAtq.write(QString("#!/bin/sh\nif [ ! -e '%1/once' ]; then : > '%1/once'; "
+                          "echo 'Cannot stat in /var/spool/cron/atjobs: No such file or directory' >&2; exit 1; fi\n"
+                          "exec '%2' \"$@\"\n")
+                      .arg(bin.path(), QStandardPaths::findExecutable("atq"))
+                      .toLocal8Bit());
+    fakeAtq.close();
+    fakeAtq.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+    QList<int> jobs;
+    EXPECT_NO_THROW(jobs = AtScheduler::queuedJobs());
+    qputenv("PATH", path);
+    EXPECT_TRUE(QFileInfo::exists(bin.path() + "/once"));
+    EXPECT_TRUE(jobs.contains(*job));
+}
