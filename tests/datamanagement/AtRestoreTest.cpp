@@ -1,3 +1,4 @@
+#include "support/Atd.h"
 #include "DataFixture.h"
 
 #include "common/reminders/ReminderJobs.h"
@@ -19,13 +20,8 @@ class AtRestore : public DataFixture {
 public:
     void SetUp() override
     {
-        if (!AtScheduler::daemonRunning() && geteuid() == 0) {
-            QProcess::execute("atd", {});
-            for (int i = 0; i < 50 && !AtScheduler::daemonRunning(); ++i)
-                QThread::msleep(100);
-        }
-        if (!AtScheduler::daemonRunning())
-            GTEST_SKIP() << "atd is not running and cannot be started here (scripts/test starts it as root)";
+        if (!support::ensureAtd())
+            GTEST_FAIL() << support::kNoAtd;
         qputenv("VAZAROZ_MEETING_PROGRAM", "/bin/true");
         // The at layer instead of the recording fake.
         scheduler::setSchedulerFactory({});

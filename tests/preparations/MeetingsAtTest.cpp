@@ -1,3 +1,4 @@
+#include "support/Atd.h"
 #include "PreparationsFixture.h"
 
 #include "common/scheduler/AtScheduler.h"
@@ -22,12 +23,8 @@ protected:
     MeetingsAtTest() : PreparationsTest(false) {}
     void SetUp() override
     {
-        if (!AtScheduler::daemonRunning() && geteuid() == 0) {
-            QProcess::execute("atd", {});
-            for (int i = 0; i < 50 && !AtScheduler::daemonRunning(); ++i)
-                QThread::msleep(100);
-        }
-        ASSERT_TRUE(AtScheduler::daemonRunning()) << "atd is not running and could not be started";
+        if (!support::ensureAtd())
+            GTEST_FAIL() << support::kNoAtd;
         qputenv("VAZAROZ_MEETING_PROGRAM", "/bin/true");
     }
     void TearDown() override

@@ -1,3 +1,4 @@
+#include "support/Atd.h"
 #include "ReminderFixture.h"
 
 #include "common/reminders/ReminderJobs.h"
@@ -375,13 +376,8 @@ protected:
     void SetUp() override
     {
         MeetingProcessTest::SetUp();
-        if (!AtScheduler::daemonRunning() && ::geteuid() == 0) {
-            QProcess::execute("atd", {});
-            for (int i = 0; i < 50 && !AtScheduler::daemonRunning(); ++i)
-                QThread::msleep(100);
-        }
-        if (!AtScheduler::daemonRunning())
-            GTEST_SKIP() << "atd is not running and cannot be started here (scripts/test starts it as root)";
+        if (!support::ensureAtd())
+            GTEST_FAIL() << support::kNoAtd;
     }
     void TearDown() override
     {

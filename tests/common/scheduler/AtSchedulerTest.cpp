@@ -1,3 +1,4 @@
+#include "support/Atd.h"
 #include "support/AppTest.h"
 
 #include "common/os/DataFolder.h"
@@ -44,13 +45,8 @@ class AtSchedulerTest : public AppTest {
 protected:
     void SetUp() override
     {
-        if (!AtScheduler::daemonRunning() && geteuid() == 0) {
-            QProcess::execute("atd", {});
-            for (int i = 0; i < 50 && !AtScheduler::daemonRunning(); ++i)
-                QThread::msleep(100);
-        }
-        if (!AtScheduler::daemonRunning())
-            GTEST_SKIP() << "atd is not running and cannot be started here (scripts/test starts it as root)";
+        if (!support::ensureAtd())
+            GTEST_FAIL() << support::kNoAtd;
         qputenv("VAZAROZ_MEETING_PROGRAM", "/bin/true");
     }
     void TearDown() override
