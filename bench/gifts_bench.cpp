@@ -7,8 +7,9 @@
 // - Show/N/1: a click on "הקבוצה הבאה" (clear, the next group's first guest, its grid);
 // - Unload/N/1: every family's places stored, as the screen's close does (every row
 //   changed before each run, so every row is written);
-// - PlaceReport/N/1: a click on the report by average, from the click to the written file,
-//   with csv_floor_ms, the same ranked rows written as CSV and synced, and x_floor.
+// - PlaceReport, SumReport, WeightedReport, GroupReport/N/1: a click on a report button,
+//   from the click to the written file, with csv_floor_ms (the same rows written as CSV and
+//   synced), read_ms (the floor's read of those rows) and x_floor.
 // Each iteration is timed alone; median_ms is the median. sync_ms and sync_share are the
 // time inside fsync and fdatasync; the runs with a last argument of 0 turn SQLite's
 // synchronous off as a cross-check.
@@ -311,25 +312,29 @@ void writeCsv(const QString& path, const std::vector<db::Row>& rows)
     f.close();
 }
 
-void PlaceReport(benchmark::State& state)
+// A report button, from the click to the written file, beside its floor: the same rows
+// in the same order, as CSV, synced once as the document is. The floor is timed apart from
+// the read of its rows (read_ms), and both are medians, as the click is.
+void reportFromClick(benchmark::State& state, const char* button, const char* floorQuery)
 {
     Plan plan(int(state.range(0)), state.range(1) != 0);
     Timing timing;
-    double floorMs = 0;
+    std::vector<double> floorMs, readMs;
     try {
         frmSelect2 dialog(plan.main->planner());
         dialog.show();
         db::Connection& cn = plan.main->planner().connection();
         gifts::storeAllPlaces(cn);
         for (auto _ : state) {
-            timing.measure(state, [&] { click(&dialog, "cmdPlaceReport"); });
+            timing.measure(state, [&] { click(&dialog, button); });
             if (!plan.quiet(state))
                 return;
-            const auto rows = cn.Rows("Select Place, Name, Arrived, \"Sum\", Gift, Avrg from Guests where Place > 0 "
-                                      "order by Place, Arrived desc, \"Index\", Name");
+            const auto read = Clock::now();
+            const auto rows = cn.Rows(QString::fromUtf8(floorQuery));
+            readMs.push_back(msSince(read));
             const auto from = Clock::now();
             writeCsv(plan.docs.path() + "/floor.csv", rows);
-            floorMs += msSince(from);
+            floorMs.push_back(msSince(from));
             QDir docs(plan.docs.path());
             for (const QString& f : docs.entryList(QDir::Files))
                 docs.remove(f);
@@ -339,9 +344,42 @@ void PlaceReport(benchmark::State& state)
         return;
     }
     timing.report(state);
-    state.counters["csv_floor_ms"] = floorMs / double(state.iterations());
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    state.counters["csv_floor_ms"] = median(floorMs);
+    state.counters["read_ms"] = median(readMs);
     state.counters["x_floor"] = state.counters["median_ms"] / state.counters["csv_floor_ms"];
     state.counters["goal_x_floor"] = 3;
+}
+
+void PlaceReport(benchmark::State& state)
+{
+    reportFromClick(state, "cmdPlaceReport",
+                    "Select Place, Name, Arrived, \"Sum\", Gift, Avrg from Guests where Place > 0 "
+                    "order by Place, Arrived desc, \"Index\", Name");
+}
+
+void SumReport(benchmark::State& state)
+{
+    reportFromClick(state, "cmdSumReport",
+                    "Select Place2, Name, Arrived, Avrg, Gift, \"Sum\" from Guests where Place2 > 0 "
+                    "order by Place2, Arrived, \"Index\", Name");
+}
+
+void WeightedReport(benchmark::State& state)
+{
+    reportFromClick(state, "cmdReport",
+                    "Select Place3, Name, Arrived, \"Sum\", Gift, Avrg from Guests where Place3 > 0 "
+                    "order by Place3, Place, Arrived");
+}
+
+void GroupReport(benchmark::State& state)
+{
+    reportFromClick(state, "cmdGroups",
+                    "Select \"Index\", first || ' - ' || second, Arrived, \"Sum\", Avrg from Types "
+                    "where \"Sum\" <> 0 order by Avrg desc");
 }
 
 void sizes(benchmark::internal::Benchmark* b)
@@ -359,5 +397,8 @@ BENCHMARK(Save)->Apply(sizes);
 BENCHMARK(Show)->Apply(sizes);
 BENCHMARK(Unload)->Apply(sizes);
 BENCHMARK(PlaceReport)->Apply(sizes);
+BENCHMARK(SumReport)->Apply(sizes);
+BENCHMARK(WeightedReport)->Apply(sizes);
+BENCHMARK(GroupReport)->Apply(sizes);
 
 int main(int argc, char** argv) { return bench::runOffscreen(argc, argv); }

@@ -9,6 +9,10 @@
 #include "gifts/GiftEntry.h"
 
 #include <QListWidget>
+#include <QScopeGuard>
+
+#include <cstring>
+#include <iterator>
 
 #include <functional>
 
@@ -40,22 +44,70 @@ const Column kBySumNumbered[] = {{Shown::Position}, {Shown::Text, "Name"}, {Show
 const Column kGroups[] = {{Shown::Position}, {Shown::Pair}, {Shown::Plain, "Arrived"}, {Shown::Plain, "Sum"},
                           {Shown::Fixed, "Avrg"}};
 
+// A body cell of the current row; `value(field)` reads a field of that row.
+template <size_t N, typename Value>
+QString cellOf(const Column (&columns)[N], int col, const Value& value, long long position)
+{
+    if (col < 1 || col > int(N))
+        return {};
+    const Column& c = columns[col - 1];
+    switch (c.shown) {
+    case Shown::Text: return value(c.field).toString();
+    case Shown::Plain: {
+        const QVariant v = value(c.field);
+        return v.isNull() ? QString() : common::plainNumber(v.toDouble());
+    }
+    case Shown::Place: {
+        const QVariant v = value(c.field);
+        return v.isNull() ? QStringLiteral("0") : common::plainNumber(v.toDouble());
+    }
+    case Shown::Fixed: {
+        const QVariant v = value(c.field);
+        return v.isNull() ? QString() : common::fixedText(v.toDouble());
+    }
+    case Shown::Position: return QString::number(position);
+    case Shown::Pair: return value("first").toString() + QStringLiteral(" - ") + value("second").toString();
+    }
+    return {};
+}
+
 template <size_t N>
 QString cellOf(const db::Recordset* rs, const Column (&columns)[N], int col, long long position = 0)
 {
-    if (!rs || !rs->isOpen() || rs->EOF_() || rs->BOF() || col < 1 || col > int(N))
+    if (!rs || !rs->isOpen() || rs->EOF_() || rs->BOF())
         return {};
-    const Column& c = columns[col - 1];
-    const auto number = [&] { return rs->field(c.field); };
-    switch (c.shown) {
-    case Shown::Text: return rs->text(c.field);
-    case Shown::Plain: return number().isNull() ? QString() : common::plainNumber(number().toDouble());
-    case Shown::Place: return number().isNull() ? QStringLiteral("0") : common::plainNumber(number().toDouble());
-    case Shown::Fixed: return number().isNull() ? QString() : common::fixedText(number().toDouble());
-    case Shown::Position: return QString::number(position);
-    case Shown::Pair: return rs->text("first") + QStringLiteral(" - ") + rs->text("second");
-    }
-    return {};
+    return cellOf(columns, col, [rs](const char* field) { return rs->field(field); }, position);
+}
+
+// The fields a ranked report reads, in the order its query lists them.
+const char* const kRankedFields[] = {"Place", "Place2", "Place3", "Name", "Arrived", "Sum", "Gift", "Avrg"};
+enum RankedField { fPlace3 = 2, fArrived = 4, fSum = 5 };
+#define RANKED_FIELDS "Place, Place2, Place3, Name, Arrived, \"Sum\", Gift, Avrg"
+
+template <size_t N>
+QString cellOf(const db::Row* row, const Column (&columns)[N], int col, long long position = 0)
+{
+    if (!row)
+        return {};
+    return cellOf(
+        columns, col,
+        [row](const char* field) {
+            for (size_t i = 0; i < std::size(kRankedFields); ++i)
+                if (std::strcmp(kRankedFields[i], field) == 0)
+                    return row->at(qsizetype(i));
+            throw db::Error(QStringLiteral("Item cannot be found in the collection: %1").arg(QString::fromLatin1(field)));
+        },
+        position);
+}
+
+// A stored number as the cursor reads it: null counts as 0, a text by its number.
+double numberOf(const QVariant& v)
+{
+    if (v.isNull())
+        return 0.0;
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().trimmed().toDouble();
+    return v.toDouble();
 }
 
 const QString kDashes = QStringLiteral("-----");
@@ -80,11 +132,11 @@ void writeClosing(const std::function<void()>& write, std::unique_ptr<db::Record
 } // namespace
 
 QString frmSelect2::DataReturned(int col) const { return cellOf(rsReport.get(), kChosenGroups, col); }
-QString frmSelect2::DataReturned2(int col) const { return cellOf(rsReport.get(), kBySum, col); }
-QString frmSelect2::DataReturned3(int col) const { return cellOf(rsReport.get(), kByAverage, col); }
+QString frmSelect2::DataReturned2(int col) const { return cellOf(m_rankedRow, kBySum, col); }
+QString frmSelect2::DataReturned3(int col) const { return cellOf(m_rankedRow, kByAverage, col); }
 QString frmSelect2::DataReturned4(int col, long long index) const
 {
-    return cellOf(rsReport.get(), kBySumNumbered, col, index);
+    return cellOf(m_rankedRow, kBySumNumbered, col, index);
 }
 QString frmSelect2::DataReturned5(int col, long long index) const { return cellOf(rsGroups.get(), kGroups, col, index); }
 
@@ -171,11 +223,13 @@ void frmSelect2::rankedReport(Ranked kind)
                   sum = QStringLiteral("סכום המתנה"), avrg = QStringLiteral("ממוצע לאורח"),
                   place = QStringLiteral("מיקום"), name = QStringLiteral("שם");
     const Kind kinds[] = {
-        {"רשימת המתנות (לפי מיקום)", "Select * from Guests where Place > 0 order by Place, Arrived desc, \"Index\", Name",
+        {"רשימת המתנות (לפי מיקום)",
+         "Select " RANKED_FIELDS " from Guests where Place > 0 order by Place, Arrived desc, \"Index\", Name",
          {place, name, arrived, sum, gift, avrg}, 3, 4, 6},
-        {"רשימת המתנות (לפי הוצאות למשפחה)", "Select * from Guests where Place2 > 0 order by Place2, Arrived, \"Index\", Name",
+        {"רשימת המתנות (לפי הוצאות למשפחה)",
+         "Select " RANKED_FIELDS " from Guests where Place2 > 0 order by Place2, Arrived, \"Index\", Name",
          {place, name, arrived, avrg, gift, sum}, 3, 6, 4},
-        {"רשימת המתנות (משוקללת)", "Select * from Guests where Place3 > 0 order by Place3, Place, Arrived",
+        {"רשימת המתנות (משוקללת)", "Select " RANKED_FIELDS " from Guests where Place3 > 0 order by Place3, Place, Arrived",
          {place, name, arrived, sum, gift, avrg}, 3, 4, 6},
     };
     const Kind& k = kinds[int(kind)];
@@ -185,40 +239,37 @@ void frmSelect2::rankedReport(Ranked kind)
             return;
         }
         RecomputePlaces();
-        rsReport = std::make_unique<db::Recordset>();
-        rsReport->Open(QString::fromUtf8(k.query), m_planner.sharedConnection(), db::adOpenStatic, db::adLockReadOnly);
-        if (rsReport->EOF_()) {
+        // The ranked rows in one read; the suppliers read the row being written.
+        const std::vector<db::Row> rows = m_planner.connection().Rows(QString::fromUtf8(k.query));
+        if (rows.empty()) {
             warn(QStringLiteral("טבלת האורחים ריקה"));
-            rsReport->Close();
-            rsReport.reset();
             return;
         }
         word::WordReport report(QString::fromUtf8(k.title));
-        const long n = rsReport->RecordCount();
-        rsReport->MoveFirst();
         iTotalArrived = 0;
         dTotalSum = 0;
         gifts::RunningRank ranks;
         long long r = 0;
         word::ReportBlock block;
         block.columns = k.columns;
-        block.rows = int(n);
+        block.rows = int(rows.size());
         int current = 0;
+        const auto leave = qScopeGuard([this] { m_rankedRow = nullptr; });
         block.cell = [&](int row, int col) {
-            while (current < row) {
-                if (current > 0)
-                    rsReport->MoveNext();
-                ++current;
-                r = ranks.next(common::roundHalfEven(rsReport->number("Place3")), rsReport->number("Arrived"));
+            if (row != current) {
+                current = row;
+                m_rankedRow = &rows[size_t(row - 1)];
+                r = ranks.next(common::roundHalfEven(numberOf(m_rankedRow->at(fPlace3))),
+                               numberOf(m_rankedRow->at(fArrived)));
             }
             const QString text = kind == Ranked::ByAverage ? DataReturned2(col)
                                  : kind == Ranked::BySum   ? DataReturned3(col)
                                                            : DataReturned4(col, r);
             if (col == 6) {
-                const QVariant a = rsReport->field("Arrived");
+                const QVariant& a = m_rankedRow->at(fArrived);
                 if (!a.isNull())
                     iTotalArrived = common::roundHalfEven(double(iTotalArrived) + a.toDouble());
-                const QVariant s = rsReport->field("Sum");
+                const QVariant& s = m_rankedRow->at(fSum);
                 if (!s.isNull())
                     dTotalSum += s.toDouble();
             }
@@ -236,8 +287,6 @@ void frmSelect2::rankedReport(Ranked kind)
             return {};
         };
         word::addBlock(report, block);
-        rsReport->Close();
-        rsReport.reset();
         report.show();
     }, rsReport, [this](const QString& text) { warn(text); });
 }

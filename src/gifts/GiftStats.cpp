@@ -114,22 +114,29 @@ Places placesOf(db::Connection& cn, const RankValues& row)
 
 int storeAllPlaces(db::Connection& cn)
 {
+    // What the rules need of a row, read once: no row is kept as variants.
     struct Entry {
         qint64 rowid;
-        RankValues values;
-        QVariant stored[3];
+        std::optional<double> avrg, sum, stored[3];
+        bool arrivedZero, sumZero, otherGift;
     };
     std::vector<Entry> entries;
     std::vector<double> avrgs, sums;
     {
-        const auto rows = cn.Rows("SELECT rowid, Avrg, \"Sum\", Arrived, Gift, Place, Place2, Place3 FROM Guests");
-        entries.reserve(rows.size());
-        for (const db::Row& r : rows) {
-            entries.push_back({r[0].toLongLong(), {r[1], r[2], r[3], r[4]}, {r[5], r[6], r[7]}});
-            if (const auto a = number(r[1]))
-                avrgs.push_back(*a);
-            if (const auto s = number(r[2]))
-                sums.push_back(*s);
+        db::Connection::Statement st(
+            cn, QStringLiteral("SELECT rowid, Avrg, \"Sum\", Arrived, Gift, Place, Place2, Place3 FROM Guests"));
+        while (st.step()) {
+            Entry e{st.int64Value(0), number(st.value(1)), number(st.value(2)), {}, false, false, false};
+            e.arrivedZero = holdsZero(st.value(3));
+            e.sumZero = e.sum && *e.sum == 0;
+            e.otherGift = isOtherGift(st.value(4));
+            for (int i = 0; i < 3; ++i)
+                e.stored[i] = number(st.value(5 + i));
+            if (e.avrg)
+                avrgs.push_back(*e.avrg);
+            if (e.sum)
+                sums.push_back(*e.sum);
+            entries.push_back(e);
         }
     }
     std::sort(avrgs.begin(), avrgs.end());
@@ -138,9 +145,16 @@ int storeAllPlaces(db::Connection& cn)
     const auto above = [](const std::vector<double>& sorted, double v) {
         return qint64(sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), v));
     };
-    const auto storedAs = [](const QVariant& stored, long long value) {
-        const auto d = number(stored);
-        return d && *d == double(value);
+    // The rules of placeBy over the digested row.
+    const auto placeOf = [](long long above, const Entry& e, double value) -> long long {
+        if (e.arrivedZero && value == 0)
+            return 0;
+        if (e.otherGift && e.sumZero)
+            return 0;
+        return above + 1;
+    };
+    const auto storedAs = [](const std::optional<double>& stored, long long value) {
+        return stored && *stored == double(value);
     };
 
     int written = 0;
@@ -148,10 +162,10 @@ int storeAllPlaces(db::Connection& cn)
     try {
         for (const Entry& e : entries) {
             Places p;
-            if (const auto a = number(e.values.avrg))
-                p.place = placeBy(above(avrgs, *a), e.values, e.values.avrg);
-            if (const auto s = number(e.values.sum))
-                p.place2 = placeBy(above(sums, *s), e.values, e.values.sum);
+            if (e.avrg)
+                p.place = placeOf(above(avrgs, *e.avrg), e, *e.avrg);
+            if (e.sum)
+                p.place2 = placeOf(above(sums, *e.sum), e, *e.sum);
             p.place3 = weightedPlace(double(p.place), double(p.place2));
             if (storedAs(e.stored[0], p.place) && storedAs(e.stored[1], p.place2) && storedAs(e.stored[2], p.place3))
                 continue;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QVariantList>
 
 #include <memory>
 
@@ -71,4 +72,6 @@ private:
     app::Planner& m_planner;
     std::unique_ptr<db::Recordset> rsReport;
     std::unique_ptr<db::Recordset> rsGroups;
+    // The row of a ranked report being written; null outside one.
+    const QVariantList* m_rankedRow = nullptr;
 };
