@@ -95,7 +95,7 @@ QString cellOf(const db::Row* row, const Column (&columns)[N], int col, long lon
             for (size_t i = 0; i < std::size(kRankedFields); ++i)
                 if (std::strcmp(kRankedFields[i], field) == 0)
                     return row->at(qsizetype(i));
-            throw db::Error(QStringLiteral("Item cannot be found in the collection: %1").arg(QString::fromLatin1(field)));
+            throw db::Error(QStringLiteral("השדה %1 לא נמצא באוסף").arg(QString::fromLatin1(field)));
         },
         position);
 }

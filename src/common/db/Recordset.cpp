@@ -77,15 +77,15 @@ void Recordset::Open(const QString& sql, ConnectionPtr cn, CursorType cursor, Lo
 void Recordset::Open()
 {
     if (m_open)
-        throw Error(QStringLiteral("The recordset is already open"));
+        throw Error(QStringLiteral("אוסף הרשומות כבר פתוח"));
     if (!activeConnection)
-        throw Error(QStringLiteral("The recordset has no connection"));
+        throw Error(QStringLiteral("לאוסף הרשומות אין חיבור לבסיס הנתונים"));
     activeConnection->requireOpen();
     const bool wantsKeyset = cursorType == adOpenKeyset || cursorType == adOpenDynamic || lockType != adLockReadOnly;
     QString table, tail;
     const bool single = splitSingleTable(source, &table, &tail);
     if (wantsKeyset && !single)
-        throw Error(QStringLiteral("A cursor that writes needs \"SELECT * FROM table\": %1").arg(source));
+        throw Error(QStringLiteral("אוסף רשומות שכותב צריך שאילתה מהצורה \"SELECT * FROM table\": %1").arg(source));
     m_mode = wantsKeyset ? Mode::Keyset : Mode::Snapshot;
     m_table = table;
     m_tail = tail;
@@ -159,9 +159,9 @@ long Recordset::positionOf(qint64 key) const
 void Recordset::requireOpen() const
 {
     if (!m_open)
-        throw Error(QStringLiteral("The recordset is closed"));
+        throw Error(QStringLiteral("אוסף הרשומות סגור"));
     if (!activeConnection || !activeConnection->isOpen())
-        throw Error(QStringLiteral("The recordset's connection is closed"));
+        throw Error(QStringLiteral("החיבור של אוסף הרשומות סגור"));
 }
 
 void Recordset::requireRow() const
@@ -170,14 +170,14 @@ void Recordset::requireRow() const
     if (m_adding)
         return;
     if (m_pos < 0 || m_pos >= long(m_view.size()) || m_currentDeleted)
-        throw Error(QStringLiteral("Either BOF or EOF is true, or the current record has been deleted"));
+        throw Error(QStringLiteral("אין רשומה נוכחית: תחילת האוסף או סופו, או שהרשומה נמחקה"));
 }
 
 void Recordset::requireWritable() const
 {
     requireOpen();
     if (m_mode != Mode::Keyset || lockType == adLockReadOnly)
-        throw Error(QStringLiteral("The recordset is read-only"));
+        throw Error(QStringLiteral("אוסף הרשומות לקריאה בלבד"));
 }
 
 bool Recordset::BOF() const
@@ -218,7 +218,7 @@ void Recordset::MoveNext()
     const bool wasDeleted = m_currentDeleted;
     requireOpen();
     if (!wasDeleted && m_pos >= long(m_view.size()))
-        throw Error(QStringLiteral("Either BOF or EOF is true"));
+        throw Error(QStringLiteral("אין רשומה נוכחית: תחילת האוסף או סופו"));
     flushBeforeMove();
     if (!wasDeleted)
         ++m_pos; // after a delete the next row already stands at the position
@@ -228,7 +228,7 @@ void Recordset::MovePrevious()
 {
     requireOpen();
     if (!m_currentDeleted && m_pos < 0)
-        throw Error(QStringLiteral("Either BOF or EOF is true"));
+        throw Error(QStringLiteral("אין רשומה נוכחית: תחילת האוסף או סופו"));
     flushBeforeMove();
     m_pos = std::max<long>(-1, m_pos - 1);
 }
@@ -251,7 +251,7 @@ void Recordset::setAbsolutePosition(long position)
 {
     flushBeforeMove();
     if (position < 1 || position > long(m_view.size()))
-        throw Error(QStringLiteral("Position %1 is outside the recordset").arg(position));
+        throw Error(QStringLiteral("המיקום %1 מחוץ לאוסף הרשומות").arg(position));
     m_pos = position - 1;
 }
 
@@ -311,7 +311,7 @@ QVariant Recordset::fieldAt(int index) const
 {
     requireOpen();
     if (index < 0 || index >= m_columns.size())
-        throw Error(QStringLiteral("Item cannot be found in the collection (field %1)").arg(index));
+        throw Error(QStringLiteral("השדה %1 לא נמצא באוסף").arg(index));
     if (const auto it = m_edits.find(index); it != m_edits.end())
         return it->second;
     if (m_adding)
@@ -328,7 +328,7 @@ QVariant Recordset::field(const QString& name) const
     requireOpen();
     const int i = columnIndex(name);
     if (i < 0)
-        throw Error(QStringLiteral("Item cannot be found in the collection: %1").arg(name));
+        throw Error(QStringLiteral("השדה %1 לא נמצא באוסף").arg(name));
     return fieldAt(i);
 }
 
@@ -347,7 +347,7 @@ void Recordset::setField(const QString& name, const QVariant& value)
     requireWritable();
     const int i = columnIndex(name);
     if (i < 0)
-        throw Error(QStringLiteral("Item cannot be found in the collection: %1").arg(name));
+        throw Error(QStringLiteral("השדה %1 לא נמצא באוסף").arg(name));
     if (!m_adding)
         requireRow();
     m_edits[i] = value;
@@ -405,7 +405,7 @@ void Recordset::Update()
         return;
     }
     if (m_pos < 0 || m_pos >= long(m_view.size()) || m_currentDeleted)
-        throw Error(QStringLiteral("Either BOF or EOF is true, or the current record has been deleted"));
+        throw Error(QStringLiteral("אין רשומה נוכחית: תחילת האוסף או סופו, או שהרשומה נמחקה"));
     QStringList sets;
     for (const auto& [i, v] : edits) {
         sets << quoteIdentifier(m_columns[i]) + " = ?";
@@ -415,7 +415,7 @@ void Recordset::Update()
     const int changed = activeConnection->Execute(
         "UPDATE " + quoteIdentifier(m_table) + " SET " + sets.join(", ") + " WHERE rowid = ?", values);
     if (changed == 0)
-        throw Error(QStringLiteral("The row has been deleted by another user"));
+        throw Error(QStringLiteral("הרשומה נמחקה על ידי משתמש אחר"));
 }
 
 void Recordset::Delete()
@@ -473,7 +473,7 @@ void Recordset::applyFilter()
     }
     const int col = columnIndex(m_filter.column);
     if (col < 0)
-        throw Error(QStringLiteral("Item cannot be found in the collection: %1").arg(m_filter.column));
+        throw Error(QStringLiteral("השדה %1 לא נמצא באוסף").arg(m_filter.column));
     m_view.clear();
     if (m_mode == Mode::Keyset) {
         const QString c = quoteIdentifier(m_columns[col]);
@@ -527,7 +527,7 @@ bool Recordset::Find(const QString& column, const QVariant& value, bool skipCurr
     requireOpen();
     const int col = columnIndex(column);
     if (col < 0)
-        throw Error(QStringLiteral("Item cannot be found in the collection: %1").arg(column));
+        throw Error(QStringLiteral("השדה %1 לא נמצא באוסף").arg(column));
     const bool wasDeleted = m_currentDeleted;
     flushBeforeMove();
     long start = m_pos < 0 ? 0 : m_pos;
