@@ -96,7 +96,7 @@ void frmSelectPicture::cmdSelect_Click()
     m_details->txtPicture->setText(path);
     QPixmap pm;
     if (!shell::loadPicture(pm, path)) {
-        ui::Prompt::warning(this, QStringLiteral("Invalid picture: %1").arg(common::ltrRun(path)), caption());
+        ui::Prompt::warning(this, QStringLiteral("התמונה אינה תקינה: %1").arg(common::ltrRun(path)), caption());
         return;
     }
     if (frmVazaroz* main = frmVazaroz::instance())

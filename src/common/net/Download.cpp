@@ -14,7 +14,7 @@ Download::Download(QObject* parent)
     m_deadline->setSingleShot(true);
     connect(m_deadline, &QTimer::timeout, this, [this] {
         if (m_reply)
-            stop(Answer::Failed, QStringLiteral("The answer took too long"));
+            stop(Answer::Failed, QStringLiteral("התשובה התעכבה יותר מדי"));
     });
     m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
@@ -59,7 +59,7 @@ bool Download::Execute(const QUrl& url, const QString& target, const Options& op
     connect(m_reply, &QNetworkReply::finished, this, &Download::onFinished);
     connect(m_reply, &QNetworkReply::redirected, this, [this](const QUrl& to) {
         if (!webAddress(to))
-            stop(Answer::Failed, QStringLiteral("Redirected to an address that is not a web address"));
+            stop(Answer::Failed, QStringLiteral("ההפניה היא לכתובת שאינה כתובת אינטרנט"));
     });
     return true;
 }
@@ -168,14 +168,14 @@ void Download::onFinished()
     if (!m_reply)
         return;
     if (!m_file) { // a 2xx answer with no head seen, which cannot happen; be safe
-        stop(Answer::Failed, QStringLiteral("No answer"));
+        stop(Answer::Failed, QStringLiteral("לא התקבלה תשובה"));
         return;
     }
     // The whole body must have come: as many bytes as the header announced.
     bool ok = false;
     const qint64 announced = m_reply->rawHeader("Content-Length").trimmed().toLongLong(&ok);
     if (ok && announced >= 0 && announced != m_received) {
-        stop(Answer::Failed, QStringLiteral("The answer was cut short"));
+        stop(Answer::Failed, QStringLiteral("התשובה נקטעה"));
         return;
     }
     m_deadline->stop();

@@ -38,7 +38,7 @@ static bool copyShipped(const QString& resource, const QString& target, QString*
     QFile in(resource);
     if (!in.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("Cannot read the shipped file %1").arg(resource);
+            *error = QStringLiteral("לא ניתן לקרוא את הקובץ %1 שמצורף לתוכנה").arg(resource);
         return false;
     }
     if (!writeWholeFile(target, in.readAll(), error))
@@ -54,7 +54,7 @@ bool DataFolder::prepare(QString* error)
     const QString folder = path();
     if (!QDir().mkpath(folder)) {
         if (error)
-            *error = QStringLiteral("Cannot create the folder %1").arg(folder);
+            *error = QStringLiteral("לא ניתן ליצור את התיקייה %1").arg(folder);
         return false;
     }
     // Copies and saves that a crash cut off.
