@@ -72,35 +72,27 @@ void checkCharacters(const char* p, const char* end)
     }
 }
 
-// A qualified name: ASCII, at most one colon with a name on each side.
-bool validQName(QByteArrayView q)
+// A qualified name: ASCII, at most one colon with a name on each side. Gives where the
+// colon is (0 without one), or -1 when it is no name.
+qsizetype qnameColon(QByteArrayView q)
 {
     if (q.isEmpty() || !nameStart(q[0]))
-        return false;
-    bool colon = false;
+        return -1;
+    qsizetype colon = 0;
     for (qsizetype i = 1; i < q.size(); ++i) {
         if (q[i] == ':') {
             if (colon || i + 1 >= q.size() || !nameStart(q[i + 1]))
-                return false;
-            colon = true;
+                return -1;
+            colon = i;
         } else if (!nameChar(q[i])) {
-            return false;
+            return -1;
         }
     }
-    return true;
+    return colon;
 }
 
-QByteArrayView prefixOf(QByteArrayView q)
-{
-    const qsizetype colon = q.indexOf(':');
-    return colon < 0 ? QByteArrayView() : q.first(colon);
-}
-
-QByteArrayView localOf(QByteArrayView q)
-{
-    const qsizetype colon = q.indexOf(':');
-    return colon < 0 ? q : q.sliced(colon + 1);
-}
+QByteArrayView prefixOf(QByteArrayView q, qsizetype colon) { return colon ? q.first(colon) : QByteArrayView(); }
+QByteArrayView localOf(QByteArrayView q, qsizetype colon) { return colon ? q.sliced(colon + 1) : q; }
 
 void appendUtf8(std::uint32_t cp, std::string* out)
 {
@@ -264,12 +256,6 @@ int DocumentXml::resolve(QByteArrayView prefix) const
     unsure();
 }
 
-bool DocumentXml::inWordNamespace(QByteArrayView qname) const
-{
-    const int b = resolve(prefixOf(qname));
-    return b >= 0 && m_bindings[b].word;
-}
-
 void DocumentXml::dropBindings(int size)
 {
     if (int(m_bindings.size()) != size) {
@@ -300,8 +286,9 @@ DocumentXml::Token DocumentXml::next()
                         unsure();
                 continue;
             }
-            if (raw.indexOf("]]>") >= 0)
-                unsure();
+            for (const char* b = find(raw.data(), stop, ']'); b; b = find(b + 1, stop, ']'))
+                if (stop - b >= 3 && b[1] == ']' && b[2] == '>')
+                    unsure();
             decode(raw, nullptr);
             m_text = raw;
             m_cdata = false;
@@ -363,7 +350,8 @@ DocumentXml::Token DocumentXml::startTag()
     while (p < m_end && !isSpace(*p) && *p != '/' && *p != '>')
         ++p;
     const QByteArrayView qname(n, p - n);
-    if (!validQName(qname))
+    const qsizetype colon = qnameColon(qname);
+    if (colon < 0)
         unsure();
     m_attrs.clear();
     const int before = int(m_bindings.size());
@@ -391,7 +379,8 @@ DocumentXml::Token DocumentXml::startTag()
         while (p < m_end && !isSpace(*p) && *p != '=' && *p != '>' && *p != '/')
             ++p;
         const QByteArrayView aname(a, p - a);
-        if (!validQName(aname))
+        const qsizetype acolon = qnameColon(aname);
+        if (acolon < 0)
             unsure();
         while (p < m_end && isSpace(*p))
             ++p;
@@ -408,16 +397,18 @@ DocumentXml::Token DocumentXml::startTag()
             unsure();
         const QByteArrayView value(p, close - p);
         p = close + 1;
-        if (value.indexOf('<') >= 0)
+        if (find(value.data(), close, '<'))
             unsure();
         decode(value, nullptr);
+        const Attr attr{prefixOf(aname, acolon), localOf(aname, acolon), value};
         for (const Attr& other : m_attrs)
-            if (other.qname == aname || (localOf(other.qname) == localOf(aname) && other.qname.contains(':') && aname.contains(':')))
+            if (other.local == attr.local && other.prefix.isEmpty() == attr.prefix.isEmpty()
+                && (other.prefix == attr.prefix || !attr.prefix.isEmpty()))
                 unsure(); // the same attribute twice, or perhaps so through its namespace
-        m_attrs.push_back({aname, value});
+        m_attrs.push_back(attr);
         const bool isDefault = aname == "xmlns";
-        if (isDefault || aname.startsWith("xmlns:")) {
-            const QByteArrayView prefix = isDefault ? QByteArrayView() : aname.sliced(6);
+        if (isDefault || attr.prefix == "xmlns") {
+            const QByteArrayView prefix = isDefault ? QByteArrayView() : attr.local;
             // A declared namespace is taken only when it is plain text, not a reserved prefix.
             if (value.contains('&') || value.contains('\r') || value.contains('\n') || value.contains('\t')
                 || prefix == "xml" || prefix == "xmlns" || (!isDefault && value.isEmpty()) || value == kXmlNamespace)
@@ -426,18 +417,18 @@ DocumentXml::Token DocumentXml::startTag()
             m_cached = false;
         }
     }
-    if (prefixOf(qname) == "xmlns" || prefixOf(qname) == "xml")
+    const QByteArrayView prefix = prefixOf(qname, colon);
+    if (prefix == "xmlns" || prefix == "xml")
         unsure();
-    m_open.push_back({qname, before, false});
+    const int own = resolve(prefix);
+    m_open.push_back({qname, before, own >= 0 && m_bindings[own].word});
     m_rootSeen = true;
     m_p = p;
-    m_inWord = m_open.back().word = inWordNamespace(qname);
-    for (const Attr& a : m_attrs) {
-        const QByteArrayView prefix = prefixOf(a.qname);
-        if (!prefix.isEmpty() && prefix != "xmlns")
-            (void)resolve(prefix); // an undeclared one is an error
-    }
-    m_name = localOf(qname);
+    m_inWord = m_open.back().word;
+    for (const Attr& a : m_attrs)
+        if (!a.prefix.isEmpty() && a.prefix != "xmlns")
+            (void)resolve(a.prefix); // an undeclared one is an error
+    m_name = localOf(qname, colon);
     m_pendingEnd = selfClosing;
     return Token::Start;
 }
@@ -457,7 +448,7 @@ DocumentXml::Token DocumentXml::endTag()
     const Open o = m_open.back();
     m_open.pop_back();
     dropBindings(o.bindings);
-    m_name = localOf(qname);
+    m_name = localOf(qname, qnameColon(qname));
     m_inWord = o.word;
     return Token::End;
 }
@@ -465,11 +456,11 @@ DocumentXml::Token DocumentXml::endTag()
 bool DocumentXml::attribute(QByteArrayView wanted, std::string* value) const
 {
     const QByteArrayView qname = m_open.back().qname;
-    const int own = resolve(prefixOf(qname));
+    const int own = resolve(prefixOf(qname, qnameColon(qname)));
     for (const Attr& a : m_attrs) {
-        if (localOf(a.qname) != wanted)
+        if (a.local != wanted)
             continue;
-        const QByteArrayView prefix = prefixOf(a.qname);
+        const QByteArrayView prefix = a.prefix;
         // An attribute without a prefix is in no namespace.
         const bool same = own < 0 ? prefix.isEmpty()
                                   : !prefix.isEmpty() && prefix != "xmlns" && resolve(prefix) >= 0

@@ -30,7 +30,8 @@ public:
 
 private:
     struct Attr {
-        QByteArrayView qname;
+        QByteArrayView prefix;
+        QByteArrayView local;
         QByteArrayView value;
     };
     struct Binding {
@@ -47,7 +48,6 @@ private:
     Token endTag();
     // The namespace of a prefix: -1 none, else an index into m_bindings; Unsure when undeclared.
     int resolve(QByteArrayView prefix) const;
-    bool inWordNamespace(QByteArrayView qname) const;
     void dropBindings(int size);
 
     const char* m_p;

@@ -59,7 +59,11 @@ public:
         return ns == u"http://schemas.openxmlformats.org/wordprocessingml/2006/main"
             || ns == u"http://purl.oclc.org/ooxml/wordprocessingml/main";
     }
-    bool is(const char* local) const { return x.name() == QLatin1String(local); }
+    template <std::size_t N>
+    bool is(const char (&local)[N]) const
+    {
+        return x.name() == QLatin1String(local, N - 1);
+    }
     void skipCurrentElement() { x.skipCurrentElement(); }
     void appendElementText(QString* text) { *text += x.readElementText(QXmlStreamReader::IncludeChildElements); }
     // Of a vMerge: whether it continues the merge above.
@@ -95,7 +99,11 @@ public:
         return Other;
     }
     bool inWord() const { return x.inWord(); }
-    bool is(const char* local) const { return x.name() == QByteArrayView(local); }
+    template <std::size_t N>
+    bool is(const char (&local)[N]) const
+    {
+        return x.name() == QByteArrayView(local, N - 1);
+    }
     void skipCurrentElement()
     {
         for (int depth = 1; depth > 0;) {
@@ -127,8 +135,8 @@ private:
     bool done = false;
 };
 
-template <typename X>
-bool named(const X& x, const char* local)
+template <typename X, std::size_t N>
+bool named(const X& x, const char (&local)[N])
 {
     return x.inWord() && x.is(local);
 }
