@@ -326,7 +326,7 @@ DocumentXml::Token DocumentXml::next()
                 ++n;
             const QByteArrayView target = rest.first(n);
             if (n == 0 || !nameStart(rest[0]) || QByteArray(target.data(), target.size()).toLower() == "xml"
-                || (n < rest.size() && !isSpace(rest[n]) && rest[n] != '?'))
+                || (n < rest.size() && !isSpace(rest[n]) && rest.sliced(n).first(std::min<qsizetype>(2, rest.size() - n)) != "?>"))
                 unsure();
             const qsizetype e = rest.indexOf("?>");
             if (e < 0)

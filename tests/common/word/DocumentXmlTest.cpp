@@ -126,6 +126,7 @@ TEST(DocumentXmlTest, WhatTheQuickReaderIsUnsureOfIsReadOrRefusedAsBefore)
         doc(table(cell(para("a\x01")))),
         doc(table(cell(para("&#0;")))),
         doc(table(cell(para("x")))).left(200),
+        "<?m?<x?>" + doc(table(cell(para("x")))),
         QByteArray(),
         "not xml at all",
     };
