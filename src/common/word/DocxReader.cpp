@@ -1,6 +1,7 @@
 // Reading the tables of a .docx for the guest import; an old .doc goes through
 // LibreOffice first, when it is installed.
 #include "common/word/Model.h"
+#include "common/word/DocumentXml.h"
 #include "common/Text.h"
 #include "common/Busy.h"
 #include "common/Zip.h"
@@ -40,62 +41,153 @@ struct Budget {
     }
 };
 
-bool isW(const QXmlStreamReader& x)
-{
-    const auto ns = x.namespaceUri();
-    return ns == u"http://schemas.openxmlformats.org/wordprocessingml/2006/main"
-        || ns == u"http://purl.oclc.org/ooxml/wordprocessingml/main";
-}
+// The reading below is written once over two readers of the same tokens: the quick one
+// and, where that one is unsure, QXmlStreamReader.
+class QtXml {
+public:
+    enum Token { Start, End, Other };
+    explicit QtXml(const QByteArray& xml) : x(xml) {}
+    bool atEnd() const { return x.atEnd(); }
+    Token readNext()
+    {
+        const auto t = x.readNext();
+        return t == QXmlStreamReader::StartElement ? Start : t == QXmlStreamReader::EndElement ? End : Other;
+    }
+    bool inWord() const
+    {
+        const auto ns = x.namespaceUri();
+        return ns == u"http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+            || ns == u"http://purl.oclc.org/ooxml/wordprocessingml/main";
+    }
+    template <std::size_t N>
+    bool is(const char (&local)[N]) const
+    {
+        return x.name() == QLatin1String(local, N - 1);
+    }
+    void skipCurrentElement() { x.skipCurrentElement(); }
+    void appendElementText(QString* text) { *text += x.readElementText(QXmlStreamReader::IncludeChildElements); }
+    // Of a vMerge: whether it continues the merge above.
+    bool mergeContinues() const
+    {
+        const auto val = x.attributes().value(x.namespaceUri().toString(), "val");
+        return val.isEmpty() || val == u"continue";
+    }
+    void finish() const
+    {
+        if (x.hasError())
+            throw Error("המסמך פגום ולא ניתן לקרוא אותו: " + x.errorString());
+    }
 
-bool named(const QXmlStreamReader& x, const char* local) { return isW(x) && x.name() == QLatin1String(local); }
+private:
+    QXmlStreamReader x;
+};
+
+class QuickXml {
+public:
+    enum Token { Start, End, Other };
+    explicit QuickXml(const QByteArray& xml) : x(xml) {}
+    bool atEnd() const { return done; }
+    Token readNext()
+    {
+        switch (x.next()) {
+        case DocumentXml::Token::Start: return Start;
+        case DocumentXml::Token::End: return End;
+        case DocumentXml::Token::Text: return Other;
+        case DocumentXml::Token::Done: break;
+        }
+        done = true;
+        return Other;
+    }
+    bool inWord() const { return x.inWord(); }
+    template <std::size_t N>
+    bool is(const char (&local)[N]) const
+    {
+        return x.name() == QByteArrayView(local, N - 1);
+    }
+    void skipCurrentElement()
+    {
+        for (int depth = 1; depth > 0;) {
+            const auto t = x.next();
+            depth += t == DocumentXml::Token::Start ? 1 : t == DocumentXml::Token::End ? -1 : 0;
+        }
+    }
+    void appendElementText(QString* text)
+    {
+        buffer.clear();
+        for (int depth = 1; depth > 0;) {
+            const auto t = x.next();
+            if (t == DocumentXml::Token::Text)
+                x.appendText(&buffer);
+            depth += t == DocumentXml::Token::Start ? 1 : t == DocumentXml::Token::End ? -1 : 0;
+        }
+        text->append(QString::fromUtf8(buffer.data(), qsizetype(buffer.size())));
+    }
+    bool mergeContinues() const
+    {
+        std::string val;
+        return !x.attribute("val", &val) || val.empty() || val == "continue";
+    }
+    void finish() const {}
+
+private:
+    DocumentXml x;
+    std::string buffer;
+    bool done = false;
+};
+
+template <typename X, std::size_t N>
+bool named(const X& x, const char (&local)[N])
+{
+    return x.inWord() && x.is(local);
+}
 
 // What a paragraph reads as: its text, a tab as character 9 and a line break as 11;
 // deleted text, field codes, drawings and text boxes are not part of it.
-QString readParagraph(QXmlStreamReader& x)
+template <typename X>
+QString readParagraph(X& x)
 {
     QString text;
     while (!x.atEnd()) {
         const auto t = x.readNext();
-        if (t == QXmlStreamReader::EndElement && named(x, "p"))
+        if (t == X::End && named(x, "p"))
             break;
-        if (t != QXmlStreamReader::StartElement)
+        if (t != X::Start)
             continue;
-        const auto name = x.name();
-        if (!isW(x)) {
-            if (name == u"AlternateContent")
+        if (!x.inWord()) {
+            if (x.is("AlternateContent"))
                 x.skipCurrentElement();
             continue;
         }
-        if (name == u"pPr" || name == u"rPr" || name == u"del" || name == u"delText" || name == u"instrText"
-            || name == u"drawing" || name == u"pict" || name == u"object" || name == u"txbxContent"
-            || name == u"moveFrom") {
+        if (x.is("pPr") || x.is("rPr") || x.is("del") || x.is("delText") || x.is("instrText") || x.is("drawing")
+            || x.is("pict") || x.is("object") || x.is("txbxContent") || x.is("moveFrom")) {
             x.skipCurrentElement();
-        } else if (name == u"t") {
-            text += x.readElementText(QXmlStreamReader::IncludeChildElements);
-        } else if (name == u"tab") {
+        } else if (x.is("t")) {
+            x.appendElementText(&text);
+        } else if (x.is("tab")) {
             text += QChar(9);
-        } else if (name == u"br" || name == u"cr") {
+        } else if (x.is("br") || x.is("cr")) {
             text += QChar(11);
-        } else if (name == u"noBreakHyphen") {
+        } else if (x.is("noBreakHyphen")) {
             text += QChar('-');
         }
     }
     return text;
 }
 
-CellData readCell(QXmlStreamReader& x, Budget& budget)
+template <typename X>
+CellData readCell(X& x, Budget& budget)
 {
     budget.cell();
     CellData cell;
     int nested = 0; // cells of tables nested in this one
     while (!x.atEnd()) {
         const auto t = x.readNext();
-        if (t == QXmlStreamReader::EndElement && named(x, "tc")) {
+        if (t == X::End && named(x, "tc")) {
             if (nested == 0)
                 break;
             --nested;
         }
-        if (t != QXmlStreamReader::StartElement)
+        if (t != X::Start)
             continue;
         if (named(x, "tc")) {
             budget.cell();
@@ -105,12 +197,10 @@ CellData readCell(QXmlStreamReader& x, Budget& budget)
         } else if (named(x, "tcPr")) {
             while (!x.atEnd()) {
                 const auto u = x.readNext();
-                if (u == QXmlStreamReader::EndElement && named(x, "tcPr"))
+                if (u == X::End && named(x, "tcPr"))
                     break;
-                if (u == QXmlStreamReader::StartElement && named(x, "vMerge")) {
-                    const auto val = x.attributes().value(x.namespaceUri().toString(), "val");
-                    cell.continued = val.isEmpty() || val == u"continue";
-                }
+                if (u == X::Start && named(x, "vMerge"))
+                    cell.continued = x.mergeContinues();
             }
         } else if (named(x, "p")) {
             // A nested table's paragraphs read as paragraphs of this cell.
@@ -120,7 +210,7 @@ CellData readCell(QXmlStreamReader& x, Budget& budget)
             if (!text.isEmpty())
                 p.runs.push_back({text, CharFormat{}});
             cell.paragraphs.push_back(std::move(p));
-        } else if (!isW(x) && x.name() == u"AlternateContent") {
+        } else if (!x.inWord() && x.is("AlternateContent")) {
             x.skipCurrentElement();
         }
     }
@@ -129,15 +219,16 @@ CellData readCell(QXmlStreamReader& x, Budget& budget)
     return cell;
 }
 
-std::unique_ptr<TableData> readTable(QXmlStreamReader& x, Budget& budget)
+template <typename X>
+std::unique_ptr<TableData> readTable(X& x, Budget& budget)
 {
     auto table = std::make_unique<TableData>();
     // Tables nested in a cell are read whole by readCell.
     while (!x.atEnd()) {
         const auto t = x.readNext();
-        if (t == QXmlStreamReader::EndElement && named(x, "tbl"))
+        if (t == X::End && named(x, "tbl"))
             break;
-        if (t != QXmlStreamReader::StartElement)
+        if (t != X::Start)
             continue;
         if (named(x, "tblPr") || named(x, "tblGrid") || named(x, "trPr")) {
             x.skipCurrentElement();
@@ -160,7 +251,69 @@ std::unique_ptr<TableData> readTable(QXmlStreamReader& x, Budget& budget)
     return table;
 }
 
+template <typename X>
+std::shared_ptr<DocumentData> readBody(X& x)
+{
+    Budget budget;
+    auto doc = std::make_shared<DocumentData>();
+    // The containers between the body and a table that still leave it a top-level table:
+    // per open element, whether it is one of them.
+    std::vector<bool> stack;
+    int opaque = 0; // how many on the stack are not
+    bool inBody = false;
+    while (!x.atEnd()) {
+        const auto t = x.readNext();
+        if (t == X::Start) {
+            if (named(x, "body") && !inBody) {
+                inBody = true;
+                continue;
+            }
+            if (inBody && named(x, "tbl") && opaque == 0) {
+                auto table = readTable(x, budget);
+                if (table->rows.empty())
+                    continue;
+                doc->tables.push_back(std::move(table));
+                Block b;
+                b.isTable = true;
+                b.table = int(doc->tables.size()) - 1;
+                doc->blocks.insert(doc->blocks.end() - 1, b);
+                continue;
+            }
+            if (inBody) {
+                const bool container = x.inWord() && (x.is("sdt") || x.is("sdtContent") || x.is("customXml"));
+                stack.push_back(container);
+                opaque += container ? 0 : 1;
+            }
+        } else if (t == X::End && inBody) {
+            if (stack.empty()) {
+                inBody = false;
+            } else {
+                opaque -= stack.back() ? 0 : 1;
+                stack.pop_back();
+            }
+        }
+    }
+    x.finish();
+    doc->lengthChanged(0); // built here directly
+    return doc;
+}
+
 } // namespace
+
+std::shared_ptr<DocumentData> readDocumentXml(const QByteArray& xml, XmlReading reading)
+{
+    if (reading != XmlReading::Qt) {
+        try {
+            QuickXml x(xml);
+            return readBody(x);
+        } catch (const DocumentXml::Unsure&) {
+            if (reading == XmlReading::QuickOnly)
+                return nullptr;
+        }
+    }
+    QtXml x(xml);
+    return readBody(x);
+}
 
 std::shared_ptr<DocumentData> readDocx(const QByteArray& bytes)
 {
@@ -170,48 +323,7 @@ std::shared_ptr<DocumentData> readDocx(const QByteArray& bytes)
         throw Error("המסמך גדול מדי לקריאה");
     if (!xml)
         throw Error("הקובץ אינו מסמך Word מסוג docx");
-    Budget budget;
-    auto doc = std::make_shared<DocumentData>();
-    QXmlStreamReader x(*xml);
-    // The containers between the body and a table that still leave it a top-level table.
-    std::vector<QString> stack;
-    bool inBody = false;
-    while (!x.atEnd()) {
-        const auto t = x.readNext();
-        if (t == QXmlStreamReader::StartElement) {
-            if (named(x, "body") && !inBody) {
-                inBody = true;
-                continue;
-            }
-            if (inBody && named(x, "tbl")) {
-                bool top = true;
-                for (const auto& s : stack)
-                    top = top && (s == u"sdt" || s == u"sdtContent" || s == u"customXml");
-                if (top) {
-                    auto table = readTable(x, budget);
-                    if (table->rows.empty())
-                        continue;
-                    doc->tables.push_back(std::move(table));
-                    Block b;
-                    b.isTable = true;
-                    b.table = int(doc->tables.size()) - 1;
-                    doc->blocks.insert(doc->blocks.end() - 1, b);
-                    continue;
-                }
-            }
-            if (inBody)
-                stack.push_back(isW(x) ? x.name().toString() : QStringLiteral("?"));
-        } else if (t == QXmlStreamReader::EndElement && inBody) {
-            if (stack.empty())
-                inBody = false;
-            else
-                stack.pop_back();
-        }
-    }
-    if (x.hasError())
-        throw Error("המסמך פגום ולא ניתן לקרוא אותו: " + x.errorString());
-    doc->lengthChanged(0); // built here directly
-    return doc;
+    return readDocumentXml(*xml);
 }
 
 namespace {

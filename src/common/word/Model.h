@@ -155,6 +155,11 @@ QByteArray writeDocx(const DocumentData& doc);
 // threads: how many may write a long story side by side (0: as many as fit the machine).
 QByteArray documentXml(const DocumentData& doc, unsigned threads = 0);
 std::shared_ptr<DocumentData> readDocx(const QByteArray& bytes);
+// A document's main part: read by the quick reader, and again by QXmlStreamReader where the
+// quick one is unsure (which then also words any error). The other two ways are for tests:
+// QuickOnly gives null where the quick reader is unsure.
+enum class XmlReading { Both, Qt, QuickOnly };
+std::shared_ptr<DocumentData> readDocumentXml(const QByteArray& xml, XmlReading reading = XmlReading::Both);
 std::shared_ptr<DocumentData> openDocument(const QString& path);
 // The time an old .doc's conversion may take (3 minutes); returns the limit it replaces.
 int setDocConversionLimit(int msecs);
