@@ -39,6 +39,7 @@
 #include <QTest>
 
 #include "BenchSupport.h"
+#include "SyncTiming.h"
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -54,37 +55,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::atomic<long long> g_syncNanos{0};
-std::atomic<long> g_syncCalls{0};
-
-template <typename F>
-int timedSync(F real, int fd)
-{
-    const auto t0 = Clock::now();
-    const int rc = real(fd);
-    g_syncNanos += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
-    ++g_syncCalls;
-    return rc;
-}
-
-} // namespace
-
-// SQLite and QSaveFile reach the disk through these; the executable's own definitions come
-// first, so every sync of the process is timed.
-extern "C" int fsync(int fd)
-{
-    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
-    return timedSync(real, fd);
-}
-
-extern "C" int fdatasync(int fd)
-{
-    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
-    return timedSync(real, fd);
-}
-
-namespace {
 
 int syncOff(sqlite3* db, const char**, const struct sqlite3_api_routines*)
 {
@@ -190,16 +160,16 @@ public:
     template <typename F>
     void measure(benchmark::State& state, F&& action)
     {
-        const long long sync0 = g_syncNanos;
-        const long calls0 = g_syncCalls;
+        const long long sync0 = bench::g_syncNanos;
+        const long calls0 = bench::g_syncCalls;
         const auto t0 = Clock::now();
         action();
         QCoreApplication::processEvents(); // what the click left for the event loop: the grid's relayout
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(seconds);
         m_times.push_back(seconds);
-        m_sync.push_back(double(g_syncNanos - sync0) * 1e-9);
-        m_calls += g_syncCalls - calls0;
+        m_sync.push_back(double(bench::g_syncNanos - sync0) * 1e-9);
+        m_calls += bench::g_syncCalls - calls0;
     }
 
     void report(benchmark::State& state) const

@@ -38,6 +38,7 @@
 #include <QTest>
 
 #include "BenchSupport.h"
+#include "SyncTiming.h"
 
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
@@ -53,36 +54,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::atomic<long long> g_syncNanos{0};
-std::atomic<long> g_syncCalls{0};
 std::atomic<long> g_statements{0};
 std::atomic<long> g_opens{0};
 
-template <typename F>
-int timedSync(F real, int fd)
-{
-    const auto t0 = Clock::now();
-    const int rc = real(fd);
-    g_syncNanos += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
-    ++g_syncCalls;
-    return rc;
-}
-
 } // namespace
-
-// SQLite and QSaveFile reach the disk through these; the executable's own definitions come
-// first, so every sync of the process is timed.
-extern "C" int fsync(int fd)
-{
-    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
-    return timedSync(real, fd);
-}
-
-extern "C" int fdatasync(int fd)
-{
-    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
-    return timedSync(real, fd);
-}
 
 namespace {
 
@@ -233,8 +208,8 @@ public:
     template <typename F>
     void measure(benchmark::State& state, F&& action)
     {
-        const long long sync0 = g_syncNanos;
-        const long calls0 = g_syncCalls;
+        const long long sync0 = bench::g_syncNanos;
+        const long calls0 = bench::g_syncCalls;
         const long statements0 = g_statements, opens0 = g_opens;
         const auto t0 = Clock::now();
         action();
@@ -242,8 +217,8 @@ public:
         const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(seconds);
         m_times.push_back(seconds);
-        m_sync.push_back(double(g_syncNanos - sync0) * 1e-9);
-        m_calls += g_syncCalls - calls0;
+        m_sync.push_back(double(bench::g_syncNanos - sync0) * 1e-9);
+        m_calls += bench::g_syncCalls - calls0;
         m_statements += g_statements - statements0;
         m_opens += g_opens - opens0;
     }

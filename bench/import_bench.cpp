@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
+#include "SyncTiming.h"
 #include "support/Fixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -28,32 +29,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-std::atomic<long long> g_syncNanos{0};
-
-template <typename F>
-int timedSync(F real, int fd)
-{
-    const auto t0 = Clock::now();
-    const int rc = real(fd);
-    g_syncNanos += std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - t0).count();
-    return rc;
-}
-
-} // namespace
-
-extern "C" int fsync(int fd)
-{
-    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
-    return timedSync(real, fd);
-}
-
-extern "C" int fdatasync(int fd)
-{
-    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
-    return timedSync(real, fd);
-}
-
-namespace {
 
 constexpr int kSourceRows = 2000;
 
@@ -142,12 +117,12 @@ void CopyAll(benchmark::State& state)
         state.PauseTiming();
         ui::Prompt::Script prompt;
         World w(guests, 0);
-        g_syncNanos = 0;
+        bench::g_syncNanos = 0;
         state.ResumeTiming();
         const auto t0 = Clock::now();
         w.screen->cmdCopy->click();
         totalMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        syncMs += double(g_syncNanos) / 1e6;
+        syncMs += double(bench::g_syncNanos) / 1e6;
         state.PauseTiming();
         if (w.planner->connection().ScalarNumber("SELECT count(*) FROM Guests") != guests + kSourceRows)
             state.SkipWithError("the copy did not add every record");
