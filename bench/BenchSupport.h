@@ -6,7 +6,11 @@
 #include "common/os/Desktop.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QPushButton>
 #include <QString>
+
+#include <stdexcept>
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +26,25 @@ inline void useFolders(const QString& home, const QString& config, const QString
     db::RegistryStore::instance().reload();
     os::DataFolder::prepare();
     os::Desktop::setOpener([](const QUrl&) { return true; });
+}
+
+// Where the benchmarks make their folders: on the ordinary disk (not a tmpfs /tmp), so
+// that syncs cost what they cost the program; VAZAROZ_BENCH_DIR to choose another.
+inline QString benchFolder()
+{
+    const QString base = qEnvironmentVariableIsEmpty("VAZAROZ_BENCH_DIR") ? QStringLiteral("/var/tmp")
+                                                                          : qEnvironmentVariable("VAZAROZ_BENCH_DIR");
+    QDir().mkpath(base);
+    return base;
+}
+
+// Presses an enabled button of a screen.
+inline void click(QWidget* parent, const QString& name)
+{
+    auto* b = parent->findChild<QPushButton*>(name);
+    if (!b || !b->isEnabled())
+        throw std::runtime_error(("no enabled button " + name).toStdString());
+    b->click();
 }
 
 inline int runOffscreen(int argc, char** argv)

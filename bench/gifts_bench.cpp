@@ -62,29 +62,13 @@ int syncOff(sqlite3* db, const char**, const struct sqlite3_api_routines*)
     return SQLITE_OK;
 }
 
-QString benchFolder()
-{
-    const QString base = qEnvironmentVariableIsEmpty("VAZAROZ_BENCH_DIR") ? QStringLiteral("/var/tmp")
-                                                                          : qEnvironmentVariable("VAZAROZ_BENCH_DIR");
-    QDir().mkpath(base);
-    return base;
-}
-
 QString primaryOf(int g) { return g <= 14 ? QStringLiteral("חתן") : QStringLiteral("כלה"); }
 QString secondaryOf(int g) { return QStringLiteral("קבוצה %1").arg(g); }
 
-void click(QWidget* parent, const QString& name)
-{
-    auto* b = parent->findChild<QPushButton*>(name);
-    if (!b || !b->isEnabled())
-        throw std::runtime_error(("no enabled button " + name).toStdString());
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
 struct Plan {
-    QTemporaryDir home{benchFolder() + "/vazaroz-bench-home-XXXXXX"};
-    QTemporaryDir config{benchFolder() + "/vazaroz-bench-config-XXXXXX"};
-    QTemporaryDir docs{benchFolder() + "/vazaroz-bench-docs-XXXXXX"};
+    QTemporaryDir home{bench::benchFolder() + "/vazaroz-bench-home-XXXXXX"};
+    QTemporaryDir config{bench::benchFolder() + "/vazaroz-bench-config-XXXXXX"};
+    QTemporaryDir docs{bench::benchFolder() + "/vazaroz-bench-docs-XXXXXX"};
     ui::Prompt::Script prompt;
     ui::ModalScript modal;
     std::unique_ptr<ui::FrameWindow> frame;
@@ -203,13 +187,13 @@ void Save(benchmark::State& state)
     Plan plan(int(state.range(0)), state.range(1) != 0);
     Timing timing;
     try {
-        click(plan.screen, "cmdMoveFirst");
+        bench::click(plan.screen, "cmdMoveFirst");
         int k = 0;
         for (auto _ : state) {
             // A new sum each time, so the figures and the Types row change.
             plan.screen->txtSum->setText(QString::number(500 + (k++ % 2)));
             plan.screen->txtSum_LostFocus();
-            timing.measure(state, [&] { click(plan.screen, "cmdUpdate"); });
+            timing.measure(state, [&] { bench::click(plan.screen, "cmdUpdate"); });
             if (!plan.quiet(state))
                 return;
         }
@@ -225,14 +209,14 @@ void Show(benchmark::State& state)
     Plan plan(int(state.range(0)), state.range(1) != 0);
     Timing timing;
     try {
-        click(plan.screen, "cmdMoveFirst");
+        bench::click(plan.screen, "cmdMoveFirst");
         for (auto _ : state) {
             if (plan.screen->txtIndex->text() == "28") {
                 state.PauseTiming();
-                click(plan.screen, "cmdMoveFirst");
+                bench::click(plan.screen, "cmdMoveFirst");
                 state.ResumeTiming();
             }
-            timing.measure(state, [&] { click(plan.screen, "cmdMoveNext"); });
+            timing.measure(state, [&] { bench::click(plan.screen, "cmdMoveNext"); });
             if (!plan.quiet(state))
                 return;
         }
@@ -296,7 +280,7 @@ void reportFromClick(benchmark::State& state, const char* button, const char* fl
         db::Connection& cn = plan.main->planner().connection();
         gifts::storeAllPlaces(cn);
         for (auto _ : state) {
-            timing.measure(state, [&] { click(&dialog, button); });
+            timing.measure(state, [&] { bench::click(&dialog, button); });
             if (!plan.quiet(state))
                 return;
             const auto read = Clock::now();

@@ -81,14 +81,6 @@ int syncOff(sqlite3* db, const char**, const struct sqlite3_api_routines*)
     return SQLITE_OK;
 }
 
-QString benchFolder()
-{
-    const QString base = qEnvironmentVariableIsEmpty("VAZAROZ_BENCH_DIR") ? QStringLiteral("/var/tmp")
-                                                                          : qEnvironmentVariable("VAZAROZ_BENCH_DIR");
-    QDir().mkpath(base);
-    return base;
-}
-
 QString primaryOf(int g) { return g <= 14 ? QStringLiteral("חתן") : QStringLiteral("כלה"); }
 QString secondaryOf(int g) { return QStringLiteral("קבוצה %1").arg(g); }
 
@@ -96,14 +88,6 @@ template <class W = QWidget>
 W* child(QWidget* parent, const QString& name)
 {
     return parent->findChild<W*>(name);
-}
-
-void click(QWidget* parent, const QString& name)
-{
-    auto* b = child<QPushButton>(parent, name);
-    if (!b || !b->isEnabled())
-        throw std::runtime_error(("no enabled button " + name).toStdString());
-    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 void type(QWidget* parent, const QString& name, const QString& text)
@@ -132,9 +116,9 @@ void pick(QWidget* parent, const QString& list, const QString& entry)
 }
 
 struct Plan {
-    QTemporaryDir home{benchFolder() + "/vazaroz-bench-home-XXXXXX"};
-    QTemporaryDir config{benchFolder() + "/vazaroz-bench-config-XXXXXX"};
-    QTemporaryDir docs{benchFolder() + "/vazaroz-bench-docs-XXXXXX"};
+    QTemporaryDir home{bench::benchFolder() + "/vazaroz-bench-home-XXXXXX"};
+    QTemporaryDir config{bench::benchFolder() + "/vazaroz-bench-config-XXXXXX"};
+    QTemporaryDir docs{bench::benchFolder() + "/vazaroz-bench-docs-XXXXXX"};
     ui::Prompt::Script prompt;
     ui::ModalScript modal;
     std::unique_ptr<ui::FrameWindow> frame;
@@ -259,14 +243,14 @@ void Save(benchmark::State& state)
     Plan plan(int(state.range(0)), state.range(1) != 0);
     Timing timing;
     try {
-        click(plan.screen, "cmdMoveFirst");
+        bench::click(plan.screen, "cmdMoveFirst");
         if (plan.screen->shownName().isEmpty())
             throw std::runtime_error("no guest shown");
         int k = 0;
         for (auto _ : state) {
             // What the user typed before the click is not the save.
             type(plan.screen, "txtCity", ++k % 2 ? QStringLiteral("חיפה") : QStringLiteral("עכו"));
-            timing.measure(state, [&] { click(plan.screen, "cmdUpdate"); });
+            timing.measure(state, [&] { bench::click(plan.screen, "cmdUpdate"); });
             if (!plan.quiet(state))
                 return;
         }
@@ -285,7 +269,7 @@ void Move(benchmark::State& state)
     Plan plan(int(state.range(0)), state.range(1) != 0);
     Timing timing;
     try {
-        click(plan.screen, "cmdMoveFirst");
+        bench::click(plan.screen, "cmdMoveFirst");
         const QString name = plan.screen->shownName();
         if (name.isEmpty())
             throw std::runtime_error("no guest shown");
@@ -293,7 +277,7 @@ void Move(benchmark::State& state)
         for (auto _ : state) {
             target = target == 1 ? 15 : 1;
             timing.measure(state, [&] {
-                click(plan.screen, "cmdTransfer");
+                bench::click(plan.screen, "cmdTransfer");
                 auto* dialog = plan.screen->findChild<frmTransfer*>("frmTransfer");
                 if (!dialog)
                     throw std::runtime_error("the move dialog did not open");
@@ -325,16 +309,16 @@ void Search(benchmark::State& state, bool next)
         frmFind find(plan.screen->served(), plan.screen);
         find.show();
         type(&find, "txtFind", QStringLiteral("כהן"));
-        click(&find, "cmdFind");
+        bench::click(&find, "cmdFind");
         int shown = 1;
         if (!plan.quiet(state))
             return;
         for (auto _ : state) {
             if (next && shown == 28) {
-                click(&find, "cmdFind");
+                bench::click(&find, "cmdFind");
                 shown = 1;
             }
-            timing.measure(state, [&] { click(&find, next ? "cmdNext" : "cmdFind"); });
+            timing.measure(state, [&] { bench::click(&find, next ? "cmdNext" : "cmdFind"); });
             if (!plan.quiet(state))
                 return;
             if (next)

@@ -32,14 +32,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSourceRows = 2000;
 
-QString benchFolder()
-{
-    const QString base = qEnvironmentVariableIsEmpty("VAZAROZ_BENCH_DIR") ? QStringLiteral("/var/tmp")
-                                                                          : qEnvironmentVariable("VAZAROZ_BENCH_DIR");
-    QDir().mkpath(base);
-    return base;
-}
-
 QString sourceName(int i) { return QStringLiteral("מיובא %1").arg(i); }
 
 // A Word-like source of names in group 1 of the 28.
@@ -73,7 +65,7 @@ private:
 // A fresh data folder with `guests` guests in 28 groups, the first `imported` of them named
 // as the source's first rows.
 struct World {
-    QTemporaryDir home{benchFolder() + "/vz-import-XXXXXX"}, config, docs;
+    QTemporaryDir home{bench::benchFolder() + "/vz-import-XXXXXX"}, config, docs;
     std::unique_ptr<app::Planner> planner;
     std::unique_ptr<frmCopy> screen;
 

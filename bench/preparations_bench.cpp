@@ -41,26 +41,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-QString benchFolder()
-{
-    const QString base = qEnvironmentVariableIsEmpty("VAZAROZ_BENCH_DIR") ? QStringLiteral("/var/tmp")
-                                                                          : qEnvironmentVariable("VAZAROZ_BENCH_DIR");
-    QDir().mkpath(base);
-    return base;
-}
-
-void click(QWidget* parent, const QString& name)
-{
-    auto* b = parent->findChild<QPushButton*>(name);
-    if (!b || !b->isEnabled())
-        throw std::runtime_error(("no enabled button " + name).toStdString());
-    QTest::mouseClick(b, Qt::LeftButton);
-}
-
 struct Plan {
-    QTemporaryDir home{benchFolder() + "/vazaroz-bench-home-XXXXXX"};
-    QTemporaryDir config{benchFolder() + "/vazaroz-bench-config-XXXXXX"};
-    QTemporaryDir docs{benchFolder() + "/vazaroz-bench-docs-XXXXXX"};
+    QTemporaryDir home{bench::benchFolder() + "/vazaroz-bench-home-XXXXXX"};
+    QTemporaryDir config{bench::benchFolder() + "/vazaroz-bench-config-XXXXXX"};
+    QTemporaryDir docs{bench::benchFolder() + "/vazaroz-bench-docs-XXXXXX"};
     ui::Prompt::Script prompt;
     ui::ModalScript modal;
     std::optional<scheduler::FakeScheduler> fake;
@@ -157,13 +141,13 @@ void ExpenseSave(benchmark::State& state)
         auto* screen = qobject_cast<frmExpenses*>(shell::openScreen("frmExpenses"));
         if (!screen)
             throw std::runtime_error("the expenses screen did not open");
-        click(screen, "cmdMoveLast");
+        bench::click(screen, "cmdMoveLast");
         if (screen->shownName().isEmpty())
             throw std::runtime_error("no offer shown");
         int k = 0;
         for (auto _ : state) {
             screen->txtPrice->setText(QString::number(100 + ++k));
-            timing.measure(state, [&] { click(screen, "cmdUpdate"); });
+            timing.measure(state, [&] { bench::click(screen, "cmdUpdate"); });
             if (!plan.quiet(state))
                 return;
         }
@@ -191,13 +175,13 @@ void MeetingSave(benchmark::State& state)
         auto* screen = qobject_cast<frmMeetings*>(shell::openScreen("frmMeetings"));
         if (!screen)
             throw std::runtime_error("the meetings screen did not open");
-        click(screen, "cmdLast");
+        bench::click(screen, "cmdLast");
         if (!screen->chkReminder->isChecked())
             throw std::runtime_error("the meeting shown has no reminder");
         int k = 0;
         for (auto _ : state) {
             screen->tmReminder->setTime(QTime(23, 0).addSecs(60 * (++k % 50)));
-            timing.measure(state, [&] { click(screen, "cmdUpdate"); });
+            timing.measure(state, [&] { bench::click(screen, "cmdUpdate"); });
             if (!plan.quiet(state))
                 return;
         }
@@ -230,7 +214,7 @@ void Document(benchmark::State& state, bool calendar)
         for (auto _ : state) {
             dialog.Calendar1->setDate(QDate(2099, 1, 1));
             dialog.Calendar2->setDate(QDate(2099, 12, 31));
-            timing.measure(state, [&] { click(&dialog, calendar ? "cmdWord" : "cmdReport"); });
+            timing.measure(state, [&] { bench::click(&dialog, calendar ? "cmdWord" : "cmdReport"); });
             if (!plan.quiet(state))
                 return;
         }
