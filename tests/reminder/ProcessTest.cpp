@@ -109,7 +109,7 @@ public:
     {
         if (QStandardPaths::findExecutable("Xvfb").isEmpty())
             return;
-        m_x.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        m_x.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", "1024x768x24"});
         if (!m_x.waitForStarted(5000))
             return;
         QByteArray out;
