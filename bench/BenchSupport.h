@@ -4,6 +4,7 @@
 #include "common/db/Registry.h"
 #include "common/os/DataFolder.h"
 #include "common/os/Desktop.h"
+#include "common/ui/Prompt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,6 +46,16 @@ inline void click(QWidget* parent, const QString& name)
     if (!b || !b->isEnabled())
         throw std::runtime_error(("no enabled button " + name).toStdString());
     b->click();
+}
+
+// Any box shown is a failure of the run: the figures would be of another path.
+inline bool quiet(ui::Prompt::Script& prompt, benchmark::State& state)
+{
+    const QStringList shown = prompt.takeTexts();
+    if (shown.isEmpty())
+        return true;
+    state.SkipWithError(("a box was shown: " + shown.join(" | ")).toStdString().c_str());
+    return false;
 }
 
 inline int runOffscreen(int argc, char** argv)

@@ -128,14 +128,7 @@ struct Plan {
         sqlite3_reset_auto_extension();
     }
 
-    bool quiet(benchmark::State& state)
-    {
-        const QStringList shown = prompt.takeTexts();
-        if (shown.isEmpty())
-            return true;
-        state.SkipWithError(("a box was shown: " + shown.join(" | ")).toStdString().c_str());
-        return false;
-    }
+    bool quiet(benchmark::State& state) { return bench::quiet(prompt, state); }
 };
 
 // The times of single iterations, and the sync time inside each.

@@ -175,15 +175,7 @@ struct Plan {
         sqlite3_reset_auto_extension();
     }
 
-    // Any box shown is a failure of the run: the figures would be of another path.
-    bool quiet(benchmark::State& state)
-    {
-        const QStringList shown = prompt.takeTexts();
-        if (shown.isEmpty())
-            return true;
-        state.SkipWithError(("a box was shown: " + shown.join(" | ")).toStdString().c_str());
-        return false;
-    }
+    bool quiet(benchmark::State& state) { return bench::quiet(prompt, state); }
 };
 
 // The times of single iterations, and the sync time inside each.

@@ -98,14 +98,7 @@ struct Plan {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         os::Desktop::resetOpener();
     }
-    bool quiet(benchmark::State& state)
-    {
-        const QStringList shown = prompt.takeTexts();
-        if (shown.isEmpty())
-            return true;
-        state.SkipWithError(("a box was shown: " + shown.join(" | ")).toStdString().c_str());
-        return false;
-    }
+    bool quiet(benchmark::State& state) { return bench::quiet(prompt, state); }
 };
 
 class Timing {

@@ -1,5 +1,7 @@
 #include "common/excel/SheetXml.h"
 
+#include "common/Utf8.h"
+
 #include "common/excel/SheetData.h"
 
 #include <cstring>
@@ -16,27 +18,6 @@ QByteArrayView localName(QByteArrayView qname)
 {
     const qsizetype colon = qname.lastIndexOf(':');
     return colon < 0 ? qname : qname.sliced(colon + 1);
-}
-
-void appendUtf8(std::uint32_t cp, std::string* out)
-{
-    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        damaged();
-    if (cp < 0x80) {
-        out->push_back(char(cp));
-    } else if (cp < 0x800) {
-        out->push_back(char(0xC0 | (cp >> 6)));
-        out->push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out->push_back(char(0xE0 | (cp >> 12)));
-        out->push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out->push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-        out->push_back(char(0xF0 | (cp >> 18)));
-        out->push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-        out->push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out->push_back(char(0x80 | (cp & 0x3F)));
-    }
 }
 
 } // namespace
@@ -80,7 +61,9 @@ void SheetXml::decode(QByteArrayView raw, std::string* out) const
             const std::uint32_t cp = ent.sliced(hex ? 2 : 1).toByteArray().toUInt(&ok, hex ? 16 : 10);
             if (!ok)
                 damaged();
-            appendUtf8(cp, out);
+            if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+                damaged();
+            common::appendUtf8(char32_t(cp), *out);
         } else {
             damaged();
         }

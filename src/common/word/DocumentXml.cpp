@@ -1,5 +1,7 @@
 #include "common/word/DocumentXml.h"
 
+#include "common/Utf8.h"
+
 #include <QByteArray>
 
 #include <cstring>
@@ -94,25 +96,6 @@ qsizetype qnameColon(QByteArrayView q)
 QByteArrayView prefixOf(QByteArrayView q, qsizetype colon) { return colon ? q.first(colon) : QByteArrayView(); }
 QByteArrayView localOf(QByteArrayView q, qsizetype colon) { return colon ? q.sliced(colon + 1) : q; }
 
-void appendUtf8(std::uint32_t cp, std::string* out)
-{
-    if (cp < 0x80) {
-        out->push_back(char(cp));
-    } else if (cp < 0x800) {
-        out->push_back(char(0xC0 | (cp >> 6)));
-        out->push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out->push_back(char(0xE0 | (cp >> 12)));
-        out->push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out->push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-        out->push_back(char(0xF0 | (cp >> 18)));
-        out->push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-        out->push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out->push_back(char(0x80 | (cp & 0x3F)));
-    }
-}
-
 // One reference after '&' (p points past it); the character it stands for, else unsure.
 std::uint32_t reference(const char*& p, const char* end)
 {
@@ -183,7 +166,7 @@ void decode(QByteArrayView raw, std::string* out)
         ++p;
         const std::uint32_t cp = reference(p, end);
         if (out)
-            appendUtf8(cp, out);
+            common::appendUtf8(char32_t(cp), *out);
     }
 }
 

@@ -2,6 +2,7 @@
 // document's default style carries them (a Hebrew-capable complex-script font, right to
 // left), and runs carry only outline, colour and bold.
 #include "common/word/Model.h"
+#include "common/Utf8.h"
 #include "common/Zip.h"
 
 #include <algorithm>
@@ -115,7 +116,7 @@ public:
         case '>': m_out += "&gt;"; break;
         case '&': m_out += "&amp;"; break;
         case '"': m_out += "&quot;"; break;
-        default: appendUtf8(c);
+        default: common::appendUtf8(c, m_out);
         }
     }
 
@@ -127,22 +128,6 @@ private:
         m_out += m_empty ? "/>" : ">";
         m_inStart = false;
         m_empty = false;
-    }
-    void appendUtf8(char32_t c)
-    {
-        if (c < 0x80) {
-            m_out += char(c);
-        } else if (c < 0x800) {
-            const char b[2] = {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
-            m_out.append(b, 2);
-        } else if (c < 0x10000) {
-            const char b[3] = {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
-            m_out.append(b, 3);
-        } else {
-            const char b[4] = {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)),
-                               char(0x80 | (c & 0x3F))};
-            m_out.append(b, 4);
-        }
     }
 
     std::string& m_out;
