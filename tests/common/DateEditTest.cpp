@@ -75,3 +75,45 @@ TEST(DateEdit, ArrowsStillStepThePartUnderTheCursor)
     QTest::keyClick(&p.edit, Qt::Key_Up);
     EXPECT_EQ(p.edit.date(), QDate(2027, 6, 27));
 }
+
+// A click leaves the cursor inside or beside a part without selecting it: the digits typed
+// then go over that part.
+TEST(DateEdit, DigitsTypedWhereAClickLeftTheCursorGoOverItsPart)
+{
+    {
+        Picker p;
+        QTest::mouseClick(p.line, Qt::LeftButton, {}, QPoint(8, p.line->height() / 2));
+        QTest::keyClicks(&p.edit, "15");
+        QTest::keyClick(&p.edit, Qt::Key_Return);
+        EXPECT_EQ(p.edit.date(), QDate(2027, 6, 15));
+    }
+    const struct {
+        int cursor;
+        const char* typed;
+        QDate date;
+    } cases[] = {
+        {2, "15", QDate(2027, 6, 15)},   // after the day
+        {0, "3", QDate(2027, 6, 3)},     // before it
+        {4, "9", QDate(2027, 9, 26)},    // after the month
+        {9, "2029", QDate(2029, 6, 26)}, // after the year
+    };
+    for (const auto& c : cases) {
+        Picker p;
+        p.line->setCursorPosition(c.cursor);
+        QTest::keyClicks(&p.edit, c.typed);
+        QTest::keyClick(&p.edit, Qt::Key_Return);
+        EXPECT_EQ(p.edit.date(), c.date) << c.cursor << " " << c.typed;
+    }
+}
+
+// Ctrl+A selects the whole box, and a whole date typed then replaces it.
+TEST(DateEdit, AWholeDateTypedAfterSelectAllReplacesIt)
+{
+    Picker p;
+    QTest::keyClick(&p.edit, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(p.line->selectedText(), "26/6/2027");
+    QTest::keyClicks(&p.edit, "3/7/2027");
+    QTest::keyClick(&p.edit, Qt::Key_Return);
+    EXPECT_EQ(p.edit.date(), QDate(2027, 7, 3));
+    EXPECT_EQ(p.edit.text(), "3/7/2027");
+}

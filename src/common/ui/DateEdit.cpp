@@ -69,12 +69,37 @@ QDateTime DateEdit::dateTimeFromText(const QString& text) const
 
 void DateEdit::keyPressEvent(QKeyEvent* e)
 {
+    // The date edit's own select-all marks every part as current, and then puts the parts
+    // back over whatever is typed next: the box's plain selection lets the date be typed.
+    if (e->matches(QKeySequence::SelectAll)) {
+        lineEdit()->selectAll();
+        e->accept();
+        return;
+    }
     const QString t = e->text();
     const bool typed = t.size() == 1 && (t[0].isDigit() || isSeparator(t[0]))
         && !(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
     if (typed) {
         // Into the box as typed: the date edit's own handling turns a separator into a
-        // move to the next part and refuses a digit typed before a full day.
+        // move to the next part and refuses a digit typed before a full day. A digit that
+        // cannot go in where the cursor stands (a click leaves it beside a whole day) is
+        // typed over the part the cursor is in, as a date edit does.
+        QLineEdit* line = lineEdit();
+        if (!line->hasSelectedText() && t[0].isDigit()) {
+            QString candidate = line->text();
+            int pos = line->cursorPosition();
+            candidate.insert(pos, t);
+            if (validate(candidate, pos) == QValidator::Invalid) {
+                const QString text = line->text();
+                const int at = line->cursorPosition();
+                int from = at, to = at;
+                while (from > 0 && !isSeparator(text[from - 1]))
+                    --from;
+                while (to < text.size() && !isSeparator(text[to]))
+                    ++to;
+                line->setSelection(from, to - from);
+            }
+        }
         QAbstractSpinBox::keyPressEvent(e);
         return;
     }
