@@ -11,6 +11,7 @@
 #include "common/ui/ScreenBuilder.h"
 #include "datamanagement/frmSelectFile.h"
 #include "guests/Groups.h"
+#include "guests/GuestStore.h"
 #include "shell/AdBanner.h"
 #include "shell/Screens.h"
 
@@ -374,23 +375,21 @@ bool frmCopy::Update()
         db::Recordset& rs = m_planner.guests();
         try {
             rs.AddNew();
-            rs.setField("Table", 0);
-            rs.setField("Table2", 0);
-            if (!f.name.isEmpty())
-                rs.setField("Name", f.name);
-            rs.setField("First", f.first);
-            rs.setField("Second", f.second);
-            rs.setField("Index", common::leadingNumericValue(txtIndex->text()));
-            rs.setField("Address", txtAddress->text());
-            rs.setField("City", txtCity->text());
-            rs.setField("Zip", txtZip->text());
-            rs.setField("Phone", txtPhone->text());
-            rs.setField("Cell Phone", txtPhone2->text());
-            rs.setField("Number", GuestRules::headCountValue(f.number, Reading::WithExponent));
-            rs.setField("Estimated", GuestRules::headCountValue(f.estimated, Reading::WithExponent));
-            rs.setField("Final", GuestRules::headCountValue(f.final, Reading::WithExponent));
-            rs.setField("Notknown", GuestRules::headCountValue(f.notknown, Reading::WithExponent));
-            rs.Update();
+            const guests::GuestEntry entry{f.name,
+                                           f.first,
+                                           f.second,
+                                           common::leadingNumericValue(txtIndex->text()),
+                                           txtAddress->text(),
+                                           txtCity->text(),
+                                           txtZip->text(),
+                                           txtPhone->text(),
+                                           txtPhone2->text(),
+                                           false,
+                                           GuestRules::headCountValue(f.number, Reading::WithExponent),
+                                           GuestRules::headCountValue(f.estimated, Reading::WithExponent),
+                                           GuestRules::headCountValue(f.final, Reading::WithExponent),
+                                           GuestRules::headCountValue(f.notknown, Reading::WithExponent)};
+            guests::GuestStore::write(rs, entry, guests::GuestWrite::Import);
         } catch (const db::Error&) {
             rs.CancelUpdate();
             throw;

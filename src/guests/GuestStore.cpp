@@ -1,5 +1,6 @@
 #include "guests/GuestStore.h"
 
+#include "common/db/Recordset.h"
 #include "common/db/Transaction.h"
 
 namespace guests {
@@ -172,6 +173,58 @@ bool GuestStore::update(const QString& storedName, const Guest& guest)
         return false;
     t.commit();
     return true;
+}
+
+namespace {
+
+// The value of a column in an entry, when the action writes it.
+std::optional<QVariant> entryValue(const GuestEntry& e, GuestWrite action, const QString& column)
+{
+    const bool adding = action == GuestWrite::Add || action == GuestWrite::Import;
+    if (column == "Name") {
+        if (action == GuestWrite::Update || (action == GuestWrite::Import && e.name.isEmpty()))
+            return std::nullopt;
+        return e.name;
+    }
+    if (column == "Table" || column == "Table2")
+        return adding ? std::optional<QVariant>(0) : std::nullopt;
+    if (column == "Sent")
+        return action == GuestWrite::Import ? std::nullopt : std::optional<QVariant>(e.sent);
+    const std::pair<const char*, QVariant> boxes[] = {
+        {"First", e.first},       {"Second", e.second},       {"Index", e.index},
+        {"Address", e.address},   {"City", e.city},           {"Zip", e.zip},
+        {"Phone", e.phone},       {"Cell Phone", e.cellPhone}, {"Number", e.number},
+        {"Estimated", e.estimated}, {"Final", e.final},       {"Notknown", e.notknown},
+    };
+    for (const auto& [name, value] : boxes) {
+        if (column == QLatin1String(name))
+            return value;
+    }
+    return std::nullopt; // the gift figures and places belong to the gifts screen
+}
+
+} // namespace
+
+QStringList columnsWritten(GuestWrite action)
+{
+    GuestEntry probe;
+    probe.name = QStringLiteral("x");
+    QStringList out;
+    for (const GuestColumn& c : guestColumns()) {
+        if (entryValue(probe, action, QLatin1String(c.column)))
+            out << QLatin1String(c.column);
+    }
+    return out;
+}
+
+void GuestStore::write(db::Recordset& rs, const GuestEntry& entry, GuestWrite action)
+{
+    for (const GuestColumn& c : guestColumns()) {
+        const QString column = QLatin1String(c.column);
+        if (const auto value = entryValue(entry, action, column))
+            rs.setField(column, *value);
+    }
+    rs.Update();
 }
 
 } // namespace guests

@@ -1,6 +1,10 @@
 #pragma once
 #include "common/db/Connection.h"
 
+namespace db {
+class Recordset;
+}
+
 #include <QString>
 #include <QVariant>
 
@@ -63,6 +67,26 @@ private:
 // A row read with "Select *" (its field names given) as a Guest.
 Guest guestFromRow(const db::Row& row, const QStringList& fields);
 
+// A guest row as a screen writes it: the boxes it edits, head counts null when not given.
+struct GuestEntry {
+    QString name, first, second;
+    double index = 0;
+    QString address, city, zip, phone, cellPhone;
+    bool sent = false;
+    QVariant number, estimated, final, notknown;
+};
+
+// The writes the screens make of a guest row through the shared cursor.
+enum class GuestWrite {
+    Add,    // a new guest of the guests screen: every box, tables not yet given (0)
+    Update, // the shown guest's boxes, its stored name kept
+    Rename, // the same, with the name
+    Import, // a new guest of the import: as an add, but the invitation flag is not read from a
+            // source, and a guest read without a name is left to the table's own refusal
+};
+// The columns a write sets, in the table's order.
+QStringList columnsWritten(GuestWrite action);
+
 class GuestStore {
 public:
     explicit GuestStore(db::Connection& cn) : m_cn(cn) {}
@@ -77,6 +101,10 @@ public:
     // Writes every column of the guest over the row of storedName; false when there is
     // no such row or the new name is another guest's.
     bool update(const QString& storedName, const Guest& guest);
+
+    // The one writer of a guest row through a cursor: sets the columns the action writes on
+    // its current row (a new one after AddNew) and stores it. The caller checked the rules.
+    static void write(db::Recordset& rs, const GuestEntry& entry, GuestWrite action);
 
 private:
     std::vector<Guest> read(const QString& sql, const QVariantList& params) const;

@@ -14,6 +14,7 @@
 #include "guests/Envelope.h"
 #include "guests/GroupNavigator.h"
 #include "guests/Groups.h"
+#include "guests/GuestStore.h"
 #include "guests/frmFind.h"
 #include "guests/frmTransfer.h"
 #include "guests/frmTypes.h"
@@ -407,22 +408,23 @@ frmAdd::WriteResult frmAdd::Update(const std::optional<Group>& moveTo)
             storedName = rs->text("Name");
         }
         const QString name = bSetName ? f.name : storedName;
-        if (bSetName)
-            rs->setField("Name", f.name);
-        rs->setField("First", f.first);
-        rs->setField("Second", f.second);
-        rs->setField("Index", moveTo ? moveTo->index : common::numericValue(txtIndex->text()));
-        rs->setField("Address", txtAddress->text());
-        rs->setField("City", txtCity->text());
-        rs->setField("Zip", txtZip->text());
-        rs->setField("Sent", chkSent->isChecked());
-        rs->setField("Phone", txtPhone->text());
-        rs->setField("Cell Phone", txtPhone2->text());
-        rs->setField("Number", GuestRules::headCountValue(f.number));
-        rs->setField("Estimated", GuestRules::headCountValue(f.estimated));
-        rs->setField("Final", GuestRules::headCountValue(f.final));
-        rs->setField("Notknown", GuestRules::headCountValue(f.notknown));
-        rs->Update();
+        guests::GuestEntry entry{f.name,
+                                 f.first,
+                                 f.second,
+                                 moveTo ? moveTo->index : common::numericValue(txtIndex->text()),
+                                 txtAddress->text(),
+                                 txtCity->text(),
+                                 txtZip->text(),
+                                 txtPhone->text(),
+                                 txtPhone2->text(),
+                                 chkSent->isChecked(),
+                                 GuestRules::headCountValue(f.number),
+                                 GuestRules::headCountValue(f.estimated),
+                                 GuestRules::headCountValue(f.final),
+                                 GuestRules::headCountValue(f.notknown)};
+        using guests::GuestWrite;
+        guests::GuestStore::write(*rs, entry,
+                                  adding ? GuestWrite::Add : bSetName ? GuestWrite::Rename : GuestWrite::Update);
         m_shownName = name;
         if (moveTo) {
             // The boxes show the group the guest now belongs to.
@@ -473,8 +475,6 @@ void frmAdd::Add_Click()
             return;
         }
         rs.AddNew();
-        rs.setField("Table", 0);
-        rs.setField("Table2", 0);
     } catch (const db::Error& e) {
         if (m_planner.isOpen())
             m_planner.guests().CancelUpdate();

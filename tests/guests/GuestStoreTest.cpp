@@ -1,5 +1,6 @@
 #include "support/AppTest.h"
 
+#include "common/db/Recordset.h"
 #include "guests/GuestStore.h"
 
 // The guests store over a plain connection, through the one column catalogue.
@@ -69,4 +70,67 @@ TEST_F(GuestStoreTest, AnUpdateKeepsNamesUniqueAndFindsItsRow)
     for (const auto& guest : store.all())
         order << guest.name;
     EXPECT_EQ(order, (QStringList{"אבני", "לוי"}));
+}
+
+// Each write of the screens sets its own columns and leaves the others as they were.
+TEST_F(GuestStoreTest, EachWriteSetsItsOwnColumns)
+{
+    using guests::GuestWrite;
+    const QStringList boxes = {"First", "Second", "Index", "Address", "City", "Zip",
+                               "Phone", "Cell Phone", "Number", "Estimated", "Final", "Notknown"};
+    const struct {
+        GuestWrite action;
+        bool adds;
+        QString name;
+        QStringList written;
+    } cases[] = {
+        {GuestWrite::Add, true, "חדש",
+         QStringList{"Name"} + boxes.mid(0, 8) + QStringList{"Sent"} + boxes.mid(8) + QStringList{"Table", "Table2"}},
+        {GuestWrite::Import, true, "מיובא", QStringList{"Name"} + boxes + QStringList{"Table", "Table2"}},
+        {GuestWrite::Import, true, "", boxes + QStringList{"Table", "Table2"}},
+        {GuestWrite::Update, false, "אחר", boxes.mid(0, 8) + QStringList{"Sent"} + boxes.mid(8)},
+        {GuestWrite::Rename, false, "שם חדש", QStringList{"Name"} + boxes.mid(0, 8) + QStringList{"Sent"} + boxes.mid(8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.action));
+        direct().Execute("DELETE FROM Guests");
+        // A stored row whose every column differs from what the entry writes.
+        direct().Execute(
+            "INSERT INTO Guests (Name, First, Second, \"Index\", Address, City, Zip, Phone, \"Cell Phone\", Sent,"
+            " Number, Estimated, Final, Notknown, \"Table\", Table2, Arrived, Sum, Gift, Avrg, Place, Place2, Place3)"
+            " VALUES ('ישן', 'f', 's', 9, 'a', 'c', 'z', 'p', 'cp', 0, 9, 9, 9, 9, 7, 7, 5, 50, 'g', 10, 1, 2, 3)");
+        const guests::GuestEntry entry{c.name, "ראשי", "משני", 3, "כתובת", "עיר", "123", "03-1", "050-1", true,
+                                       QVariant(4.0), QVariant(), QVariant(2.0), QVariant(1.0)};
+        auto cn = std::make_shared<db::Connection>();
+        cn->OpenFile(dataFile("Vazaroz.mdb"));
+        db::Recordset rs;
+        rs.Open("Select * From Guests", cn, db::adOpenKeyset, db::adLockOptimistic);
+        if (c.adds)
+            rs.AddNew();
+        guests::GuestStore::write(rs, entry, c.action);
+        if (!c.name.isEmpty())
+            EXPECT_EQ(guests::columnsWritten(c.action).join(','), c.written.join(','));
+
+        const QStringList fields = direct().TableColumns("Guests");
+        QStringList changed;
+        // The row written: the new one after an add, else the only one.
+        const db::Row row = direct().Rows("Select * From Guests Order By rowid Desc Limit 1").at(0);
+        const db::Row old = direct().Rows("Select 'ישן', 'f', 's', 9, 'a', 'c', 'z', 'p', 'cp', 0, 9, 9, 9, 9,"
+                                          " 7, 7, 5, 50, 'g', 10, 1, 2, 3", {}).at(0);
+        for (int i = 0; i < fields.size(); ++i) {
+            if (row[i] != old[i] && !(row[i].isNull() && old[i].isNull()))
+                changed << fields[i];
+        }
+        // A new row starts from the table's defaults, so only the written columns are compared.
+        if (!c.adds)
+            EXPECT_EQ(changed.join(','), c.written.join(','));
+        EXPECT_EQ(row[fields.indexOf("City")].toString(), "עיר");
+        EXPECT_EQ(row[fields.indexOf("Name")].isNull(), c.name.isEmpty()); // an import read no name
+        EXPECT_TRUE(row[fields.indexOf("Estimated")].isNull());
+        if (c.adds) {
+            EXPECT_EQ(row[fields.indexOf("Table")].toDouble(), 0);
+            EXPECT_EQ(direct().ScalarNumber("Select count(*) From Guests"), 2);
+        }
+        rs.Close();
+    }
 }
