@@ -502,6 +502,34 @@ void frmAdd::showWrittenGuest()
     }
 }
 
+bool frmAdd::moveShownGuest(const QString& F, const QString& S, double index)
+{
+    if (Update(Group{F, S, index}) != WriteResult::Written)
+        return false;
+    try {
+        Adodc1->setRecordSource(groupSource(), {F, S});
+        DataGrid1->setCaption(F + " : " + S);
+        Adodc1->setCaption(F + " : " + S);
+        Adodc1->Refresh();
+        UpdateTable();
+        m_planner.reopen();
+
+        db::Recordset& rs = m_planner.guests();
+        Adodc1->Refresh();
+        guests::findInGroup(rs, common::numericValue(txtIndex->text()), txtName->text());
+        if (rs.EOF_()) {
+            rs.MoveFirst();
+            rs.Find("Name", m_shownName);
+        } else {
+            DataGrid1->setRow(Adodc1->rowOf("Name", txtName->text()));
+        }
+    } catch (const db::Error& e) {
+        warn(e.description());
+        return false;
+    }
+    return true;
+}
+
 void frmAdd::cmdName_Click()
 {
     if (txtName->text().isEmpty()) {
@@ -607,7 +635,7 @@ void frmAdd::cmdFind_Click()
 void frmAdd::cmdTransfer_Click()
 {
     if (!m_transfer)
-        m_transfer = new frmTransfer(*this);
+        m_transfer = new frmTransfer(*this, this);
     m_transfer->show();
     m_transfer->raise();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/ui/WorkScreen.h"
+#include "guests/GuestMoveTarget.h"
 #include "guests/GuestRules.h"
 #include "guests/ServedScreen.h"
 
@@ -24,7 +25,7 @@ class DataGrid;
 // The guests screen: adds, renames, updates, moves and deletes guest families, walks them
 // group by group, sums their head counts and addresses an envelope for one of them. The
 // guest it shows is the shared guests cursor's current row.
-class frmAdd : public ui::WorkScreen, public ServedScreen {
+class frmAdd : public ui::WorkScreen, public ServedScreen, public GuestMoveTarget {
     Q_OBJECT
 public:
     explicit frmAdd(app::Planner& planner, QWidget* parent = nullptr);
@@ -56,7 +57,9 @@ public:
     static QString groupSource() { return QStringLiteral("Select * from Guests where first = ? and second = ? order by Name"); }
 
     // The name of the guest the screen shows, as stored; empty when it shows none.
-    QString shownName() const { return m_shownName; }
+    QString shownName() const override { return m_shownName; }
+    // The move dialog's write: the shown guest into the group, then the grid on that group.
+    bool moveShownGuest(const QString& first, const QString& second, double index) override;
 
     // The handlers.
     void Add_Click();
@@ -75,7 +78,7 @@ public:
 
     // ServedScreen
     void clearKeepingFocus() override;
-    app::Planner& planner() { return m_planner; }
+    app::Planner& planner() override { return m_planner; }
     // What the search dialog, the groups editor and the group walk are given of it.
     Served served() { return {*this, m_planner, this, txtIndex, DataGrid1}; }
 

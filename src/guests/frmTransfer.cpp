@@ -2,21 +2,17 @@
 #include "common/ui/Label.h"
 #include "common/ui/ScreenBuilder.h"
 
-#include "common/Numbers.h"
-#include "common/db/Recordset.h"
-#include "common/ui/DataGrid.h"
 #include "common/ui/Prompt.h"
-#include "guests/GroupNavigator.h"
 #include "guests/GroupPicker.h"
 #include "guests/GroupStore.h"
-#include "guests/frmAdd.h"
+#include "guests/GuestMoveTarget.h"
 #include "common/app/Planner.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 
-frmTransfer::frmTransfer(frmAdd& screen) : QDialog(&screen, Qt::Dialog), m_screen(screen)
+frmTransfer::frmTransfer(GuestMoveTarget& screen, QWidget* parent)
+    : QDialog(parent, Qt::Dialog), m_screen(screen)
 {
     setObjectName("frmTransfer");
     setWindowTitle(QStringLiteral("עבור לקבוצה"));
@@ -81,27 +77,8 @@ void frmTransfer::txtSecond_Click()
             warn(guests::groupMissingText());
             return;
         }
-        // The guest is written with every pending edit of the guests screen, into the group.
-        if (m_screen.Update(frmAdd::Group{F, S, *index}) != frmAdd::WriteResult::Written)
+        if (!m_screen.moveShownGuest(F, S, *index))
             return;
-
-        ui::DataControl* control = m_screen.Adodc1;
-        control->setRecordSource(frmAdd::groupSource(), {F, S});
-        m_screen.DataGrid1->setCaption(F + " : " + S);
-        control->setCaption(F + " : " + S);
-        control->Refresh();
-        m_screen.UpdateTable();
-        m_screen.planner().reopen();
-
-        db::Recordset& rs = m_screen.planner().guests();
-        control->Refresh();
-        guests::findInGroup(rs, common::numericValue(m_screen.txtIndex->text()), m_screen.txtName->text());
-        if (rs.EOF_()) {
-            rs.MoveFirst();
-            rs.Find("Name", m_screen.shownName());
-        } else {
-            m_screen.DataGrid1->setRow(control->rowOf("Name", m_screen.txtName->text()));
-        }
         Form_Load();
         hide();
     } catch (const db::Error& e) {

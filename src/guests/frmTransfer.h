@@ -2,14 +2,13 @@
 #include <QDialog>
 
 class QComboBox;
-class frmAdd;
+class GuestMoveTarget;
 
-// The move-to-group dialog: moves the guest the guests screen shows into another existing
-// group. Modeless; hidden after each move, unloaded when the user closes it.
+// The move-to-group dialog: moves the guest a screen shows into another existing group. Modeless; hidden after each move, unloaded when the user closes it.
 class frmTransfer : public QDialog {
     Q_OBJECT
 public:
-    explicit frmTransfer(frmAdd& screen);
+    frmTransfer(GuestMoveTarget& screen, QWidget* parent);
 
     void Form_Load();
     void txtFirst_Click();
@@ -20,5 +19,5 @@ public:
 
 private:
     void warn(const QString& text);
-    frmAdd& m_screen;
+    GuestMoveTarget& m_screen;
 };

@@ -223,7 +223,7 @@ TEST_F(TextsFit, EveryTextOfEveryScreenIsShownWhole)
             check(&groups, "frmTypes");
             frmFind find(add->served(), add);
             check(&find, "frmFind");
-            auto* move = new frmTransfer(*add);
+            auto* move = new frmTransfer(*add, add);
             check(move, "frmTransfer");
             delete move;
         }
