@@ -1,4 +1,5 @@
 #include "guests/Groups.h"
+#include "guests/GroupPicker.h"
 
 #include "common/Numbers.h"
 #include "common/db/Recordset.h"
@@ -74,12 +75,7 @@ bool EnsureGroup(const Entry& e)
 void UpdateComboBox(const db::ConnectionPtr& cn, QComboBox* txtFirst)
 {
     const QString kept = txtFirst->currentText();
-    txtFirst->clear();
-    db::Recordset rs2;
-    rs2.Open("Select distinct first from Types", cn, db::adOpenForwardOnly, db::adLockReadOnly);
-    for (; !rs2.EOF_(); rs2.MoveNext())
-        txtFirst->addItem(rs2.text("first"));
-    rs2.Close();
+    GroupPicker::FillPrimaryGroups(cn, txtFirst);
     txtFirst->setEditText(kept);
 }
 

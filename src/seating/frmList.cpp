@@ -10,6 +10,7 @@
 #include "shell/AdBanner.h"
 #include "shell/Screens.h"
 #include "common/app/Planner.h"
+#include "guests/GroupPicker.h"
 #include "guests/GuestStore.h"
 
 #include <QCheckBox>
@@ -230,20 +231,12 @@ void frmList::BuildTree()
     root->setData(0, Qt::UserRole, QStringLiteral("R"));
     root->setExpanded(true);
     const db::ConnectionPtr cn = m_planner.sharedConnection();
-    db::Recordset rsFirst;
-    rsFirst.Open(QStringLiteral("Select distinct first from Types"), cn);
-    for (; !rsFirst.EOF_(); rsFirst.MoveNext()) {
-        const QString first = rsFirst.text("first");
+    for (const QString& first : GroupPicker::primaryGroups(cn)) {
         auto* node = new QTreeWidgetItem(root, QStringList{first});
         node->setData(0, Qt::UserRole, QStringLiteral("a") + first);
-        db::Recordset rsSecond;
-        rsSecond.Open(QStringLiteral("Select distinct second from Types where first = ?"), cn, db::adOpenForwardOnly,
-                      db::adLockReadOnly, {first});
-        for (; !rsSecond.EOF_(); rsSecond.MoveNext())
-            new QTreeWidgetItem(node, QStringList{rsSecond.text("second")});
-        rsSecond.Close();
+        for (const QString& second : GroupPicker::secondaryGroups(cn, first))
+            new QTreeWidgetItem(node, QStringList{second});
     }
-    rsFirst.Close();
 }
 
 void frmList::SetTreeRightToLeft()
