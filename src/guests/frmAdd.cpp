@@ -1,6 +1,7 @@
 #include "guests/frmAdd.h"
 #include "common/ui/Colours.h"
 #include "common/ui/Fonts.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Label.h"
 #include "common/ui/ScreenBuilder.h"
 #include "common/ui/TypingLimit.h"
@@ -177,20 +178,20 @@ frmAdd::frmAdd(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent),
     for (QWidget* box : std::initializer_list<QWidget*>{txtName, txtFirst, txtSecond})
         ui::RejectQuoteKey::install(box, this);
 
-    connect(cmdAdd, &QPushButton::clicked, this, &frmAdd::Add_Click);
-    connect(cmdName, &QPushButton::clicked, this, &frmAdd::cmdName_Click);
-    connect(cmdUpdate, &QPushButton::clicked, this, &frmAdd::cmdUpdate_Click);
-    connect(cmdUpdateAndMove, &QPushButton::clicked, this, &frmAdd::cmdUpdateAndMove_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmAdd::cmdDelete_Click);
-    connect(cmdClear, &QPushButton::clicked, this, &frmAdd::cmdClear_Click);
-    connect(cmdEnvelopes, &QPushButton::clicked, this, &frmAdd::cmdEnvelopes_Click);
-    connect(cmdFind, &QPushButton::clicked, this, &frmAdd::cmdFind_Click);
-    connect(cmdTransfer, &QPushButton::clicked, this, &frmAdd::cmdTransfer_Click);
-    connect(cmdTypes, &QPushButton::clicked, this, &frmAdd::cmdTypes_Click);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmAdd::cmdHelp_Click);
-    connect(cmdReturn, &QPushButton::clicked, this, &frmAdd::cmdReturn_Click);
-    connect(txtFirst, &QComboBox::activated, this, &frmAdd::txtFirst_Click);
-    connect(txtSecond, &QComboBox::activated, this, &frmAdd::txtSecond_Click);
+    ui::connectGuarded(cmdAdd, &QPushButton::clicked, this, &frmAdd::Add_Click);
+    ui::connectGuarded(cmdName, &QPushButton::clicked, this, &frmAdd::cmdName_Click);
+    ui::connectGuarded(cmdUpdate, &QPushButton::clicked, this, &frmAdd::cmdUpdate_Click);
+    ui::connectGuarded(cmdUpdateAndMove, &QPushButton::clicked, this, &frmAdd::cmdUpdateAndMove_Click);
+    ui::connectGuarded(cmdDelete, &QPushButton::clicked, this, &frmAdd::cmdDelete_Click);
+    ui::connectGuarded(cmdClear, &QPushButton::clicked, this, &frmAdd::cmdClear_Click);
+    ui::connectGuarded(cmdEnvelopes, &QPushButton::clicked, this, &frmAdd::cmdEnvelopes_Click);
+    ui::connectGuarded(cmdFind, &QPushButton::clicked, this, &frmAdd::cmdFind_Click);
+    ui::connectGuarded(cmdTransfer, &QPushButton::clicked, this, &frmAdd::cmdTransfer_Click);
+    ui::connectGuarded(cmdTypes, &QPushButton::clicked, this, &frmAdd::cmdTypes_Click);
+    ui::connectGuarded(cmdHelp, &QPushButton::clicked, this, &frmAdd::cmdHelp_Click);
+    ui::connectGuarded(cmdReturn, &QPushButton::clicked, this, &frmAdd::cmdReturn_Click);
+    ui::connectGuarded(txtFirst, &QComboBox::activated, this, &frmAdd::txtFirst_Click);
+    ui::connectGuarded(txtSecond, &QComboBox::activated, this, &frmAdd::txtSecond_Click);
 
     setWriteButtonsEnabled(false);
 }

@@ -1,6 +1,7 @@
 #include "seating/frmList.h"
 #include "common/ui/Colours.h"
 #include "common/ui/Fonts.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Label.h"
 #include "common/ui/ScreenBuilder.h"
 
@@ -201,26 +202,16 @@ frmList::frmList(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
     connect(cmdReturn, &QPushButton::clicked, this, &frmList::cmdReturn_Click);
 }
 
-template <typename F>
-void frmList::guarded(F&& step)
-{
-    try {
-        step();
-    } catch (const db::Error& e) {
-        showError(e.description());
-    }
-}
-
 void frmList::showError(const QString& description) { ui::Prompt::warning(this, description, caption()); }
 
 void frmList::Form_Load()
 {
-    guarded([this] { BuildTree(); });
+    ui::guarded(this, [this] { BuildTree(); });
     SetTreeRightToLeft();
     UpdateCombo();
     Adodc1->setRecordSource(kAllGuests);
     setGridCaption(rootText());
-    guarded([this] { readRows(); });
+    ui::guarded(this, [this] { readRows(); });
     Frame6->start();
 }
 
@@ -307,7 +298,7 @@ void frmList::TreeView1_NodeClick(QTreeWidgetItem* node)
                                 {parent->text(0), text});
         setGridCaption(parent->text(0) + QStringLiteral(" : ") + text);
     }
-    guarded([this] {
+    ui::guarded(this, [this] {
         readRows();
         cmbSort_Click();
         cmbZero_Click();
@@ -340,7 +331,7 @@ void frmList::cmbZero_Click()
 
 void frmList::chkSent_Click()
 {
-    guarded([this] {
+    ui::guarded(this, [this] {
         if (chkSent->isChecked()) {
             setSentFilter();
             chkNotSent->setEnabled(false);
@@ -355,7 +346,7 @@ void frmList::chkSent_Click()
 
 void frmList::chkNotSent_Click()
 {
-    guarded([this] {
+    ui::guarded(this, [this] {
         if (chkNotSent->isChecked()) {
             chkSent->setEnabled(false);
             setNotSentFilter();
@@ -376,7 +367,7 @@ void frmList::cmbCol_Click()
     const QString field = GetDataField(name);
     m_columns << name;
     applyColumns();
-    guarded([this] { readRows(); });
+    ui::guarded(this, [this] { readRows(); });
     if (name != QStringLiteral("טלפון") && name != QStringLiteral("טלפון נייד")) {
         const int choice = cmbSort->currentIndex();
         cmbSort->addItem(name);
@@ -402,7 +393,7 @@ void frmList::cmdClear_Click()
     cmbSort->addItem(QStringLiteral("שם"));
     cmbSort->setCurrentIndex(-1);
     cmbZero->clear();
-    guarded([this] { readRows(); });
+    ui::guarded(this, [this] { readRows(); });
 }
 
 void frmList::cmdHelp_Click() { shell::runDialog(QStringLiteral("frmHelpList"), this); }

@@ -77,9 +77,6 @@ private:
     void setNotSentFilter();
     void setGreaterThanZeroFilter(const QString& field);
     void showError(const QString& description);
-    // Runs a step; a database failure is shown and the screen stays as it is.
-    template <typename F>
-    void guarded(F&& step);
 
     QStringList m_columns; // the grid's column names, "שם" first
 };
