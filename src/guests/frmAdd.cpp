@@ -45,84 +45,56 @@ frmAdd::frmAdd(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent),
     ui::Colours::background(this, ui::Colours::pink);
     const QFont boxFont = ui::Fonts::sansSerif(9.75);
 
-    auto label = [&](const QString& text, int x, int y, int w = 2000) {
-        auto* l = new ui::Label(text, this);
-        sb.place(l, {x, y, w, 315});
-        return l;
-    };
-    auto edit = [&](const char* name, int maxLength, int x, int y, int w) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        ui::setTypingLimit(e, maxLength); // a longer stored text is shown whole
-        e->setAlignment(Qt::AlignRight);
-        e->setFont(boxFont);
-        sb.place(e, {x, y, w, 315});
-        return e;
-    };
-    auto combo = [&](const char* name, int x, int y, int w) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(name);
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->lineEdit()->setAlignment(Qt::AlignRight); // as the other boxes, numbers too
-        c->setFont(boxFont);
-        sb.place(c, {x, y, w, 360});
-        return c;
-    };
-    auto button = [&](const char* name, const QString& text, int x, int y, int w = 1695, int h = 375) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        sb.place(b, {x, y, w, h});
-        return b;
-    };
+    ui::ScreenBuilder boxes(this);
+    boxes.useFont(boxFont);
 
     // The fields, one column at the right.
-    txtIndex = edit("txtIndex", 32767, 11160, 600, 1455);
+    txtIndex = boxes.textBox("txtIndex", {11160, 600, 1455, 315}, 32767);
     txtIndex->setEnabled(false);
-    label(QStringLiteral(":אינדקס קבוצה"), 12720, 600);
-    cmdTypes = button("cmdTypes", QStringLiteral("רשימת הקבוצות"), 9120, 600, 1900);
-    txtName = edit("txtName", 255, 10680, 1170, 1935);
-    label(QStringLiteral(":שם *"), 12720, 1170);
-    cmdName = button("cmdName", QStringLiteral("עדכן שם"), 9120, 1170, 1455);
-    txtFirst = combo("txtFirst", 10680, 1590, 1935);
-    label(QStringLiteral(":קבוצה ראשית *"), 12720, 1590);
-    txtSecond = combo("txtSecond", 10680, 2010, 1935);
-    label(QStringLiteral(":קבוצה משנית *"), 12720, 2010);
-    cmdTransfer = button("cmdTransfer", QStringLiteral("העבר קבוצה"), 9120, 1800, 1455);
-    txtAddress = edit("txtAddress", 255, 9120, 2430, 3495);
-    label(QStringLiteral(":כתובת"), 12720, 2430);
-    txtCity = edit("txtCity", 255, 9120, 2850, 3495);
-    label(QStringLiteral(":עיר"), 12720, 2850);
-    txtZip = edit("txtZip", 5, 10680, 3270, 1935);
+    sb.caption(QStringLiteral(":אינדקס קבוצה"), {12720, 600, 2000, 315}, txtIndex);
+    cmdTypes = sb.button("cmdTypes", QStringLiteral("רשימת הקבוצות"), {9120, 600, 1900, 375});
+    txtName = boxes.textBox("txtName", {10680, 1170, 1935, 315}, 255);
+    sb.caption(QStringLiteral(":שם *"), {12720, 1170, 2000, 315}, txtName);
+    cmdName = sb.button("cmdName", QStringLiteral("עדכן שם"), {9120, 1170, 1455, 375});
+    txtFirst = boxes.textCombo("txtFirst", {10680, 1590, 1935, 360});
+    sb.caption(QStringLiteral(":קבוצה ראשית *"), {12720, 1590, 2000, 315}, txtFirst);
+    txtSecond = boxes.textCombo("txtSecond", {10680, 2010, 1935, 360});
+    sb.caption(QStringLiteral(":קבוצה משנית *"), {12720, 2010, 2000, 315}, txtSecond);
+    cmdTransfer = sb.button("cmdTransfer", QStringLiteral("העבר קבוצה"), {9120, 1800, 1455, 375});
+    txtAddress = boxes.textBox("txtAddress", {9120, 2430, 3495, 315}, 255);
+    sb.caption(QStringLiteral(":כתובת"), {12720, 2430, 2000, 315}, txtAddress);
+    txtCity = boxes.textBox("txtCity", {9120, 2850, 3495, 315}, 255);
+    sb.caption(QStringLiteral(":עיר"), {12720, 2850, 2000, 315}, txtCity);
+    txtZip = boxes.textBox("txtZip", {10680, 3270, 1935, 315}, 5);
     txtZip->setFont(QFont());
-    label(QStringLiteral(":מיקוד"), 12720, 3270);
+    sb.caption(QStringLiteral(":מיקוד"), {12720, 3270, 2000, 315}, txtZip);
     chkSent = new QCheckBox(QStringLiteral(": נשלחה הזמנה"), this);
     chkSent->setObjectName("chkSent");
     sb.place(chkSent, {8940, 3270, 1680, 315});
-    txtPhone = edit("txtPhone", 50, 10680, 3690, 1935);
-    label(QStringLiteral(":טלפון"), 12720, 3690);
-    txtPhone2 = edit("txtPhone2", 50, 10680, 4110, 1935);
-    label(QStringLiteral(":טלפון נייד"), 12720, 4110);
-    cmdEnvelopes = button("cmdEnvelopes", QStringLiteral("יצירת מעטפה"), 9120, 3900, 1455);
-    txtNumber = combo("txtNumber", 10680, 4530, 1935);
-    label(QStringLiteral(":מספר מוזמנים *"), 12720, 4350);
-    label(QStringLiteral(": מקסימלי"), 12720, 4620);
-    txtEstimated = combo("txtEstimated", 10680, 4950, 1935);
-    label(QStringLiteral(": משוער"), 12720, 4950);
-    txtFinal = combo("txtFinal", 10680, 5370, 1935);
-    label(QStringLiteral(": סופי"), 12720, 5370);
-    txtNotKnown = combo("txtNotKnown", 10680, 5790, 1935);
-    label(QStringLiteral(": לא ידוע"), 12720, 5790);
-    label(QStringLiteral("שדות חובה *"), 9120, 6150)->setObjectName("Label10");
+    txtPhone = boxes.textBox("txtPhone", {10680, 3690, 1935, 315}, 50);
+    sb.caption(QStringLiteral(":טלפון"), {12720, 3690, 2000, 315}, txtPhone);
+    txtPhone2 = boxes.textBox("txtPhone2", {10680, 4110, 1935, 315}, 50);
+    sb.caption(QStringLiteral(":טלפון נייד"), {12720, 4110, 2000, 315}, txtPhone2);
+    cmdEnvelopes = sb.button("cmdEnvelopes", QStringLiteral("יצירת מעטפה"), {9120, 3900, 1455, 375});
+    txtNumber = boxes.textCombo("txtNumber", {10680, 4530, 1935, 360});
+    sb.caption(QStringLiteral(":מספר מוזמנים *"), {12720, 4350, 2000, 315}, txtNumber);
+    sb.caption(QStringLiteral(": מקסימלי"), {12720, 4620, 2000, 315});
+    txtEstimated = boxes.textCombo("txtEstimated", {10680, 4950, 1935, 360});
+    sb.caption(QStringLiteral(": משוער"), {12720, 4950, 2000, 315}, txtEstimated);
+    txtFinal = boxes.textCombo("txtFinal", {10680, 5370, 1935, 360});
+    sb.caption(QStringLiteral(": סופי"), {12720, 5370, 2000, 315}, txtFinal);
+    txtNotKnown = boxes.textCombo("txtNotKnown", {10680, 5790, 1935, 360});
+    sb.caption(QStringLiteral(": לא ידוע"), {12720, 5790, 2000, 315}, txtNotKnown);
+    sb.caption(QStringLiteral("שדות חובה *"), {9120, 6150, 2000, 315})->setObjectName("Label10");
 
     // The write buttons, two columns at the lower right; the left one wide enough for its
     // longest caption.
-    cmdAdd = button("Add", QStringLiteral("הוסף חדש"), 10920, 6480);
-    cmdFind = button("cmdFind", QStringLiteral("חיפוש מקורב לפי שם"), 8955, 6480, 1860);
-    cmdUpdate = button("cmdUpdate", QStringLiteral("עדכן"), 10920, 6900);
-    cmdDelete = button("cmdDelete", QStringLiteral("מחק"), 8955, 6900, 1860);
-    cmdUpdateAndMove = button("cmdUpdateAndMove", QStringLiteral("עדכן ועבור לבא"), 10920, 7320);
-    cmdClear = button("cmdClear", QStringLiteral("נקה טופס"), 8955, 7320, 1860);
+    cmdAdd = sb.button("Add", QStringLiteral("הוסף חדש"), {10920, 6480, 1695, 375});
+    cmdFind = sb.button("cmdFind", QStringLiteral("חיפוש מקורב לפי שם"), {8955, 6480, 1860, 375});
+    cmdUpdate = sb.button("cmdUpdate", QStringLiteral("עדכן"), {10920, 6900, 1695, 375});
+    cmdDelete = sb.button("cmdDelete", QStringLiteral("מחק"), {8955, 6900, 1860, 375});
+    cmdUpdateAndMove = sb.button("cmdUpdateAndMove", QStringLiteral("עדכן ועבור לבא"), {10920, 7320, 1695, 375});
+    cmdClear = sb.button("cmdClear", QStringLiteral("נקה טופס"), {8955, 7320, 1860, 375});
 
     // The grid of one group, its caption and sum line, and the group buttons.
     DataGrid1 = new ui::DataGrid(this);
@@ -144,25 +116,25 @@ frmAdd::frmAdd(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent),
     lblCaption->setAlignment(Qt::AlignCenter);
     sb.place(lblCaption, {240, 420, 8535, 300});
     connect(Adodc1, &ui::DataControl::refreshed, this, [this] { lblCaption->setText(Adodc1->caption()); });
-    label(QStringLiteral(": סיכום קבוצה"), 7200, 6840, 1500);
+    sb.caption(QStringLiteral(": סיכום קבוצה"), {7200, 6840, 1500, 315});
     lblSum = new ui::Label(this);
     lblSum->setObjectName("lblSum");
     lblSum->setFont(boxFont);
     lblSum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sb.place(lblSum, {240, 6840, 6900, 315});
-    cmdMoveFirst = button("cmdMoveFirst", QStringLiteral("הקבוצה הראשונה"), 240, 7680, 1935);
-    cmdMovePrev = button("cmdMovePrev", QStringLiteral("הקבוצה הקודמת"), 2640, 7680, 1935);
-    cmdMoveNext = button("cmdMoveNext", QStringLiteral("הקבוצה הבאה"), 4920, 7680, 1935);
-    cmdMoveLast = button("cmdMoveLast", QStringLiteral("הקבוצה האחרונה"), 7200, 7680, 1575);
+    cmdMoveFirst = sb.button("cmdMoveFirst", QStringLiteral("הקבוצה הראשונה"), {240, 7680, 1935, 375});
+    cmdMovePrev = sb.button("cmdMovePrev", QStringLiteral("הקבוצה הקודמת"), {2640, 7680, 1935, 375});
+    cmdMoveNext = sb.button("cmdMoveNext", QStringLiteral("הקבוצה הבאה"), {4920, 7680, 1935, 375});
+    cmdMoveLast = sb.button("cmdMoveLast", QStringLiteral("הקבוצה האחרונה"), {7200, 7680, 1575, 375});
 
     // The top row: help, the overall line, return.
-    cmdHelp = button("cmdHelp", QStringLiteral("עזרה"), 240, 60, 1695);
-    cmdReturn = button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), 12600, 60, 2400);
+    cmdHelp = sb.button("cmdHelp", QStringLiteral("עזרה"), {240, 60, 1695, 375});
+    cmdReturn = sb.button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), {12600, 60, 2400, 375});
     for (QPushButton* b : {cmdHelp, cmdReturn}) {
         b->setFont(ui::Fonts::sansSerif(9.75, true));
         ui::Colours::buttonFace(b, ui::Colours::steelBlue);
     }
-    label(QStringLiteral(": סיכום כללי"), 10920, 120, 1500);
+    sb.caption(QStringLiteral(": סיכום כללי"), {10920, 120, 1500, 315});
     lblNumber = new ui::Label(this);
     lblNumber->setObjectName("lblNumber");
     lblNumber->setFont(boxFont);

@@ -1,6 +1,7 @@
 #include "common/ui/ScreenBuilder.h"
 
 #include "common/ui/Label.h"
+#include "common/ui/TypingLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +37,30 @@ QLineEdit* ScreenBuilder::edit(const char* name, const Twips& at, int maxLength)
     auto* e = make<QLineEdit>(name, at);
     e->setMaxLength(maxLength);
     return e;
+}
+
+QLineEdit* ScreenBuilder::textBox(const char* name, const Twips& at, int typingLimit) const
+{
+    auto* e = make<QLineEdit>(name, at);
+    setTypingLimit(e, typingLimit);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+QComboBox* ScreenBuilder::textCombo(const char* name, const Twips& at) const
+{
+    auto* c = combo(name, at, true);
+    c->lineEdit()->setAlignment(Qt::AlignRight); // as the other boxes, numbers too
+    return c;
+}
+
+QLabel* ScreenBuilder::caption(const QString& text, const Twips& at, QWidget* names) const
+{
+    auto* l = new Label(text, m_parent);
+    place(l, at);
+    if (names)
+        l->setBuddy(names);
+    return l;
 }
 
 QComboBox* ScreenBuilder::combo(const char* name, const Twips& at, bool editable) const

@@ -81,6 +81,13 @@ public:
                   Qt::Alignment align = Qt::AlignLeading | Qt::AlignVCenter) const;
     QPushButton* button(const char* name, const QString& text, const Twips& at) const;
     QLineEdit* edit(const char* name, const Twips& at, int maxLength = 32767) const;
+    // A box of typed text: right-aligned, its limit applying to typing only, so a longer
+    // stored text is still shown and kept whole.
+    QLineEdit* textBox(const char* name, const Twips& at, int typingLimit = 32767) const;
+    // An editable list box of the same kind; a typed text is not added to the list.
+    QComboBox* textCombo(const char* name, const Twips& at) const;
+    // A label naming a control, tied to it so a screen reader reads them together.
+    QLabel* caption(const QString& text, const Twips& at, QWidget* names = nullptr) const;
     QComboBox* combo(const char* name, const Twips& at, bool editable) const;
     QCheckBox* check(const char* name, const QString& text, const Twips& at) const;
     QGroupBox* frame(const char* name, const QString& title, const Twips& at) const;
