@@ -182,6 +182,8 @@ frmGifts::frmGifts(app::Planner& planner, QWidget* parent) : ui::WorkScreen(pare
     connect(cmbSecond, &QComboBox::activated, this, &frmGifts::cmbSecond_Click);
     for (QWidget* w : std::initializer_list<QWidget*>{txtSum, txtDollar, cmbNumber})
         w->installEventFilter(this);
+    connect(txtSum, &QLineEdit::textEdited, this, [this] { m_sumEdited = true; });
+    connect(txtDollar, &QLineEdit::textEdited, this, [this] { m_dollarEdited = true; });
 
     cmdUpdate->setEnabled(false);
     cmdUpdateAndMove->setEnabled(false);
@@ -306,25 +308,34 @@ void frmGifts::askRateWhenUnset()
         shell::AskDollarRate(m_planner, this);
 }
 
-void frmGifts::txtSum_LostFocus()
+void frmGifts::shekelSteps(bool convert)
 {
     askRateWhenUnset();
     const gifts::MoneyBoxes boxes = gifts::fromShekels(txtSum->text(), cmbNumber->currentText(), m_planner.dRate);
-    txtDollar->setText(boxes.dollar);
+    if (convert) {
+        txtDollar->setText(boxes.dollar);
+        m_dollarEdited = false;
+    }
     txtAvrg->setText(boxes.average);
+    m_sumEdited = false;
 }
+
+void frmGifts::txtSum_LostFocus() { shekelSteps(m_sumEdited); }
 
 void frmGifts::txtDollar_LostFocus()
 {
     askRateWhenUnset();
-    txtSum->setText(gifts::shekelsFromDollars(txtDollar->text(), m_planner.dRate));
-    txtSum_LostFocus();
+    const bool typed = m_dollarEdited;
+    if (typed)
+        txtSum->setText(gifts::shekelsFromDollars(txtDollar->text(), m_planner.dRate));
+    // The dollars typed come back in the fixed form of the shekels they made.
+    shekelSteps(typed);
 }
 
 void frmGifts::cmbNumber_LostFocus()
 {
     if (!txtSum->text().isEmpty())
-        txtSum_LostFocus();
+        shekelSteps(m_sumEdited);
 }
 
 void frmGifts::cmdDollar_Click() { shell::AskDollarRate(m_planner, this); }
@@ -348,7 +359,9 @@ void frmGifts::UpdateForm()
         const QVariant arrived = rs.field("Arrived");
         cmbNumber->setEditText(storedText(arrived.isNull() ? rs.field("Final") : arrived));
         txtSum->setText(storedText(rs.field("Sum")));
-        txtSum_LostFocus();
+        // The stored sum fills the dollar box; dollars typed for another guest go.
+        txtDollar->clear();
+        shekelSteps(true);
         ui::showWhole(txtGift, rs.text("Gift"));
         cmdUpdate->setEnabled(true);
         cmdUpdateAndMove->setEnabled(true);
@@ -476,6 +489,7 @@ void frmGifts::cmdClear_Click()
     }
     txtIndex->clear();
     m_shownName.clear();
+    m_sumEdited = m_dollarEdited = false;
     cmdUpdate->setEnabled(false);
     cmdUpdateAndMove->setEnabled(false);
     Adodc1->setRecordSource("select * from Guests where Name = ?", {QStringLiteral("none")});

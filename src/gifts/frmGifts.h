@@ -80,6 +80,8 @@ protected:
 private:
     void warn(const QString& text);
     void askRateWhenUnset();
+    // The shekel box's leave steps; the dollar box is written from it only when `convert`.
+    void shekelSteps(bool convert);
     void ShowPlaces();
     void showFigures(const gifts::Figures& f, QLineEdit* persons, QLineEdit* money, QLineEdit* average);
     void setGroupBoxesEmpty();
@@ -91,4 +93,8 @@ private:
     app::Planner& m_planner;
     GroupNavigator* m_navigator = nullptr;
     QString m_shownName;
+    // A money box converts on leaving only what was typed into it since it was last filled:
+    // a computed amount converted back would drift by its rounding.
+    bool m_sumEdited = false;
+    bool m_dollarEdited = false;
 };

@@ -143,6 +143,7 @@ frmExpenses::frmExpenses(app::Planner& planner, QWidget* parent) : ui::WorkScree
 
     ui::RejectQuoteKey::install(txtName, this);
     txtDollar->installEventFilter(this);
+    connect(txtDollar, &QLineEdit::textEdited, this, [this] { m_dollarEdited = true; });
 
     auto on = [this](QPushButton* b, void (frmExpenses::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] {
@@ -324,6 +325,9 @@ void frmExpenses::UpdateForm()
     txtPhone2->setText(rs->text("Phone2"));
     txtDetails->setPlainText(rs->text("Details"));
     txtPrice->setText(plain(rs->field("Price")));
+    // Dollars typed for another offer are no part of this one.
+    txtDollar->clear();
+    m_dollarEdited = false;
     chkChosen->setChecked(rs->flag("Chosen"));
     ChosenTotal();
     EnableButtens();
@@ -521,6 +525,7 @@ void frmExpenses::cmdClear_Click()
     for (QLineEdit* box : {txtName, txtPhone1, txtPhone2, txtPrice, txtDollar})
         box->clear();
     txtDetails->clear();
+    m_dollarEdited = false;
     {
         const QSignalBlocker quiet(txtIndex);
         txtIndex->clear();
@@ -635,6 +640,9 @@ void frmExpenses::txtDollar_LostFocus()
 {
     if (m_planner.dRate == 0)
         cmdDollar_Click();
+    if (!m_dollarEdited)
+        return;
+    m_dollarEdited = false;
     txtPrice->setText(common::fixedText(common::leadingNumericValue(txtDollar->text()) * m_planner.dRate));
 }
 

@@ -192,6 +192,8 @@ TEST_F(ExpensesTest, DeleteShowsTheNextOfferOfItsTypeOrTheFirstAndTheLastLeavesA
 TEST_F(ExpensesTest, LeavingTheDollarBoxAsksTheRateUntilItIsANumberAndFillsThePrice)
 {
     openExpenses();
+    // Dollars typed and then emptied read as zero.
+    type("txtDollar", "5");
     type("txtDollar", "");
     prompt.answerInput(std::nullopt); // Cancel asks again
     prompt.answerInput(QString("abc"));
