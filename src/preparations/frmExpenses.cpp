@@ -572,7 +572,8 @@ void frmExpenses::cmdMoveNext_Click()
     // The next larger type index that has offers, in one query rather than one per index.
     const QVariant next =
         m_planner.connection().Scalar("Select min(\"Index\") from Expenses where \"Index\" > ?", {current});
-    if (next.isNull() || !findIndex(next.toLongLong())) {
+    // On the largest type index no search runs and the cursor stays on the offer shown.
+    if (!next.isNull() && !findIndex(next.toLongLong())) {
         rs->MoveFirst();
         moveToLast();
     }
