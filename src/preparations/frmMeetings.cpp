@@ -305,6 +305,8 @@ void frmMeetings::cmdClear_Click()
     setEditEnabled(false);
     chkReminder->setChecked(false);
     chkAccomplished->setChecked(false);
+    if (!m_shownName.isEmpty())
+        m_lastShown = m_shownName;
     m_shownName.clear();
     setMovesEnabled(true);
     txtName->setFocus();
@@ -532,9 +534,13 @@ void frmMeetings::move(void (db::Recordset::*step)())
 {
     if (!hasRow())
         return warn(QStringLiteral("רשימת הפגישות ריקה"));
-    // From the meeting shown, when there is one.
-    if (!findShown(true))
+    // From the meeting shown, or the one shown before a clear; else the cursor keeps its row.
+    const qint64 back = rs->Bookmark();
+    if (!findShown(true)) {
         rs->MoveFirst();
+        if (m_lastShown.isEmpty() || !rs->Find("Name", m_lastShown))
+            rs->setBookmark(back);
+    }
     cmdClear_Click();
     ((*rs).*step)();
     if (rs->EOF_())
