@@ -4,6 +4,7 @@
 #include "common/app/Planner.h"
 #include "common/db/Recordset.h"
 #include "common/ui/Colours.h"
+#include "common/ui/DataControlBar.h"
 #include "common/ui/DataGrid.h"
 #include "common/ui/Fonts.h"
 #include "common/ui/Label.h"
@@ -142,7 +143,11 @@ frmGifts::frmGifts(app::Planner& planner, QWidget* parent) : ui::WorkScreen(pare
     DataGrid1 = new ui::DataGrid(this);
     DataGrid1->setObjectName("DataGrid1");
     DataGrid1->setDataControl(Adodc1);
-    sb.place(DataGrid1, {240, 720, 8040, 6360});
+    sb.place(DataGrid1, {240, 720, 8040, 6030});
+    // Its data control, visible under it with the group as its caption.
+    Adodc1Bar = new ui::DataControlBar(DataGrid1, this);
+    Adodc1Bar->setObjectName("Adodc1Bar");
+    sb.place(Adodc1Bar, {240, 6750, 8040, 330});
 
     // The bottom row and the banner under it; help and return at the top.
     const ui::ScreenBuilder::Row bottom[] = {
@@ -533,6 +538,7 @@ void frmGifts::cmbFirst_Click()
         dAvrgG = f.averageValue();
         showFigures(f, txtNumberG, txtSumG, txtAvrgG);
         DataGrid1->setEnabled(false);
+        Adodc1Bar->setEnabled(false);
         setGroupButtonsEnabled(false);
         cmdFind->setEnabled(false);
     } catch (const db::Error& e) {
@@ -561,6 +567,7 @@ void frmGifts::cmbSecond_Click()
         Adodc1->Refresh();
         UpdateTable();
         DataGrid1->setEnabled(true);
+        Adodc1Bar->setEnabled(true);
         setGroupButtonsEnabled(true);
         cmdFind->setEnabled(true);
         rs.MoveFirst();

@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace ui {
 class DataControl;
+class DataControlBar;
 class DataGrid;
 } // namespace ui
 
@@ -72,6 +73,7 @@ public:
     QPushButton *cmdClear, *cmdFind, *cmdHelp, *cmdReturn, *cmdPrint;
     ui::DataControl* Adodc1;
     ui::DataGrid* DataGrid1;
+    ui::DataControlBar* Adodc1Bar;
     AdBanner* banner;
 
 protected:
