@@ -11,6 +11,7 @@
 #include "common/ui/Modal.h"
 #include "common/ui/Prompt.h"
 #include "common/ui/ScreenBuilder.h"
+#include "common/ui/TitlePicture.h"
 #include "common/ui/TypingLimit.h"
 #include "gifts/GiftEntry.h"
 #include "guests/GroupNavigator.h"
@@ -166,6 +167,7 @@ frmGifts::frmGifts(app::Planner& planner, QWidget* parent) : ui::WorkScreen(pare
     cmdReturn = button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), {12600, 60, 2400, 420});
     for (QPushButton* b : {cmdHelp, cmdReturn})
         b->setFont(ui::Fonts::sansSerif(9.75, true));
+    Image1 = ui::titlePicture(this, {2160, 60, 6120, 600});
 
     banner = new AdBanner(this);
     banner->setObjectName("Frame6");

@@ -6,6 +6,7 @@
 class AdBanner;
 class GroupNavigator;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -74,6 +75,7 @@ public:
     ui::DataControl* Adodc1;
     ui::DataGrid* DataGrid1;
     ui::DataControlBar* Adodc1Bar;
+    QLabel* Image1;
     AdBanner* banner;
 
 protected:

@@ -11,6 +11,7 @@
 #include "common/ui/Prompt.h"
 #include "common/ui/RejectQuoteKey.h"
 #include "common/ui/ScreenBuilder.h"
+#include "common/ui/TitlePicture.h"
 #include "preparations/Reports.h"
 #include "preparations/ServiceTypesEditor.h"
 #include "preparations/frmMeetings.h"
@@ -137,6 +138,7 @@ frmExpenses::frmExpenses(app::Planner& planner, QWidget* parent) : ui::WorkScree
     cmdReturn = button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), 12600, 60, 2400);
     for (QPushButton* b : {cmdHelp, cmdReturn})
         b->setFont(ui::Fonts::sansSerif(9.75, true));
+    Image1 = ui::titlePicture(this, {2160, 60, 6000, 510});
 
     Frame6 = new AdBanner(this);
     sb.place(Frame6, {240, 8280, 14535, 2775});

@@ -79,6 +79,7 @@ public:
     QPlainTextEdit* txtDetails;
     QLineEdit* txtPrice;
     QLineEdit* txtDollar;
+    QLabel* Image1;
     QPushButton* cmdDollar;
     QCheckBox* chkChosen;
     QPushButton* cmdAdd;

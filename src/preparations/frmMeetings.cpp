@@ -14,6 +14,7 @@
 #include "common/ui/Prompt.h"
 #include "common/ui/RejectQuoteKey.h"
 #include "common/ui/ScreenBuilder.h"
+#include "common/ui/TitlePicture.h"
 #include "common/os/Clock.h"
 #include "preparations/Reports.h"
 #include "preparations/ServiceTypesEditor.h"
@@ -155,6 +156,7 @@ frmMeetings::frmMeetings(app::Planner& planner, QWidget* parent) : ui::WorkScree
     cmdReturn = button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), 12600, 60, 2400);
     for (QPushButton* b : {cmdHelp, cmdReturn})
         b->setFont(ui::Fonts::sansSerif(9.75, true));
+    ui::titlePicture(this, {2160, 60, 6000, 510});
 
     Frame6 = new AdBanner(this);
     sb.place(Frame6, {240, 8280, 14535, 2775});
