@@ -121,7 +121,11 @@ void frmSelect2::txtFirst_Validate()
 {
     try {
         txtSecond->clear();
-        GroupPicker::FillSecondaryGroups(m_planner.sharedConnection(), txtFirst->currentText(), txtSecond);
+        // In the order the groups were stored: the pair's unique index would sort them by name.
+        const auto rows = m_planner.connection().Rows("Select second from Types where first = ? order by rowid",
+                                                      {txtFirst->currentText()});
+        for (const db::Row& row : rows)
+            txtSecond->addItem(row[0].toString());
         txtSecond->setCurrentIndex(-1);
         txtSecond->setEditText(QString());
     } catch (const db::Error& e) {
