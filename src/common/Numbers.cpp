@@ -125,8 +125,12 @@ QString shekelText(double value)
             grouped += ',';
         grouped += digits[i];
     }
-    const QString text = QStringLiteral("₪ ") + grouped;
-    return value < 0 && whole != 0 ? '-' + text : text;
+    const QString text = QStringLiteral("₪") + grouped;
+    if (value >= 0 || whole == 0)
+        return text; // the sign next to the digits reads with them in right-to-left text
+    // A leading minus would move to the far side in right-to-left text: the whole amount
+    // is isolated left to right.
+    return QChar(0x2066) + ('-' + text) + QChar(0x2069);
 }
 
 long long roundHalfEven(double value)

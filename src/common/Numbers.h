@@ -25,9 +25,10 @@ QString plainNumber(double value);
 // a negative number keeps its minus sign there ("-12").
 QString numberWithSignSpace(double value);
 
-// The grids' money form "₪" #,##0: the shekel sign, a blank, whole shekels rounded half
-// away from zero with thousands separators ("₪ 1,235"); a negative amount leads with its
-// minus sign ("-₪ 5"). A value that is not finite gives the empty text.
+// The grids' money form "₪" #,##0: the shekel sign right before whole shekels rounded half
+// away from zero with thousands separators ("₪1,235"); a negative amount leads with its
+// minus sign and is isolated left to right as a whole (LRI "-₪5" PDI), so right-to-left
+// text keeps the minus in front. A value that is not finite gives the empty text.
 QString shekelText(double value);
 
 // Rounds to a whole number, a half going to the even neighbour (2.5 -> 2, 3.5 -> 4);

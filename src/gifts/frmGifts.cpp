@@ -4,12 +4,14 @@
 #include "common/app/Planner.h"
 #include "common/db/Recordset.h"
 #include "common/ui/Colours.h"
+#include "common/ui/DataControlBar.h"
 #include "common/ui/DataGrid.h"
 #include "common/ui/Fonts.h"
 #include "common/ui/Label.h"
 #include "common/ui/Modal.h"
 #include "common/ui/Prompt.h"
 #include "common/ui/ScreenBuilder.h"
+#include "common/ui/TitlePicture.h"
 #include "common/ui/TypingLimit.h"
 #include "gifts/GiftEntry.h"
 #include "guests/GroupNavigator.h"
@@ -142,7 +144,11 @@ frmGifts::frmGifts(app::Planner& planner, QWidget* parent) : ui::WorkScreen(pare
     DataGrid1 = new ui::DataGrid(this);
     DataGrid1->setObjectName("DataGrid1");
     DataGrid1->setDataControl(Adodc1);
-    sb.place(DataGrid1, {240, 720, 8040, 6360});
+    sb.place(DataGrid1, {240, 720, 8040, 6030});
+    // Its data control, visible under it with the group as its caption.
+    Adodc1Bar = new ui::DataControlBar(DataGrid1, this);
+    Adodc1Bar->setObjectName("Adodc1Bar");
+    sb.place(Adodc1Bar, {240, 6750, 8040, 330});
 
     // The bottom row and the banner under it; help and return at the top.
     const ui::ScreenBuilder::Row bottom[] = {
@@ -161,6 +167,7 @@ frmGifts::frmGifts(app::Planner& planner, QWidget* parent) : ui::WorkScreen(pare
     cmdReturn = button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), {12600, 60, 2400, 420});
     for (QPushButton* b : {cmdHelp, cmdReturn})
         b->setFont(ui::Fonts::sansSerif(9.75, true));
+    Image1 = ui::titlePicture(this, {2160, 60, 6120, 600});
 
     banner = new AdBanner(this);
     banner->setObjectName("Frame6");
@@ -182,6 +189,8 @@ frmGifts::frmGifts(app::Planner& planner, QWidget* parent) : ui::WorkScreen(pare
     connect(cmbSecond, &QComboBox::activated, this, &frmGifts::cmbSecond_Click);
     for (QWidget* w : std::initializer_list<QWidget*>{txtSum, txtDollar, cmbNumber})
         w->installEventFilter(this);
+    connect(txtSum, &QLineEdit::textEdited, this, [this] { m_sumEdited = true; });
+    connect(txtDollar, &QLineEdit::textEdited, this, [this] { m_dollarEdited = true; });
 
     cmdUpdate->setEnabled(false);
     cmdUpdateAndMove->setEnabled(false);
@@ -306,25 +315,34 @@ void frmGifts::askRateWhenUnset()
         shell::AskDollarRate(m_planner, this);
 }
 
-void frmGifts::txtSum_LostFocus()
+void frmGifts::shekelSteps(bool convert)
 {
     askRateWhenUnset();
     const gifts::MoneyBoxes boxes = gifts::fromShekels(txtSum->text(), cmbNumber->currentText(), m_planner.dRate);
-    txtDollar->setText(boxes.dollar);
+    if (convert) {
+        txtDollar->setText(boxes.dollar);
+        m_dollarEdited = false;
+    }
     txtAvrg->setText(boxes.average);
+    m_sumEdited = false;
 }
+
+void frmGifts::txtSum_LostFocus() { shekelSteps(m_sumEdited); }
 
 void frmGifts::txtDollar_LostFocus()
 {
     askRateWhenUnset();
-    txtSum->setText(gifts::shekelsFromDollars(txtDollar->text(), m_planner.dRate));
-    txtSum_LostFocus();
+    const bool typed = m_dollarEdited;
+    if (typed)
+        txtSum->setText(gifts::shekelsFromDollars(txtDollar->text(), m_planner.dRate));
+    // The dollars typed come back in the fixed form of the shekels they made.
+    shekelSteps(typed);
 }
 
 void frmGifts::cmbNumber_LostFocus()
 {
     if (!txtSum->text().isEmpty())
-        txtSum_LostFocus();
+        shekelSteps(m_sumEdited);
 }
 
 void frmGifts::cmdDollar_Click() { shell::AskDollarRate(m_planner, this); }
@@ -348,7 +366,9 @@ void frmGifts::UpdateForm()
         const QVariant arrived = rs.field("Arrived");
         cmbNumber->setEditText(storedText(arrived.isNull() ? rs.field("Final") : arrived));
         txtSum->setText(storedText(rs.field("Sum")));
-        txtSum_LostFocus();
+        // The stored sum fills the dollar box; dollars typed for another guest go.
+        txtDollar->clear();
+        shekelSteps(true);
         ui::showWhole(txtGift, rs.text("Gift"));
         cmdUpdate->setEnabled(true);
         cmdUpdateAndMove->setEnabled(true);
@@ -476,6 +496,7 @@ void frmGifts::cmdClear_Click()
     }
     txtIndex->clear();
     m_shownName.clear();
+    m_sumEdited = m_dollarEdited = false;
     cmdUpdate->setEnabled(false);
     cmdUpdateAndMove->setEnabled(false);
     Adodc1->setRecordSource("select * from Guests where Name = ?", {QStringLiteral("none")});
@@ -519,6 +540,7 @@ void frmGifts::cmbFirst_Click()
         dAvrgG = f.averageValue();
         showFigures(f, txtNumberG, txtSumG, txtAvrgG);
         DataGrid1->setEnabled(false);
+        Adodc1Bar->setEnabled(false);
         setGroupButtonsEnabled(false);
         cmdFind->setEnabled(false);
     } catch (const db::Error& e) {
@@ -547,6 +569,7 @@ void frmGifts::cmbSecond_Click()
         Adodc1->Refresh();
         UpdateTable();
         DataGrid1->setEnabled(true);
+        Adodc1Bar->setEnabled(true);
         setGroupButtonsEnabled(true);
         cmdFind->setEnabled(true);
         rs.MoveFirst();

@@ -6,11 +6,13 @@
 class AdBanner;
 class GroupNavigator;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace ui {
 class DataControl;
+class DataControlBar;
 class DataGrid;
 } // namespace ui
 
@@ -72,6 +74,8 @@ public:
     QPushButton *cmdClear, *cmdFind, *cmdHelp, *cmdReturn, *cmdPrint;
     ui::DataControl* Adodc1;
     ui::DataGrid* DataGrid1;
+    ui::DataControlBar* Adodc1Bar;
+    QLabel* Image1;
     AdBanner* banner;
 
 protected:
@@ -80,6 +84,8 @@ protected:
 private:
     void warn(const QString& text);
     void askRateWhenUnset();
+    // The shekel box's leave steps; the dollar box is written from it only when `convert`.
+    void shekelSteps(bool convert);
     void ShowPlaces();
     void showFigures(const gifts::Figures& f, QLineEdit* persons, QLineEdit* money, QLineEdit* average);
     void setGroupBoxesEmpty();
@@ -91,4 +97,8 @@ private:
     app::Planner& m_planner;
     GroupNavigator* m_navigator = nullptr;
     QString m_shownName;
+    // A money box converts on leaving only what was typed into it since it was last filled:
+    // a computed amount converted back would drift by its rounding.
+    bool m_sumEdited = false;
+    bool m_dollarEdited = false;
 };

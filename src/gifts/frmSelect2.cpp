@@ -7,6 +7,7 @@
 #include "common/ui/Label.h"
 #include "common/ui/Prompt.h"
 #include "common/ui/ScreenBuilder.h"
+#include "common/ui/TitlePicture.h"
 #include "common/word/WordReport.h"
 #include "gifts/GiftStats.h"
 #include "guests/GroupPicker.h"
@@ -70,6 +71,7 @@ frmSelect2::frmSelect2(app::Planner& planner, QWidget* parent) : QDialog(parent)
     cmdSumReport = button("cmdSumReport", QStringLiteral("יצירת דו\"ח לפי סכום"), {240, 1560, 3600, 615});
     cmdReport = button("cmdReport", QStringLiteral("יצירת דו\"ח משוקלל"), {240, 2400, 3600, 615});
     cmdGroups = button("cmdGroups", QStringLiteral("יצירת דו\"ח קבוצות"), {240, 3240, 3600, 615});
+    Image1 = ui::titlePicture(this, {240, 120, 3600, 540}, 14);
 
     txtFirst->installEventFilter(this);
     connect(txtSecond, &QComboBox::activated, this, &frmSelect2::txtSecond_Click);
@@ -119,7 +121,11 @@ void frmSelect2::txtFirst_Validate()
 {
     try {
         txtSecond->clear();
-        GroupPicker::FillSecondaryGroups(m_planner.sharedConnection(), txtFirst->currentText(), txtSecond);
+        // In the order the groups were stored: the pair's unique index would sort them by name.
+        const auto rows = m_planner.connection().Rows("Select second from Types where first = ? order by rowid",
+                                                      {txtFirst->currentText()});
+        for (const db::Row& row : rows)
+            txtSecond->addItem(row[0].toString());
         txtSecond->setCurrentIndex(-1);
         txtSecond->setEditText(QString());
     } catch (const db::Error& e) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -50,6 +51,7 @@ public:
     QListWidget* List1;
     QListWidget* List2;
     QPushButton *cmdAll, *cmdClear, *cmdWord, *cmdPlaceReport, *cmdSumReport, *cmdReport, *cmdGroups;
+    QLabel* Image1;
 
     // Totals of the table being written and of one chosen-groups report: whole persons in
     // 64 bits, so no wedding is too large for them.

@@ -3,6 +3,7 @@
 #include "common/Numbers.h"
 #include "common/app/Planner.h"
 #include "common/db/Transaction.h"
+#include "common/ui/DataControlBar.h"
 #include "common/ui/DataGrid.h"
 #include "common/ui/Label.h"
 #include "common/ui/Prompt.h"
@@ -34,9 +35,9 @@ ServiceTypesEditor::ServiceTypesEditor(app::Planner& planner, const QString& nam
     Adodc1->setRecordSource("Select * from Services");
     DataGrid1->setDataControl(Adodc1);
     sb.place(DataGrid1, {240, 120, 4900, 3900});
-    auto* bar = new ui::Label(Adodc1->caption(), this);
-    bar->setAlignment(Qt::AlignCenter);
-    sb.place(bar, {240, 4080, 4900, 330});
+    Adodc1Bar = new ui::DataControlBar(DataGrid1, this);
+    Adodc1Bar->setObjectName("Adodc1Bar");
+    sb.place(Adodc1Bar, {240, 4080, 4900, 330});
     txtName = sb.edit("txtName", {240, 4560, 3400, 315}, 255);
     sb.place(new ui::Label(QStringLiteral("סוג השירות :"), this), {3720, 4560, 1400, 315});
     cmdAdd = sb.button("cmdAdd", QStringLiteral("הוסף"), {3000, 5040, 2100, 435});

@@ -12,6 +12,7 @@ class Planner;
 }
 namespace ui {
 class DataControl;
+class DataControlBar;
 class DataGrid;
 } // namespace ui
 
@@ -35,6 +36,7 @@ public:
 
     ui::DataGrid* DataGrid1;
     ui::DataControl* Adodc1;
+    ui::DataControlBar* Adodc1Bar;
     QLineEdit* txtName;
     QPushButton* cmdAdd;
     QPushButton* cmdDelete;

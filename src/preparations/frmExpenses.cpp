@@ -11,6 +11,7 @@
 #include "common/ui/Prompt.h"
 #include "common/ui/RejectQuoteKey.h"
 #include "common/ui/ScreenBuilder.h"
+#include "common/ui/TitlePicture.h"
 #include "preparations/Reports.h"
 #include "preparations/ServiceTypesEditor.h"
 #include "preparations/frmMeetings.h"
@@ -137,12 +138,14 @@ frmExpenses::frmExpenses(app::Planner& planner, QWidget* parent) : ui::WorkScree
     cmdReturn = button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), 12600, 60, 2400);
     for (QPushButton* b : {cmdHelp, cmdReturn})
         b->setFont(ui::Fonts::sansSerif(9.75, true));
+    Image1 = ui::titlePicture(this, {2160, 60, 6000, 510});
 
     Frame6 = new AdBanner(this);
     sb.place(Frame6, {240, 8280, 14535, 2775});
 
     ui::RejectQuoteKey::install(txtName, this);
     txtDollar->installEventFilter(this);
+    connect(txtDollar, &QLineEdit::textEdited, this, [this] { m_dollarEdited = true; });
 
     auto on = [this](QPushButton* b, void (frmExpenses::*handler)()) {
         connect(b, &QPushButton::clicked, this, [this, handler] {
@@ -324,6 +327,9 @@ void frmExpenses::UpdateForm()
     txtPhone2->setText(rs->text("Phone2"));
     txtDetails->setPlainText(rs->text("Details"));
     txtPrice->setText(plain(rs->field("Price")));
+    // Dollars typed for another offer are no part of this one.
+    txtDollar->clear();
+    m_dollarEdited = false;
     chkChosen->setChecked(rs->flag("Chosen"));
     ChosenTotal();
     EnableButtens();
@@ -521,6 +527,7 @@ void frmExpenses::cmdClear_Click()
     for (QLineEdit* box : {txtName, txtPhone1, txtPhone2, txtPrice, txtDollar})
         box->clear();
     txtDetails->clear();
+    m_dollarEdited = false;
     {
         const QSignalBlocker quiet(txtIndex);
         txtIndex->clear();
@@ -567,7 +574,8 @@ void frmExpenses::cmdMoveNext_Click()
     // The next larger type index that has offers, in one query rather than one per index.
     const QVariant next =
         m_planner.connection().Scalar("Select min(\"Index\") from Expenses where \"Index\" > ?", {current});
-    if (next.isNull() || !findIndex(next.toLongLong())) {
+    // On the largest type index no search runs and the cursor stays on the offer shown.
+    if (!next.isNull() && !findIndex(next.toLongLong())) {
         rs->MoveFirst();
         moveToLast();
     }
@@ -635,6 +643,9 @@ void frmExpenses::txtDollar_LostFocus()
 {
     if (m_planner.dRate == 0)
         cmdDollar_Click();
+    if (!m_dollarEdited)
+        return;
+    m_dollarEdited = false;
     txtPrice->setText(common::fixedText(common::leadingNumericValue(txtDollar->text()) * m_planner.dRate));
 }
 

@@ -79,6 +79,7 @@ public:
     QPlainTextEdit* txtDetails;
     QLineEdit* txtPrice;
     QLineEdit* txtDollar;
+    QLabel* Image1;
     QPushButton* cmdDollar;
     QCheckBox* chkChosen;
     QPushButton* cmdAdd;
@@ -133,5 +134,7 @@ private:
     QString m_shownName;
     bool bSetName = false;
     bool m_askingRate = false;
+    // Only dollars typed since the box was last emptied become a price on leaving it.
+    bool m_dollarEdited = false;
     bool m_pickedByChange = false;
 };

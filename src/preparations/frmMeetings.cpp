@@ -14,6 +14,7 @@
 #include "common/ui/Prompt.h"
 #include "common/ui/RejectQuoteKey.h"
 #include "common/ui/ScreenBuilder.h"
+#include "common/ui/TitlePicture.h"
 #include "common/os/Clock.h"
 #include "preparations/Reports.h"
 #include "preparations/ServiceTypesEditor.h"
@@ -155,6 +156,7 @@ frmMeetings::frmMeetings(app::Planner& planner, QWidget* parent) : ui::WorkScree
     cmdReturn = button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), 12600, 60, 2400);
     for (QPushButton* b : {cmdHelp, cmdReturn})
         b->setFont(ui::Fonts::sansSerif(9.75, true));
+    ui::titlePicture(this, {2160, 60, 6000, 510});
 
     Frame6 = new AdBanner(this);
     sb.place(Frame6, {240, 8280, 14535, 2775});
@@ -305,6 +307,8 @@ void frmMeetings::cmdClear_Click()
     setEditEnabled(false);
     chkReminder->setChecked(false);
     chkAccomplished->setChecked(false);
+    if (!m_shownName.isEmpty())
+        m_lastShown = m_shownName;
     m_shownName.clear();
     setMovesEnabled(true);
     txtName->setFocus();
@@ -532,9 +536,13 @@ void frmMeetings::move(void (db::Recordset::*step)())
 {
     if (!hasRow())
         return warn(QStringLiteral("רשימת הפגישות ריקה"));
-    // From the meeting shown, when there is one.
-    if (!findShown(true))
+    // From the meeting shown, or the one shown before a clear; else the cursor keeps its row.
+    const qint64 back = rs->Bookmark();
+    if (!findShown(true)) {
         rs->MoveFirst();
+        if (m_lastShown.isEmpty() || !rs->Find("Name", m_lastShown))
+            rs->setBookmark(back);
+    }
     cmdClear_Click();
     ((*rs).*step)();
     if (rs->EOF_())

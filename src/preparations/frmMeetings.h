@@ -129,5 +129,7 @@ private:
     app::Planner& m_planner;
     std::unique_ptr<scheduler::ReminderScheduler> oReminderTasks;
     QString m_shownName;
+    // The meeting shown before the last clear: the moves go on from it.
+    QString m_lastShown;
     bool bSetName = false;
 };

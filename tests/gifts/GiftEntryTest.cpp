@@ -82,8 +82,8 @@ TEST(GiftMoney, TheGridsShekelForm)
     const struct {
         double value;
         const char* text;
-    } cases[] = {{0, "₪ 0"}, {5, "₪ 5"}, {999, "₪ 999"}, {1000, "₪ 1,000"}, {1234.5, "₪ 1,235"},
-                 {1234567, "₪ 1,234,567"}, {0.5, "₪ 1"}, {-5, "-₪ 5"}, {-0.4, "₪ 0"}, {1e300 * 1e300, ""}};
+    } cases[] = {{0, "₪0"}, {5, "₪5"}, {999, "₪999"}, {1000, "₪1,000"}, {1234.5, "₪1,235"},
+                 {1234567, "₪1,234,567"}, {0.5, "₪1"}, {-5, "\u2066-₪5\u2069"}, {-0.4, "₪0"}, {1e300 * 1e300, ""}};
     for (const auto& c : cases)
         EXPECT_EQ(common::shekelText(c.value), QString(c.text)) << c.value;
 }

@@ -58,7 +58,7 @@ TEST_F(GiftsScreen, ShowingAGuestAsksTheRateOnceAndFillsTheBoxes)
     EXPECT_FALSE(screen->cmbFirst->isEnabled());
     EXPECT_EQ(screen->DataGrid1->caption(), "חתן : חברים");
     EXPECT_EQ(screen->Adodc1->rowCount(), 3);
-    EXPECT_EQ(screen->Adodc1->text(1, 3), "₪ 500");
+    EXPECT_EQ(screen->Adodc1->text(1, 3), "₪500");
     // The next group: no second prompt.
     click("cmdMoveNext");
     EXPECT_EQ(text("txtName"), "כהן");
@@ -82,7 +82,7 @@ TEST_F(GiftsScreen, DollarsConvertAtTheRateAndTheSaveWritesTheRow)
     EXPECT_EQ(stored("אבן", "Avrg"), 190.0);
     EXPECT_EQ(stored("אבן", "Gift"), "");
     EXPECT_EQ(screen->DataGrid1->Row(), 1);
-    EXPECT_EQ(screen->Adodc1->text(0, 3), "₪ 380");
+    EXPECT_EQ(screen->Adodc1->text(0, 3), "₪380");
     EXPECT_EQ(text("txtNumberG"), " 5");
     EXPECT_EQ(text("txtPlace"), " 3"); // 250, 250, then 190
     // A family that did not come but sent money: its average is its money.

@@ -62,7 +62,7 @@ TEST_F(ExpensesTest, AnAddStoresTheBoxesAndAPriceThatIsNoNumberAsZero)
     EXPECT_EQ(e->shownName(), "הצלם");
     EXPECT_TRUE(enabled("cmdUpdate"));
     EXPECT_EQ(e->Adodc2->rowCount(), 1);
-    EXPECT_EQ(e->Adodc2->text(0, 2), "₪ 0");
+    EXPECT_EQ(e->Adodc2->text(0, 2), "₪0");
 }
 
 TEST_F(ExpensesTest, AddAndRenameRefuseTakenNamesAndMissingBoxes)
@@ -192,6 +192,8 @@ TEST_F(ExpensesTest, DeleteShowsTheNextOfferOfItsTypeOrTheFirstAndTheLastLeavesA
 TEST_F(ExpensesTest, LeavingTheDollarBoxAsksTheRateUntilItIsANumberAndFillsThePrice)
 {
     openExpenses();
+    // Dollars typed and then emptied read as zero.
+    type("txtDollar", "5");
     type("txtDollar", "");
     prompt.answerInput(std::nullopt); // Cancel asks again
     prompt.answerInput(QString("abc"));
