@@ -40,6 +40,8 @@ frmCopy::frmCopy(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
     ui::Colours::background(this, ui::Colours::mainBack);
     const ui::ScreenBuilder sb(this);
     const QFont boxFont = ui::Fonts::sansSerif(9.75);
+    // Absolute: a plain AlignRight is mirrored to the left in a right-to-left screen.
+    const Qt::Alignment valueAlignment = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
 
     auto label = [&](const char* name, const QString& text, const ui::Twips& at) { return sb.label(name, text, at); };
     auto button = [&](const char* name, const QString& text, const ui::Twips& at) { return sb.button(name, text, at); };
@@ -71,7 +73,7 @@ frmCopy::frmCopy(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
     auto mapping = [&](const char* name) {
         QLineEdit* e = sb.edit(name, {9600, y, 3120, 330});
         e->setFont(boxFont);
-        e->setAlignment(Qt::AlignRight);
+        e->setAlignment(valueAlignment);
         return e;
     };
     auto edit = [&](const char* labelName, const QString& caption, const char* mapName, QLineEdit** map,
@@ -80,7 +82,7 @@ frmCopy::frmCopy(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
         *map = mapping(mapName);
         QLineEdit* e = sb.edit(name, {5640, y, 3840, 330}, limit);
         e->setFont(boxFont);
-        e->setAlignment(Qt::AlignRight);
+        e->setAlignment(valueAlignment);
         y += 405;
         return e;
     };
@@ -91,7 +93,7 @@ frmCopy::frmCopy(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
         QComboBox* c = sb.combo(name, {5640, y, 3840, 360}, true);
         c->setInsertPolicy(QComboBox::NoInsert);
         c->setFont(boxFont);
-        c->lineEdit()->setAlignment(Qt::AlignRight);
+        c->lineEdit()->setAlignment(valueAlignment);
         y += 405;
         return c;
     };

@@ -2,6 +2,9 @@
 
 #include "common/db/DatabaseCopy.h"
 
+#include <QImage>
+#include <QPixmap>
+
 using copysource::Kind;
 
 namespace {
@@ -30,6 +33,34 @@ TEST_F(ImportTest, LoadsWithNoKindAndOnlyTheKindsAndTheHelpUsable)
     drive::choose(screen->optWord);
     EXPECT_EQ(screen->lblFields->text(), "מספרי העמודות בקובץ");
     EXPECT_TRUE(screen->cmdFile->isEnabled());
+}
+
+// Hebrew values stand at the right of their boxes, as the screen reads right to left.
+TEST_F(ImportTest, ValuesStandAtTheRightOfTheirBoxes)
+{
+    openCopy();
+    // The columns that hold ink, drawn as the screen draws the box.
+    auto inkSpan = [](QWidget* box) {
+        const QImage image = box->grab().toImage();
+        int left = image.width(), right = -1;
+        for (int x = 3; x < image.width() - 3; ++x)
+            for (int y = 3; y < image.height() - 3; ++y)
+                if (qGray(image.pixel(x, y)) < 100) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return std::pair{left, right};
+    };
+    drive::type(screen->txtFName, "שם");
+    drive::type(screen->txtName, "כהן");
+    drive::type(screen->txtFirst, "משפחה");
+    for (QWidget* box : std::initializer_list<QWidget*>{screen->txtFName, screen->txtName, screen->txtFirst->lineEdit()}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->clearFocus(); // no cursor in the picture
+        const auto [left, right] = inkSpan(box);
+        ASSERT_GE(right, 0);
+        EXPECT_GT(left, box->width() / 2);
+    }
 }
 
 // The kinds after an open and after the clear; the clear keeps the source and the buttons.

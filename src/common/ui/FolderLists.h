@@ -29,6 +29,9 @@ public:
     // dialog's caption, when the drive cannot be read.
     bool changeDrive(const QString& root);
 
+    // The index of a drive in the list, -1 when it is not there.
+    int driveIndex(const QString& root) const;
+
     QString folder() const { return m_folder; }
     QString drive() const { return m_drive; }
     // The name of the file selected in the file list, empty when none is.
