@@ -290,14 +290,19 @@ void frmCopy::cmdOpen_Click()
     if (s.reader->needsTable() && txtTable->text().isEmpty()) {
         warn(QStringLiteral("הכנס את שם הטבלה"));
     } else {
+        // Opened beside the current source, which a failed open of Word or Excel leaves in use.
+        std::unique_ptr<copysource::Reader> fresh = copysource::makeReader(*kind);
         bool opened = false;
         try {
-            s.reader->open(txtFile->text(), txtTable->text());
+            fresh->open(txtFile->text(), txtTable->text());
             opened = true;
         } catch (const copysource::Error& e) {
             warn(e.description());
+            if (!s.reader->failedOpenKeepsSource())
+                s.reader->close();
         }
         if (opened) {
+            s.reader = std::move(fresh);
             load(s, 1);
             s.row = 1;
             setRecordButtonsEnabled(true);

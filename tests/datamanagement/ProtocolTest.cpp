@@ -150,6 +150,38 @@ TEST_F(ImportTest, AccessOpenNeedsATableAndAFailedOpenLeavesNoSource)
     EXPECT_EQ(guestNames(), QStringList{"כהן"});
 }
 
+// A Word document or Excel workbook that fails to open leaves the one opened before in use.
+TEST_F(ImportTest, AFailedSecondOpenOfWordOrExcelKeepsTheSourceOpenedBefore)
+{
+    for (Kind k : {Kind::Word, Kind::Excel}) {
+        SCOPED_TRACE(int(k));
+        families(k, {"א", "ב", "ג"});
+        openCopy();
+        mapAll();
+        chooseAndOpen(k);
+        EXPECT_EQ(prompt.takeTexts(), QStringList{kReady});
+        drive::click(screen->cmdNext);
+        EXPECT_EQ(screen->txtName->text(), "ב");
+
+        sources[k].openFailure = "הקובץ פגום";
+        drive::click(screen->cmdOpen);
+        EXPECT_EQ(prompt.takeTexts(), QStringList{"הקובץ פגום"});
+        EXPECT_TRUE(recordButtonsEnabled());
+        EXPECT_EQ(screen->txtName->text(), "ב");
+        drive::click(screen->cmdNext);
+        EXPECT_TRUE(prompt.takeTexts().isEmpty());
+        EXPECT_EQ(screen->txtName->text(), "ג");
+        drive::click(screen->cmdFirst);
+        EXPECT_EQ(screen->txtName->text(), "א");
+        drive::click(screen->cmdAdd);
+        EXPECT_TRUE(prompt.takeTexts().isEmpty());
+        EXPECT_EQ(guestNames(), QStringList{"א"});
+        EXPECT_EQ(screen->txtName->text(), "ב");
+        shell::unloadScreen(screen);
+        direct().Execute("DELETE FROM Guests");
+    }
+}
+
 TEST_F(ImportTest, NextAtTheEndEndsAnAccessSourceButOnlyReportsItForWordAndExcel)
 {
     for (Kind k : {Kind::Access, Kind::Word, Kind::Excel})
