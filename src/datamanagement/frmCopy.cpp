@@ -486,16 +486,22 @@ void frmCopy::skip(Source& s)
     ui::Job job(Prog1);
     int value = Prog1->value();
     try {
-        // One round per record skipped: the mapping test, the record loaded again, the bar.
+        // One round per record skipped. Word and Excel start each round again (the mapping
+        // test, the record loaded again, the bar); Access tests the record it moved to.
+        bool restart = true;
+        int max = 0;
         for (;;) {
-            if (txtFName->text().isEmpty()) {
-                warn(s.reader->mappingMessage());
-                return;
+            if (restart) {
+                if (txtFName->text().isEmpty()) {
+                    warn(s.reader->mappingMessage());
+                    return;
+                }
+                load(s, s.row);
+                Prog1->show();
+                max = s.reader->count();
+                job.progress(value, max);
             }
-            load(s, s.row);
-            Prog1->show();
-            const int max = s.reader->count();
-            job.progress(value, max);
+            restart = s.reader->skipReloadsEachRecord();
             db::Recordset& rs = m_planner.guests();
             if (rs.RecordCount() == 0)
                 break;

@@ -420,6 +420,33 @@ TEST_F(ImportTest, SkipMovesPastImportedRecordsToTheEnd)
     EXPECT_TRUE(guestNames().size() == 3);
 }
 
+// A skip over one imported record with a wrong mapping: Access loads the record it passes
+// and the one it stops on; Word and Excel start again on the new record and load it once more.
+TEST_F(ImportTest, ASkipShowsTheColumnMessageOncePerLoad)
+{
+    addGroup(1, "משפחה", "קרובים");
+    addGuest("א", 1, "משפחה", "קרובים", 2);
+    const struct {
+        Kind kind;
+        int messages;
+    } cases[] = {{Kind::Access, 2}, {Kind::Word, 3}, {Kind::Excel, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        families(c.kind, {"א", "ב"});
+        openCopy();
+        mapAll();
+        drive::type(screen->txtFZip, "nozip");
+        chooseAndOpen(c.kind);
+        prompt.takeTexts();
+        drive::click(screen->cmdGoNextToCopy);
+        const QString message = FakeReader::realReader(c.kind)->columnMessage();
+        EXPECT_EQ(prompt.takeTexts(), QStringList(c.messages, message));
+        EXPECT_EQ(screen->txtName->text(), "ב");
+        EXPECT_EQ(screen->currentRow(c.kind), 2);
+        shell::unloadScreen(screen);
+    }
+}
+
 TEST_F(ImportTest, SkipWithNoGuestsOnlyReloadsTheRecord)
 {
     families(Kind::Word, {"א", "ב"});
