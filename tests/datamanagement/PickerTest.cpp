@@ -1,5 +1,7 @@
 #include "ImportFixture.h"
 
+#include "datamanagement/Diskette.h"
+
 #include <QDir>
 #include <QTextLayout>
 #include <QTreeView>
@@ -120,6 +122,30 @@ TEST_F(PickerTest, DrivesAndFoldersAndTheSeparators)
         EXPECT_EQ(p->currentFolder(), diskette);
         EXPECT_EQ(p->txtFile->text(), diskette);
         EXPECT_EQ(shownDrive(p), diskette);
+    });
+    qunsetenv("VAZAROZ_DISKETTE");
+}
+
+// The diskette folder is the diskette dialog's, named or not; a drive of the list that
+// cannot be read (no diskette in the drive) is refused and shown, the folders stay.
+TEST_F(PickerTest, TheDisketteIsOfferedAndARefusedDriveIsShown)
+{
+    qunsetenv("VAZAROZ_DISKETTE");
+    withPicker(Kind::Word, [&](frmSelectFile* p) {
+        EXPECT_TRUE(drives(p).contains(QDir::homePath() + "/Vazaroz-diskette"));
+        EXPECT_TRUE(drives(p).contains(datamanagement::disketteFolder()));
+    });
+    const QString empty = dataFile("no-diskette");
+    qputenv("VAZAROZ_DISKETTE", empty.toLocal8Bit());
+    withPicker(Kind::Word, [&](frmSelectFile* p) {
+        const QString start = p->currentFolder();
+        ASSERT_TRUE(drives(p).contains(empty));
+        drive::pick(p->Drive1, p->Drive1->findData(empty));
+        EXPECT_EQ(prompt.takeTexts(), QStringList{"כונן לא חוקי"});
+        EXPECT_EQ(shownDrive(p), empty);
+        EXPECT_EQ(p->currentFolder(), start);
+        EXPECT_EQ(p->txtFile->text(), start + "/");
+        EXPECT_EQ(files(p), (QStringList{"e.doc", "f.docx"}));
     });
     qunsetenv("VAZAROZ_DISKETTE");
 }

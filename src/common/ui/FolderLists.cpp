@@ -69,7 +69,8 @@ bool FolderLists::changeDrive(const QString& root)
     const QFileInfo info(root);
     if (root.isEmpty() || !info.isDir() || !info.isReadable() || !QDir(root).isReadable()) {
         Prompt::warning(m_dialog, QStringLiteral("כונן לא חוקי"), m_dialog->windowTitle());
-        const int i = driveIndex(m_drive);
+        // The list shows the drive refused; the folder and file lists stay where they were.
+        const int i = driveIndex(root);
         if (i >= 0)
             m_drives->setCurrentIndex(i);
         return false;

@@ -14,7 +14,7 @@ namespace ui {
 // The drive, folder and file lists that the file pickers share: a list of places to start
 // from (the "drives"), the folder tree under the chosen one, and the current folder's files
 // that match the patterns, without regard to case. A drive that cannot be read is refused
-// with "כונן לא חוקי" and the lists stay where they were.
+// with "כונן לא חוקי": the drive list shows it, the folder and file lists stay where they were.
 class FolderLists : public QObject {
     Q_OBJECT
 public:
