@@ -146,9 +146,10 @@ frmCopy::frmCopy(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
     cmdOpen->setEnabled(false);
     setRecordButtonsEnabled(false);
 
-    connect(optAccess, &QRadioButton::clicked, this, &frmCopy::optAccess_Click);
-    connect(optExcel, &QRadioButton::clicked, this, &frmCopy::optExcel_Click);
-    connect(optWord, &QRadioButton::clicked, this, &frmCopy::optWord_Click);
+    // On the toggle, not the click: a screen reader's toggle sets the option without a click.
+    connect(optAccess, &QRadioButton::toggled, this, [this](bool on) { if (on) optAccess_Click(); });
+    connect(optExcel, &QRadioButton::toggled, this, [this](bool on) { if (on) optExcel_Click(); });
+    connect(optWord, &QRadioButton::toggled, this, [this](bool on) { if (on) optWord_Click(); });
     connect(txtFile, &QLineEdit::textChanged, this, [this] { cmdOpen->setEnabled(true); });
     connect(cmdFile, &QPushButton::clicked, this, &frmCopy::cmdFile_Click);
     connect(cmdOpen, &QPushButton::clicked, this, &frmCopy::cmdOpen_Click);

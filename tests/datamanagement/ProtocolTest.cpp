@@ -1,6 +1,7 @@
 #include "ImportFixture.h"
 
 #include "common/db/DatabaseCopy.h"
+#include "support/Accessible.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -60,6 +61,30 @@ TEST_F(ImportTest, ValuesStandAtTheRightOfTheirBoxes)
         const auto [left, right] = inkSpan(box);
         ASSERT_GE(right, 0);
         EXPECT_GT(left, box->width() / 2);
+    }
+}
+
+// A screen reader's toggle of a kind does what a click does.
+TEST_F(ImportTest, TheKindsActTheSameWhenAScreenReaderTogglesThem)
+{
+    openCopy();
+    const struct {
+        QRadioButton* option;
+        const char* heading;
+        bool table;
+    } cases[] = {
+        {screen->optExcel, "אותיות העמודות בקובץ", false},
+        {screen->optAccess, "שמות השדות בקובץ", true},
+        {screen->optWord, "מספרי העמודות בקובץ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option->objectName().toStdString());
+        ASSERT_TRUE(drive::accessibleToggle(c.option));
+        EXPECT_TRUE(c.option->isChecked());
+        EXPECT_TRUE(screen->cmdFile->isEnabled());
+        EXPECT_EQ(screen->lblFields->text(), c.heading);
+        EXPECT_EQ(screen->txtTable->isVisible(), c.table);
+        EXPECT_EQ(screen->lblTable->isVisible(), c.table);
     }
 }
 
