@@ -78,7 +78,12 @@ void frmExport::cmdImport_Click()
         const QString problem = datamanagement::disketteProblem(folder);
         if (!problem.isEmpty())
             return problem;
-        return reminders::checkSource(datamanagement::disketteFile(folder, "Vazaroz.mdb"), Planner::databasePath());
+        const QString database =
+            reminders::checkSource(datamanagement::disketteFile(folder, "Vazaroz.mdb"), Planner::databasePath());
+        if (!database.isEmpty())
+            return database;
+        // Empty details would be taken as the couple's and reported as a success.
+        return datamanagement::disketteConfigProblem(datamanagement::disketteFile(folder, "config.txt"));
     };
     import.copy = [folder] {
         QString error = db::copyInChecked(datamanagement::disketteFile(folder, "Vazaroz.mdb"), Planner::databasePath());

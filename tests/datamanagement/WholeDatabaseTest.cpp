@@ -19,6 +19,7 @@ const QString kDisketteTitle = "יבוא/יצוא נתונים";
 const QString kQuestion = "?אתה בטוח שאתה רוצה למחוק את בסיס הנתונים הנוכחי";
 const QString kInsertBlank = "הכנס דיסקט ריק לכונן";
 const QString kInsertFull = "הכנס את הדיסקט המכיל את בסיס הנתונים לכונן";
+const QString kConfigRefused = "הקובץ %1 שבדיסקט ריק או שאין אפשרות לקרוא אותו. הנתונים לא הועתקו.";
 const QByteArray kOldConfig = "Dana,Yossi,1/1/2099,,\r\n";
 const QByteArray kNewConfig = "Noa,Ron,2/2/2099,,\r\n";
 
@@ -308,6 +309,44 @@ const Case kCases[] = {
      // The imported database with the old details, and its tasks.
      {"stick"}, kStickTasks, kOldConfig,
      [](Actions& t) { EXPECT_EQ(t.main->lblTitle->text(), "החתונה של Dana וYossi"); }},
+    {"ImportWithAnEmptyConfigOnTheDiskette",
+     [](Actions& t) {
+         t.stickThree();
+         t.write(t.stickFile("config.txt"), "");
+     },
+     "cmdExport", {"cmdImport"}, {ui::Answer::Yes},
+     [](Actions& t) {
+         return std::vector<Message>{{kQuestion, ui::Icon::Question, kDisketteTitle},
+                                     {kInsertFull, ui::Icon::Warning, kDisketteTitle},
+                                     {kConfigRefused.arg(t.stickFile("config.txt")), ui::Icon::Warning, kDisketteTitle}};
+     },
+     // Refused before anything changes: the database, the details and the tasks stay.
+     {"live"}, kLiveTasks, kOldConfig, nothingDeleted()},
+    {"ImportWithBlankConfigOnTheDiskette",
+     [](Actions& t) {
+         t.stickThree();
+         t.write(t.stickFile("config.txt"), " \r\n");
+     },
+     "cmdExport", {"cmdImport"}, {ui::Answer::Yes},
+     [](Actions& t) {
+         return std::vector<Message>{{kQuestion, ui::Icon::Question, kDisketteTitle},
+                                     {kInsertFull, ui::Icon::Warning, kDisketteTitle},
+                                     {kConfigRefused.arg(t.stickFile("config.txt")), ui::Icon::Warning, kDisketteTitle}};
+     },
+     {"live"}, kLiveTasks, kOldConfig, nothingDeleted()},
+    {"ImportWithAnUnreadableConfigOnTheDiskette",
+     [](Actions& t) {
+         t.stickThree();
+         QFile::remove(t.stickFile("config.txt"));
+         QDir().mkpath(t.stickFile("config.txt"));
+     },
+     "cmdExport", {"cmdImport"}, {ui::Answer::Yes},
+     [](Actions& t) {
+         return std::vector<Message>{{kQuestion, ui::Icon::Question, kDisketteTitle},
+                                     {kInsertFull, ui::Icon::Warning, kDisketteTitle},
+                                     {kConfigRefused.arg(t.stickFile("config.txt")), ui::Icon::Warning, kDisketteTitle}};
+     },
+     {"live"}, kLiveTasks, kOldConfig, nothingDeleted()},
     {"ExportWithTheDataFolderAsDiskette", [](Actions& t) { qputenv("VAZAROZ_DISKETTE", t.dataFolder().toLocal8Bit()); },
      "cmdExport", {"cmdExport"}, {},
      [](Actions& t) {
