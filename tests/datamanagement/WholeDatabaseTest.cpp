@@ -1,6 +1,7 @@
 #include "DataFixture.h"
 
 #include "common/os/Desktop.h"
+#include "common/os/WholeFile.h"
 #include "datamanagement/Diskette.h"
 
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <optional>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 class Actions;
 
@@ -72,8 +74,31 @@ public:
               {{"F", "2099-05-01", "08:00"}, {"G", "2099-05-02", "09:30"}, {"H", "2099-05-03", "23:59"}});
         write(stickFile("config.txt"), kNewConfig);
     }
+    // Copies on the diskette that a killed export left, and one that a running copy holds.
+    void leftCopies()
+    {
+        QDir().mkpath(stick());
+        for (const char* name : {".vaztmp.Vazaroz.mdb.a1b2c3", ".vaztmp.Vazaroz.mdb.a1b2c3-journal", ".vaztmp.config.txt.x9y8z7"})
+            write(stickFile(name), "left");
+        heldFd = os::createTemporary(stickFile("Vazaroz.mdb"), &heldPath);
+        ASSERT_GE(heldFd, 0);
+    }
+    void leftCopiesGone()
+    {
+        QStringList names = QDir(stick()).entryList({".vaztmp.*"}, QDir::Files | QDir::Hidden);
+        EXPECT_EQ(names, QStringList{QFileInfo(heldPath).fileName()});
+        ::close(heldFd);
+        heldFd = -1;
+    }
+    ~Actions() override
+    {
+        if (heldFd >= 0)
+            ::close(heldFd);
+    }
     std::optional<os::PlatformFamilyOverride> family;
     QByteArray slotBefore;
+    int heldFd = -1;
+    QString heldPath;
 };
 
 namespace {
@@ -243,6 +268,24 @@ const Case kCases[] = {
          EXPECT_EQ(t.read(t.stickFile("config.txt")), kNewConfig);
          EXPECT_EQ(QDir(t.stick()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary left
      }},
+    {"ExportRemovesCopiesLeftOnTheDiskette", [](Actions& t) { t.leftCopies(); }, "cmdExport", {"cmdExport"}, {},
+     [](Actions&) {
+         return std::vector<Message>{{kInsertBlank, ui::Icon::Warning, kDisketteTitle},
+                                     {"בסיס הנתונים הועתק לדיסקט", ui::Icon::None, kDisketteTitle}};
+     },
+     {"live"}, kLiveTasks, kOldConfig, [](Actions& t) { t.leftCopiesGone(); }},
+    {"ImportRemovesCopiesLeftOnTheDiskette",
+     [](Actions& t) {
+         t.stickThree();
+         t.leftCopies();
+     },
+     "cmdExport", {"cmdImport"}, {ui::Answer::Yes},
+     [](Actions&) {
+         return std::vector<Message>{{kQuestion, ui::Icon::Question, kDisketteTitle},
+                                     {kInsertFull, ui::Icon::Warning, kDisketteTitle},
+                                     {"בסיס הנתונים הועתק מהדיסקט לתוכנה", ui::Icon::None, kDisketteTitle}};
+     },
+     {"stick"}, kStickTasks, kNewConfig, [](Actions& t) { t.leftCopiesGone(); }},
     {"ImportThreeOverTwo",
      [](Actions& t) {
          t.stickThree();
