@@ -5,6 +5,9 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QTimer>
+
+#include <algorithm>
 
 using copysource::Kind;
 
@@ -320,6 +323,48 @@ TEST_F(ImportTest, TheTwentyNinthGroupStopsACopyAfterTheRowsBeforeIt)
     EXPECT_EQ(screen->Prog1->value(), 1);
     // The bar moved 1, 2, 3 while shown, and rests at 1 hidden.
     EXPECT_EQ(progress, (QList<int>{2, 3, -1}));
+}
+
+// A long copy-all keeps the window alive: between records the bar moves on, the screen
+// repaints and timers run, while the copy takes its course.
+TEST_F(ImportTest, ACopyAllRepaintsAndMovesTheBarAsItRuns)
+{
+    QStringList names;
+    for (int i = 1; i <= 40; ++i)
+        names << QString("משפחה %1").arg(i);
+    families(Kind::Excel, names);
+    openCopy();
+    mapAll();
+    chooseAndOpen(Kind::Excel);
+    prompt.takeTexts();
+
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && static_cast<QWidget*>(o)->isVisible())
+                ++paints;
+            return false;
+        }
+    } painted;
+    screen->Prog1->installEventFilter(&painted);
+    QList<int> seen; // the bar's value at each timer tick during the copy
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (screen->Prog1->isVisible())
+            seen << screen->Prog1->value();
+    });
+    tick.start(0);
+    drive::click(screen->cmdCopy);
+    tick.stop();
+
+    EXPECT_EQ(prompt.takeTexts(), QStringList{kEnd});
+    EXPECT_EQ(guestNames().size(), 40);
+    ASSERT_GE(seen.size(), 10);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GE(seen.last() - seen.first(), 30);
+    EXPECT_GE(painted.paints, 10);
+    EXPECT_FALSE(screen->Prog1->isVisible());
 }
 
 TEST_F(ImportTest, CopyAllFromTheLastRecordAddsItAndEnds)
