@@ -1,5 +1,7 @@
 #include "datamanagement/Diskette.h"
 
+#include "common/Text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,7 +44,8 @@ QString disketteConfigProblem(const QString& file)
     const QFileInfo info(file);
     if (!info.exists() && !info.isSymLink())
         return {};
-    const QString refusal = QStringLiteral("הקובץ %1 שבדיסקט ריק או שאין אפשרות לקרוא אותו. הנתונים לא הועתקו.").arg(file);
+    const QString refusal = QStringLiteral("הקובץ %1 שבדיסקט ריק או שאין אפשרות לקרוא אותו. הנתונים לא הועתקו.")
+                                .arg(common::ltrRun(file));
     QFile f(file);
     if (!info.isFile() || !f.open(QIODevice::ReadOnly))
         return refusal;

@@ -1,5 +1,6 @@
 #include "DataFixture.h"
 
+#include "common/Text.h"
 #include "common/os/Desktop.h"
 #include "common/os/WholeFile.h"
 #include "datamanagement/Diskette.h"
@@ -78,7 +79,8 @@ public:
     void leftCopies()
     {
         QDir().mkpath(stick());
-        for (const char* name : {".vaztmp.Vazaroz.mdb.a1b2c3", ".vaztmp.Vazaroz.mdb.a1b2c3-journal", ".vaztmp.config.txt.x9y8z7"})
+        for (const char* name :
+             {".vaztmp.Vazaroz.mdb.a1b2c3", ".vaztmp.Vazaroz.mdb.a1b2c3-journal", ".vaztmp.config.txt.x9y8z7"})
             write(stickFile(name), "left");
         heldFd = os::createTemporary(stickFile("Vazaroz.mdb"), &heldPath);
         ASSERT_GE(heldFd, 0);
@@ -361,7 +363,7 @@ const Case kCases[] = {
      [](Actions& t) {
          return std::vector<Message>{{kQuestion, ui::Icon::Question, kDisketteTitle},
                                      {kInsertFull, ui::Icon::Warning, kDisketteTitle},
-                                     {kConfigRefused.arg(t.stickFile("config.txt")), ui::Icon::Warning, kDisketteTitle}};
+                                     {kConfigRefused.arg(common::ltrRun(t.stickFile("config.txt"))), ui::Icon::Warning, kDisketteTitle}};
      },
      // Refused before anything changes: the database, the details and the tasks stay.
      {"live"}, kLiveTasks, kOldConfig, nothingDeleted()},
@@ -374,7 +376,7 @@ const Case kCases[] = {
      [](Actions& t) {
          return std::vector<Message>{{kQuestion, ui::Icon::Question, kDisketteTitle},
                                      {kInsertFull, ui::Icon::Warning, kDisketteTitle},
-                                     {kConfigRefused.arg(t.stickFile("config.txt")), ui::Icon::Warning, kDisketteTitle}};
+                                     {kConfigRefused.arg(common::ltrRun(t.stickFile("config.txt"))), ui::Icon::Warning, kDisketteTitle}};
      },
      {"live"}, kLiveTasks, kOldConfig, nothingDeleted()},
     {"ImportWithAnUnreadableConfigOnTheDiskette",
@@ -387,7 +389,7 @@ const Case kCases[] = {
      [](Actions& t) {
          return std::vector<Message>{{kQuestion, ui::Icon::Question, kDisketteTitle},
                                      {kInsertFull, ui::Icon::Warning, kDisketteTitle},
-                                     {kConfigRefused.arg(t.stickFile("config.txt")), ui::Icon::Warning, kDisketteTitle}};
+                                     {kConfigRefused.arg(common::ltrRun(t.stickFile("config.txt"))), ui::Icon::Warning, kDisketteTitle}};
      },
      {"live"}, kLiveTasks, kOldConfig, nothingDeleted()},
     {"ExportWithTheDataFolderAsDiskette", [](Actions& t) { qputenv("VAZAROZ_DISKETTE", t.dataFolder().toLocal8Bit()); },
