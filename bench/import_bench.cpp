@@ -43,6 +43,8 @@ public:
     bool needsTable() const override { return false; }
     bool closesAtEnd() const override { return false; }
     bool firstTestsEmpty() const override { return false; }
+    bool failedOpenKeepsSource() const override { return true; }
+    bool skipReloadsEachRecord() const override { return true; }
     void open(const QString&, const QString&) override { m_open = true; }
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }

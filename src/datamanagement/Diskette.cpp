@@ -1,6 +1,9 @@
 #include "datamanagement/Diskette.h"
 
+#include "common/Text.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace datamanagement {
@@ -33,6 +36,23 @@ QString disketteProblem(const QString& folder)
         return QStringLiteral("אין דיסקט בכונן: התיקייה %1 לא נמצאה").arg(folder);
     if (!info.isDir())
         return QStringLiteral("%1 אינו תיקייה, ולכן אינו יכול לשמש כדיסקט").arg(folder);
+    return {};
+}
+
+QString disketteConfigProblem(const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    const QString refusal = QStringLiteral("הקובץ %1 שבדיסקט ריק או שאין אפשרות לקרוא אותו. הנתונים לא הועתקו.")
+                                .arg(common::ltrRun(file));
+    QFile f(file);
+    if (!info.isFile() || !f.open(QIODevice::ReadOnly))
+        return refusal;
+    // The details are one short line: a little of the file tells whether any is there.
+    const QByteArray head = f.read(64 * 1024);
+    if (f.error() != QFileDevice::NoError || head.trimmed().isEmpty())
+        return refusal;
     return {};
 }
 

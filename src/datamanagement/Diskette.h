@@ -12,5 +12,8 @@ QString disketteFolder();
 QString disketteFile(const QString& folder, const QString& name);
 // Why the folder cannot be written to or read as the diskette, else an empty text.
 QString disketteProblem(const QString& folder);
+// Why the diskette's couple details cannot be taken (an empty file, or one that cannot
+// be read), else an empty text; a missing file is left to the copy.
+QString disketteConfigProblem(const QString& file);
 
 } // namespace datamanagement

@@ -19,6 +19,8 @@ public:
     bool needsTable() const override { return true; }
     bool closesAtEnd() const override { return true; }
     bool firstTestsEmpty() const override { return true; }
+    bool failedOpenKeepsSource() const override { return false; }
+    bool skipReloadsEachRecord() const override { return false; }
 
     void open(const QString& path, const QString& table) override
     {
@@ -63,6 +65,8 @@ public:
     bool needsTable() const override { return false; }
     bool closesAtEnd() const override { return false; }
     bool firstTestsEmpty() const override { return false; }
+    bool failedOpenKeepsSource() const override { return true; }
+    bool skipReloadsEachRecord() const override { return true; }
 
     void open(const QString& path, const QString&) override
     {
@@ -100,6 +104,8 @@ public:
     bool needsTable() const override { return false; }
     bool closesAtEnd() const override { return false; }
     bool firstTestsEmpty() const override { return false; }
+    bool failedOpenKeepsSource() const override { return true; }
+    bool skipReloadsEachRecord() const override { return true; }
 
     void open(const QString& path, const QString&) override
     {

@@ -44,6 +44,12 @@ public:
     virtual bool closesAtEnd() const = 0;
     // - whether first tests for an empty source first ("הקובץ ריק": Access only);
     virtual bool firstTestsEmpty() const = 0;
+    // - whether a failed open leaves the source opened before in use (Word and Excel: the
+    //   earlier document or workbook stays open; Access: the screen has no source then);
+    virtual bool failedOpenKeepsSource() const = 0;
+    // - whether each record that a skip passes is loaded once more before its name is
+    //   tested (Word and Excel start the skip again for it; Access tests the record loaded);
+    virtual bool skipReloadsEachRecord() const = 0;
     // - where count() comes from (see there), and the open-failure text (see open()).
 
     // Reads the source whole. Throws Error with the text to show: for Access a table the

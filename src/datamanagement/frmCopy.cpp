@@ -41,6 +41,8 @@ frmCopy::frmCopy(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
     ui::Colours::background(this, ui::Colours::mainBack);
     const ui::ScreenBuilder sb(this);
     const QFont boxFont = ui::Fonts::sansSerif(9.75);
+    // Absolute: a plain AlignRight is mirrored to the left in a right-to-left screen.
+    const Qt::Alignment valueAlignment = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
 
     auto label = [&](const char* name, const QString& text, const ui::Twips& at) { return sb.label(name, text, at); };
     auto button = [&](const char* name, const QString& text, const ui::Twips& at) { return sb.button(name, text, at); };
@@ -72,7 +74,7 @@ frmCopy::frmCopy(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
     auto mapping = [&](const char* name) {
         QLineEdit* e = sb.edit(name, {9600, y, 3120, 330});
         e->setFont(boxFont);
-        e->setAlignment(Qt::AlignRight);
+        e->setAlignment(valueAlignment);
         return e;
     };
     auto edit = [&](const char* labelName, const QString& caption, const char* mapName, QLineEdit** map,
@@ -81,7 +83,7 @@ frmCopy::frmCopy(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
         *map = mapping(mapName);
         QLineEdit* e = sb.edit(name, {5640, y, 3840, 330}, limit);
         e->setFont(boxFont);
-        e->setAlignment(Qt::AlignRight);
+        e->setAlignment(valueAlignment);
         y += 405;
         return e;
     };
@@ -92,7 +94,7 @@ frmCopy::frmCopy(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
         QComboBox* c = sb.combo(name, {5640, y, 3840, 360}, true);
         c->setInsertPolicy(QComboBox::NoInsert);
         c->setFont(boxFont);
-        c->lineEdit()->setAlignment(Qt::AlignRight);
+        c->lineEdit()->setAlignment(valueAlignment);
         y += 405;
         return c;
     };
@@ -145,9 +147,10 @@ frmCopy::frmCopy(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
     cmdOpen->setEnabled(false);
     setRecordButtonsEnabled(false);
 
-    connect(optAccess, &QRadioButton::clicked, this, &frmCopy::optAccess_Click);
-    connect(optExcel, &QRadioButton::clicked, this, &frmCopy::optExcel_Click);
-    connect(optWord, &QRadioButton::clicked, this, &frmCopy::optWord_Click);
+    // On the toggle, not the click: a screen reader's toggle sets the option without a click.
+    connect(optAccess, &QRadioButton::toggled, this, [this](bool on) { if (on) optAccess_Click(); });
+    connect(optExcel, &QRadioButton::toggled, this, [this](bool on) { if (on) optExcel_Click(); });
+    connect(optWord, &QRadioButton::toggled, this, [this](bool on) { if (on) optWord_Click(); });
     connect(txtFile, &QLineEdit::textChanged, this, [this] { cmdOpen->setEnabled(true); });
     connect(cmdFile, &QPushButton::clicked, this, &frmCopy::cmdFile_Click);
     connect(cmdOpen, &QPushButton::clicked, this, &frmCopy::cmdOpen_Click);
@@ -289,14 +292,19 @@ void frmCopy::cmdOpen_Click()
     if (s.reader->needsTable() && txtTable->text().isEmpty()) {
         warn(QStringLiteral("הכנס את שם הטבלה"));
     } else {
+        // Opened beside the current source, which a failed open of Word or Excel leaves in use.
+        std::unique_ptr<copysource::Reader> fresh = copysource::makeReader(*kind);
         bool opened = false;
         try {
-            s.reader->open(txtFile->text(), txtTable->text());
+            fresh->open(txtFile->text(), txtTable->text());
             opened = true;
         } catch (const copysource::Error& e) {
             warn(e.description());
+            if (!s.reader->failedOpenKeepsSource())
+                s.reader->close();
         }
         if (opened) {
+            s.reader = std::move(fresh);
             load(s, 1);
             s.row = 1;
             setRecordButtonsEnabled(true);
@@ -478,16 +486,22 @@ void frmCopy::skip(Source& s)
     ui::Job job(Prog1);
     int value = Prog1->value();
     try {
-        // One round per record skipped: the mapping test, the record loaded again, the bar.
+        // One round per record skipped. Word and Excel start each round again (the mapping
+        // test, the record loaded again, the bar); Access tests the record it moved to.
+        bool restart = true;
+        int max = 0;
         for (;;) {
-            if (txtFName->text().isEmpty()) {
-                warn(s.reader->mappingMessage());
-                return;
+            if (restart) {
+                if (txtFName->text().isEmpty()) {
+                    warn(s.reader->mappingMessage());
+                    return;
+                }
+                load(s, s.row);
+                Prog1->show();
+                max = s.reader->count();
+                job.progress(value, max);
             }
-            load(s, s.row);
-            Prog1->show();
-            const int max = s.reader->count();
-            job.progress(value, max);
+            restart = s.reader->skipReloadsEachRecord();
             db::Recordset& rs = m_planner.guests();
             if (rs.RecordCount() == 0)
                 break;

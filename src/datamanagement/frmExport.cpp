@@ -3,6 +3,7 @@
 #include "common/app/Planner.h"
 #include "common/db/DatabaseCopy.h"
 #include "common/os/DataFolder.h"
+#include "common/os/WholeFile.h"
 #include "common/reminders/WholeDatabase.h"
 #include "common/ui/Prompt.h"
 #include "common/ui/ScreenBuilder.h"
@@ -49,6 +50,8 @@ void frmExport::cmdExport_Click()
         voice.warn(problem);
         return;
     }
+    // Copies that a killed export left on the diskette.
+    os::removeStaleTemporaries(folder);
     auto copies = [folder] {
         const QString database = datamanagement::disketteFile(folder, "Vazaroz.mdb");
         const QString config = datamanagement::disketteFile(folder, "config.txt");
@@ -73,12 +76,19 @@ void frmExport::cmdImport_Click()
         return;
     ui::Prompt::warning(this, "הכנס את הדיסקט המכיל את בסיס הנתונים לכונן", caption());
     const QString folder = datamanagement::disketteFolder();
+    if (datamanagement::disketteProblem(folder).isEmpty())
+        os::removeStaleTemporaries(folder);
     reminders::Replacement import;
     import.check = [folder] {
         const QString problem = datamanagement::disketteProblem(folder);
         if (!problem.isEmpty())
             return problem;
-        return reminders::checkSource(datamanagement::disketteFile(folder, "Vazaroz.mdb"), Planner::databasePath());
+        const QString database =
+            reminders::checkSource(datamanagement::disketteFile(folder, "Vazaroz.mdb"), Planner::databasePath());
+        if (!database.isEmpty())
+            return database;
+        // Empty details would be taken as the couple's and reported as a success.
+        return datamanagement::disketteConfigProblem(datamanagement::disketteFile(folder, "config.txt"));
     };
     import.copy = [folder] {
         QString error = db::copyInChecked(datamanagement::disketteFile(folder, "Vazaroz.mdb"), Planner::databasePath());

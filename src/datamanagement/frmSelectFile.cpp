@@ -4,6 +4,7 @@
 #include "common/ui/FolderLists.h"
 #include "common/ui/Prompt.h"
 #include "common/ui/ScreenBuilder.h"
+#include "datamanagement/Diskette.h"
 #include "datamanagement/frmCopy.h"
 
 #include <QComboBox>
@@ -60,7 +61,7 @@ QStringList frmSelectFile::places()
     add(QStringLiteral("/"));
     for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
         add(v.rootPath());
-    add(QString::fromLocal8Bit(qgetenv("VAZAROZ_DISKETTE")));
+    add(datamanagement::disketteFolder());
     return out;
 }
 

@@ -20,7 +20,7 @@ public:
 
     static QString caption() { return QStringLiteral("בחר קובץ"); }
     // The places offered as drives: the data folder, home, "/", the mounted volumes and
-    // the diskette folder ($VAZAROZ_DISKETTE), each once.
+    // the diskette folder (the one the diskette dialog uses), each once.
     static QStringList places();
 
     void Form_Load();

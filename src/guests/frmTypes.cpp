@@ -106,8 +106,12 @@ GroupsEditor::GroupsEditor(const Served& served, QWidget* parent, int gridWidthT
     connect(cmdUpdateIndex, &QPushButton::clicked, this, &GroupsEditor::cmdUpdateIndex_Click);
     connect(cmdClear, &QPushButton::clicked, this, &GroupsEditor::cmdClear_Click);
     connect(cmdClose, &QPushButton::clicked, this, &GroupsEditor::cmdClose_Click);
-    connect(opGroups, &QRadioButton::clicked, this, &GroupsEditor::opGroups_Click);
-    connect(opIndex, &QRadioButton::clicked, this, &GroupsEditor::opIndex_Click);
+    // Set on the toggle (a screen reader toggles without a click); a click on the option
+    // already set, which clears it, sets it again.
+    connect(opGroups, &QRadioButton::toggled, this, [this](bool on) { if (on) opGroups_Click(); });
+    connect(opGroups, &QRadioButton::clicked, this, [this](bool on) { if (!on) opGroups->setChecked(true); });
+    connect(opIndex, &QRadioButton::toggled, this, [this](bool on) { if (on) opIndex_Click(); });
+    connect(opIndex, &QRadioButton::clicked, this, [this](bool on) { if (!on) opIndex->setChecked(true); });
     connect(DataGrid1, &ui::DataGrid::picked, this, &GroupsEditor::DataGrid1_Pick);
 
     try {

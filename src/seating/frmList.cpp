@@ -193,9 +193,9 @@ frmList::frmList(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
     connect(cmbCol, &QComboBox::activated, this, &frmList::cmbCol_Click);
     connect(cmbSort, &QComboBox::activated, this, &frmList::cmbSort_Click);
     connect(cmbZero, &QComboBox::activated, this, &frmList::cmbZero_Click);
-    connect(chkSort, &QCheckBox::clicked, this, &frmList::chkSort_Click);
-    connect(chkSent, &QCheckBox::clicked, this, &frmList::chkSent_Click);
-    connect(chkNotSent, &QCheckBox::clicked, this, &frmList::chkNotSent_Click);
+    connect(chkSort, &QCheckBox::toggled, this, &frmList::chkSort_Click);
+    connect(chkSent, &QCheckBox::toggled, this, &frmList::chkSent_Click);
+    connect(chkNotSent, &QCheckBox::toggled, this, &frmList::chkNotSent_Click);
     connect(cmdClear, &QPushButton::clicked, this, &frmList::cmdClear_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmList::cmdPrint_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmList::cmdHelp_Click);

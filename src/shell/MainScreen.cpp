@@ -312,7 +312,7 @@ void frmVazaroz::buildScreen()
     connect(cmdHelp, &QPushButton::clicked, this, &frmVazaroz::cmdHelp_Click);
     connect(cmdHebrew, &QPushButton::clicked, this, &frmVazaroz::cmdHebrew_Click);
     connect(Command4, &QPushButton::clicked, this, &frmVazaroz::Command4_Click);
-    connect(Check1, &QCheckBox::clicked, this, &frmVazaroz::Check1_Click);
+    connect(Check1, &QCheckBox::toggled, this, &frmVazaroz::Check1_Click);
     connect(cmdDetails, &QPushButton::clicked, this, &frmVazaroz::cmdDetails_Click);
     connect(cmdUpgrade, &QPushButton::clicked, this, &frmVazaroz::cmdUpgrade_Click);
     connect(cmdUpgradePrev, &QPushButton::clicked, this, &frmVazaroz::cmdUpgradePrev_Click);

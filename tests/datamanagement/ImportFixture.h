@@ -55,6 +55,8 @@ public:
     bool needsTable() const override { return m_real->needsTable(); }
     bool closesAtEnd() const override { return m_real->closesAtEnd(); }
     bool firstTestsEmpty() const override { return m_real->firstTestsEmpty(); }
+    bool failedOpenKeepsSource() const override { return m_real->failedOpenKeepsSource(); }
+    bool skipReloadsEachRecord() const override { return m_real->skipReloadsEachRecord(); }
     void open(const QString&, const QString&) override
     {
         m_open = false;

@@ -1,6 +1,9 @@
 #include "ImportFixture.h"
 
+#include "datamanagement/Diskette.h"
+
 #include <QDir>
+#include <QTextLayout>
 #include <QTreeView>
 
 using copysource::Kind;
@@ -28,6 +31,15 @@ protected:
         });
         drive::click(screen->cmdFile);
     }
+    // The paths the drive list offers, and the one it shows.
+    static QStringList drives(frmSelectFile* p)
+    {
+        QStringList out;
+        for (int i = 0; i < p->Drive1->count(); ++i)
+            out << p->Drive1->itemData(i).toString();
+        return out;
+    }
+    static QString shownDrive(frmSelectFile* p) { return p->Drive1->currentData().toString(); }
     static QStringList files(frmSelectFile* p)
     {
         QStringList out;
@@ -52,7 +64,7 @@ TEST_F(PickerTest, ListsTheKindsFilesInEitherCaseStartingInTheDataFolder)
             EXPECT_EQ(p->windowTitle(), "בחר קובץ");
             EXPECT_EQ(p->currentFolder(), QDir::cleanPath(dataFolder()));
             EXPECT_EQ(p->txtFile->text(), QDir::cleanPath(dataFolder()) + "/");
-            EXPECT_EQ(p->Drive1->currentText(), QDir::cleanPath(dataFolder()));
+            EXPECT_EQ(shownDrive(p), QDir::cleanPath(dataFolder()));
             EXPECT_EQ(files(p), c.files);
         });
     }
@@ -87,9 +99,7 @@ TEST_F(PickerTest, DrivesAndFoldersAndTheSeparators)
     QFile(dataFile("sub/h.MdB")).open(QIODevice::WriteOnly);
     qputenv("VAZAROZ_DISKETTE", diskette.toLocal8Bit());
     withPicker(Kind::Access, [&](frmSelectFile* p) {
-        QStringList drives;
-        for (int i = 0; i < p->Drive1->count(); ++i)
-            drives << p->Drive1->itemText(i);
+        QStringList drives = PickerTest::drives(p);
         EXPECT_EQ(drives.value(0), QDir::cleanPath(dataFolder()));
         EXPECT_TRUE(drives.contains(QDir::homePath()));
         EXPECT_TRUE(drives.contains("/"));
@@ -102,7 +112,7 @@ TEST_F(PickerTest, DrivesAndFoldersAndTheSeparators)
         EXPECT_EQ(files(p), QStringList{"h.MdB"});
 
         // A drive change through the list: its folder, the path without a separator.
-        drive::pick(p->Drive1, diskette);
+        drive::pick(p->Drive1, p->Drive1->findData(diskette));
         EXPECT_EQ(p->currentFolder(), diskette);
         EXPECT_EQ(p->txtFile->text(), diskette);
 
@@ -111,7 +121,61 @@ TEST_F(PickerTest, DrivesAndFoldersAndTheSeparators)
         EXPECT_EQ(prompt.takeTexts(), QStringList{"כונן לא חוקי"});
         EXPECT_EQ(p->currentFolder(), diskette);
         EXPECT_EQ(p->txtFile->text(), diskette);
-        EXPECT_EQ(p->Drive1->currentText(), diskette);
+        EXPECT_EQ(shownDrive(p), diskette);
     });
     qunsetenv("VAZAROZ_DISKETTE");
+}
+
+// The diskette folder is the diskette dialog's, named or not; a drive of the list that
+// cannot be read (no diskette in the drive) is refused and shown, the folders stay.
+TEST_F(PickerTest, TheDisketteIsOfferedAndARefusedDriveIsShown)
+{
+    qunsetenv("VAZAROZ_DISKETTE");
+    withPicker(Kind::Word, [&](frmSelectFile* p) {
+        EXPECT_TRUE(drives(p).contains(QDir::homePath() + "/Vazaroz-diskette"));
+        EXPECT_TRUE(drives(p).contains(datamanagement::disketteFolder()));
+    });
+    const QString empty = dataFile("no-diskette");
+    qputenv("VAZAROZ_DISKETTE", empty.toLocal8Bit());
+    withPicker(Kind::Word, [&](frmSelectFile* p) {
+        const QString start = p->currentFolder();
+        ASSERT_TRUE(drives(p).contains(empty));
+        drive::pick(p->Drive1, p->Drive1->findData(empty));
+        EXPECT_EQ(prompt.takeTexts(), QStringList{"כונן לא חוקי"});
+        EXPECT_EQ(shownDrive(p), empty);
+        EXPECT_EQ(p->currentFolder(), start);
+        EXPECT_EQ(p->txtFile->text(), start + "/");
+        EXPECT_EQ(files(p), (QStringList{"e.doc", "f.docx"}));
+    });
+    qunsetenv("VAZAROZ_DISKETTE");
+}
+
+// Each drive reads as its path, left to right, in the right-to-left list: the leading
+// slash stands at the left of the first folder's name, not at the right end.
+TEST_F(PickerTest, EachDriveShowsItsPathAsOneLeftToRightRun)
+{
+    withPicker(Kind::Access, [&](frmSelectFile* p) {
+        ASSERT_GT(p->Drive1->count(), 1);
+        for (int i = 0; i < p->Drive1->count(); ++i) {
+            const QString shown = p->Drive1->itemText(i);
+            QString path = shown; // what a reader sees: the text without its invisible marks
+            path.removeIf([](QChar c) { return c.category() == QChar::Other_Format; });
+            SCOPED_TRACE(path.toStdString());
+            EXPECT_EQ(path, QDir::cleanPath(path));
+            EXPECT_TRUE(path.startsWith('/'));
+            if (path.size() < 2)
+                continue;
+            QTextLayout layout(shown, p->Drive1->font());
+            QTextOption option;
+            option.setTextDirection(Qt::RightToLeft);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            const int slash = int(shown.indexOf('/'));
+            const int last = int(shown.indexOf(path) + path.size() - 1);
+            EXPECT_LT(line.cursorToX(slash), line.cursorToX(slash + 1));
+            EXPECT_LT(line.cursorToX(slash), line.cursorToX(last));
+        }
+    });
 }

@@ -1,6 +1,13 @@
 #include "ImportFixture.h"
 
 #include "common/db/DatabaseCopy.h"
+#include "support/Accessible.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QTimer>
+
+#include <algorithm>
 
 using copysource::Kind;
 
@@ -30,6 +37,58 @@ TEST_F(ImportTest, LoadsWithNoKindAndOnlyTheKindsAndTheHelpUsable)
     drive::choose(screen->optWord);
     EXPECT_EQ(screen->lblFields->text(), "מספרי העמודות בקובץ");
     EXPECT_TRUE(screen->cmdFile->isEnabled());
+}
+
+// Hebrew values stand at the right of their boxes, as the screen reads right to left.
+TEST_F(ImportTest, ValuesStandAtTheRightOfTheirBoxes)
+{
+    openCopy();
+    // The columns that hold ink, drawn as the screen draws the box.
+    auto inkSpan = [](QWidget* box) {
+        const QImage image = box->grab().toImage();
+        int left = image.width(), right = -1;
+        for (int x = 3; x < image.width() - 3; ++x)
+            for (int y = 3; y < image.height() - 3; ++y)
+                if (qGray(image.pixel(x, y)) < 100) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return std::pair{left, right};
+    };
+    drive::type(screen->txtFName, "שם");
+    drive::type(screen->txtName, "כהן");
+    drive::type(screen->txtFirst, "משפחה");
+    for (QWidget* box : std::initializer_list<QWidget*>{screen->txtFName, screen->txtName, screen->txtFirst->lineEdit()}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        box->clearFocus(); // no cursor in the picture
+        const auto [left, right] = inkSpan(box);
+        ASSERT_GE(right, 0);
+        EXPECT_GT(left, box->width() / 2);
+    }
+}
+
+// A screen reader's toggle of a kind does what a click does.
+TEST_F(ImportTest, TheKindsActTheSameWhenAScreenReaderTogglesThem)
+{
+    openCopy();
+    const struct {
+        QRadioButton* option;
+        const char* heading;
+        bool table;
+    } cases[] = {
+        {screen->optExcel, "אותיות העמודות בקובץ", false},
+        {screen->optAccess, "שמות השדות בקובץ", true},
+        {screen->optWord, "מספרי העמודות בקובץ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option->objectName().toStdString());
+        ASSERT_TRUE(drive::accessibleToggle(c.option));
+        EXPECT_TRUE(c.option->isChecked());
+        EXPECT_TRUE(screen->cmdFile->isEnabled());
+        EXPECT_EQ(screen->lblFields->text(), c.heading);
+        EXPECT_EQ(screen->txtTable->isVisible(), c.table);
+        EXPECT_EQ(screen->lblTable->isVisible(), c.table);
+    }
 }
 
 // The kinds after an open and after the clear; the clear keeps the source and the buttons.
@@ -117,6 +176,38 @@ TEST_F(ImportTest, AccessOpenNeedsATableAndAFailedOpenLeavesNoSource)
     EXPECT_EQ(prompt.takeTexts(), QStringList{copysource::noSourceText()});
     // The record shown was still valid, so the add wrote it before the next step failed.
     EXPECT_EQ(guestNames(), QStringList{"כהן"});
+}
+
+// A Word document or Excel workbook that fails to open leaves the one opened before in use.
+TEST_F(ImportTest, AFailedSecondOpenOfWordOrExcelKeepsTheSourceOpenedBefore)
+{
+    for (Kind k : {Kind::Word, Kind::Excel}) {
+        SCOPED_TRACE(int(k));
+        families(k, {"א", "ב", "ג"});
+        openCopy();
+        mapAll();
+        chooseAndOpen(k);
+        EXPECT_EQ(prompt.takeTexts(), QStringList{kReady});
+        drive::click(screen->cmdNext);
+        EXPECT_EQ(screen->txtName->text(), "ב");
+
+        sources[k].openFailure = "הקובץ פגום";
+        drive::click(screen->cmdOpen);
+        EXPECT_EQ(prompt.takeTexts(), QStringList{"הקובץ פגום"});
+        EXPECT_TRUE(recordButtonsEnabled());
+        EXPECT_EQ(screen->txtName->text(), "ב");
+        drive::click(screen->cmdNext);
+        EXPECT_TRUE(prompt.takeTexts().isEmpty());
+        EXPECT_EQ(screen->txtName->text(), "ג");
+        drive::click(screen->cmdFirst);
+        EXPECT_EQ(screen->txtName->text(), "א");
+        drive::click(screen->cmdAdd);
+        EXPECT_TRUE(prompt.takeTexts().isEmpty());
+        EXPECT_EQ(guestNames(), QStringList{"א"});
+        EXPECT_EQ(screen->txtName->text(), "ב");
+        shell::unloadScreen(screen);
+        direct().Execute("DELETE FROM Guests");
+    }
 }
 
 TEST_F(ImportTest, NextAtTheEndEndsAnAccessSourceButOnlyReportsItForWordAndExcel)
@@ -232,6 +323,48 @@ TEST_F(ImportTest, TheTwentyNinthGroupStopsACopyAfterTheRowsBeforeIt)
     EXPECT_EQ(screen->Prog1->value(), 1);
     // The bar moved 1, 2, 3 while shown, and rests at 1 hidden.
     EXPECT_EQ(progress, (QList<int>{2, 3, -1}));
+}
+
+// A long copy-all keeps the window alive: between records the bar moves on, the screen
+// repaints and timers run, while the copy takes its course.
+TEST_F(ImportTest, ACopyAllRepaintsAndMovesTheBarAsItRuns)
+{
+    QStringList names;
+    for (int i = 1; i <= 40; ++i)
+        names << QString("משפחה %1").arg(i);
+    families(Kind::Excel, names);
+    openCopy();
+    mapAll();
+    chooseAndOpen(Kind::Excel);
+    prompt.takeTexts();
+
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && static_cast<QWidget*>(o)->isVisible())
+                ++paints;
+            return false;
+        }
+    } painted;
+    screen->Prog1->installEventFilter(&painted);
+    QList<int> seen; // the bar's value at each timer tick during the copy
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (screen->Prog1->isVisible())
+            seen << screen->Prog1->value();
+    });
+    tick.start(0);
+    drive::click(screen->cmdCopy);
+    tick.stop();
+
+    EXPECT_EQ(prompt.takeTexts(), QStringList{kEnd});
+    EXPECT_EQ(guestNames().size(), 40);
+    ASSERT_GE(seen.size(), 10);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GE(seen.last() - seen.first(), 30);
+    EXPECT_GE(painted.paints, 10);
+    EXPECT_FALSE(screen->Prog1->isVisible());
 }
 
 TEST_F(ImportTest, CopyAllFromTheLastRecordAddsItAndEnds)
@@ -355,6 +488,33 @@ TEST_F(ImportTest, SkipMovesPastImportedRecordsToTheEnd)
     EXPECT_FALSE(screen->Prog1->isVisible());
     EXPECT_EQ(screen->Prog1->value(), 1);
     EXPECT_TRUE(guestNames().size() == 3);
+}
+
+// A skip over one imported record with a wrong mapping: Access loads the record it passes
+// and the one it stops on; Word and Excel start again on the new record and load it once more.
+TEST_F(ImportTest, ASkipShowsTheColumnMessageOncePerLoad)
+{
+    addGroup(1, "משפחה", "קרובים");
+    addGuest("א", 1, "משפחה", "קרובים", 2);
+    const struct {
+        Kind kind;
+        int messages;
+    } cases[] = {{Kind::Access, 2}, {Kind::Word, 3}, {Kind::Excel, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        families(c.kind, {"א", "ב"});
+        openCopy();
+        mapAll();
+        drive::type(screen->txtFZip, "nozip");
+        chooseAndOpen(c.kind);
+        prompt.takeTexts();
+        drive::click(screen->cmdGoNextToCopy);
+        const QString message = FakeReader::realReader(c.kind)->columnMessage();
+        EXPECT_EQ(prompt.takeTexts(), QStringList(c.messages, message));
+        EXPECT_EQ(screen->txtName->text(), "ב");
+        EXPECT_EQ(screen->currentRow(c.kind), 2);
+        shell::unloadScreen(screen);
+    }
 }
 
 TEST_F(ImportTest, SkipWithNoGuestsOnlyReloadsTheRecord)

@@ -1,6 +1,8 @@
 #include "DataFixture.h"
 
+#include "common/Text.h"
 #include "common/os/Desktop.h"
+#include "common/os/WholeFile.h"
 #include "datamanagement/Diskette.h"
 
 #include <QLabel>
@@ -9,6 +11,7 @@
 #include <optional>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 class Actions;
 
@@ -19,6 +22,7 @@ const QString kDisketteTitle = "יבוא/יצוא נתונים";
 const QString kQuestion = "?אתה בטוח שאתה רוצה למחוק את בסיס הנתונים הנוכחי";
 const QString kInsertBlank = "הכנס דיסקט ריק לכונן";
 const QString kInsertFull = "הכנס את הדיסקט המכיל את בסיס הנתונים לכונן";
+const QString kConfigRefused = "הקובץ %1 שבדיסקט ריק או שאין אפשרות לקרוא אותו. הנתונים לא הועתקו.";
 const QByteArray kOldConfig = "Dana,Yossi,1/1/2099,,\r\n";
 const QByteArray kNewConfig = "Noa,Ron,2/2/2099,,\r\n";
 
@@ -71,8 +75,32 @@ public:
               {{"F", "2099-05-01", "08:00"}, {"G", "2099-05-02", "09:30"}, {"H", "2099-05-03", "23:59"}});
         write(stickFile("config.txt"), kNewConfig);
     }
+    // Copies on the diskette that a killed export left, and one that a running copy holds.
+    void leftCopies()
+    {
+        QDir().mkpath(stick());
+        for (const char* name :
+             {".vaztmp.Vazaroz.mdb.a1b2c3", ".vaztmp.Vazaroz.mdb.a1b2c3-journal", ".vaztmp.config.txt.x9y8z7"})
+            write(stickFile(name), "left");
+        heldFd = os::createTemporary(stickFile("Vazaroz.mdb"), &heldPath);
+        ASSERT_GE(heldFd, 0);
+    }
+    void leftCopiesGone()
+    {
+        QStringList names = QDir(stick()).entryList({".vaztmp.*"}, QDir::Files | QDir::Hidden);
+        EXPECT_EQ(names, QStringList{QFileInfo(heldPath).fileName()});
+        ::close(heldFd);
+        heldFd = -1;
+    }
+    ~Actions() override
+    {
+        if (heldFd >= 0)
+            ::close(heldFd);
+    }
     std::optional<os::PlatformFamilyOverride> family;
     QByteArray slotBefore;
+    int heldFd = -1;
+    QString heldPath;
 };
 
 namespace {
@@ -242,6 +270,24 @@ const Case kCases[] = {
          EXPECT_EQ(t.read(t.stickFile("config.txt")), kNewConfig);
          EXPECT_EQ(QDir(t.stick()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary left
      }},
+    {"ExportRemovesCopiesLeftOnTheDiskette", [](Actions& t) { t.leftCopies(); }, "cmdExport", {"cmdExport"}, {},
+     [](Actions&) {
+         return std::vector<Message>{{kInsertBlank, ui::Icon::Warning, kDisketteTitle},
+                                     {"בסיס הנתונים הועתק לדיסקט", ui::Icon::None, kDisketteTitle}};
+     },
+     {"live"}, kLiveTasks, kOldConfig, [](Actions& t) { t.leftCopiesGone(); }},
+    {"ImportRemovesCopiesLeftOnTheDiskette",
+     [](Actions& t) {
+         t.stickThree();
+         t.leftCopies();
+     },
+     "cmdExport", {"cmdImport"}, {ui::Answer::Yes},
+     [](Actions&) {
+         return std::vector<Message>{{kQuestion, ui::Icon::Question, kDisketteTitle},
+                                     {kInsertFull, ui::Icon::Warning, kDisketteTitle},
+                                     {"בסיס הנתונים הועתק מהדיסקט לתוכנה", ui::Icon::None, kDisketteTitle}};
+     },
+     {"stick"}, kStickTasks, kNewConfig, [](Actions& t) { t.leftCopiesGone(); }},
     {"ImportThreeOverTwo",
      [](Actions& t) {
          t.stickThree();
@@ -308,6 +354,44 @@ const Case kCases[] = {
      // The imported database with the old details, and its tasks.
      {"stick"}, kStickTasks, kOldConfig,
      [](Actions& t) { EXPECT_EQ(t.main->lblTitle->text(), "החתונה של Dana וYossi"); }},
+    {"ImportWithAnEmptyConfigOnTheDiskette",
+     [](Actions& t) {
+         t.stickThree();
+         t.write(t.stickFile("config.txt"), "");
+     },
+     "cmdExport", {"cmdImport"}, {ui::Answer::Yes},
+     [](Actions& t) {
+         return std::vector<Message>{{kQuestion, ui::Icon::Question, kDisketteTitle},
+                                     {kInsertFull, ui::Icon::Warning, kDisketteTitle},
+                                     {kConfigRefused.arg(common::ltrRun(t.stickFile("config.txt"))), ui::Icon::Warning, kDisketteTitle}};
+     },
+     // Refused before anything changes: the database, the details and the tasks stay.
+     {"live"}, kLiveTasks, kOldConfig, nothingDeleted()},
+    {"ImportWithBlankConfigOnTheDiskette",
+     [](Actions& t) {
+         t.stickThree();
+         t.write(t.stickFile("config.txt"), " \r\n");
+     },
+     "cmdExport", {"cmdImport"}, {ui::Answer::Yes},
+     [](Actions& t) {
+         return std::vector<Message>{{kQuestion, ui::Icon::Question, kDisketteTitle},
+                                     {kInsertFull, ui::Icon::Warning, kDisketteTitle},
+                                     {kConfigRefused.arg(common::ltrRun(t.stickFile("config.txt"))), ui::Icon::Warning, kDisketteTitle}};
+     },
+     {"live"}, kLiveTasks, kOldConfig, nothingDeleted()},
+    {"ImportWithAnUnreadableConfigOnTheDiskette",
+     [](Actions& t) {
+         t.stickThree();
+         QFile::remove(t.stickFile("config.txt"));
+         QDir().mkpath(t.stickFile("config.txt"));
+     },
+     "cmdExport", {"cmdImport"}, {ui::Answer::Yes},
+     [](Actions& t) {
+         return std::vector<Message>{{kQuestion, ui::Icon::Question, kDisketteTitle},
+                                     {kInsertFull, ui::Icon::Warning, kDisketteTitle},
+                                     {kConfigRefused.arg(common::ltrRun(t.stickFile("config.txt"))), ui::Icon::Warning, kDisketteTitle}};
+     },
+     {"live"}, kLiveTasks, kOldConfig, nothingDeleted()},
     {"ExportWithTheDataFolderAsDiskette", [](Actions& t) { qputenv("VAZAROZ_DISKETTE", t.dataFolder().toLocal8Bit()); },
      "cmdExport", {"cmdExport"}, {},
      [](Actions& t) {

@@ -1,5 +1,6 @@
 #include "common/net/LocalSite.h"
 #include "shell/StartupChain.h"
+#include "support/Accessible.h"
 #include "support/AppTest.h"
 #include "support/Driver.h"
 
@@ -229,6 +230,11 @@ TEST_F(MainScreen, SummaryNumbersAndTheirCheckBox)
     drive::click(main->Check1);
     EXPECT_FALSE(main->frDetails->isVisibleTo(main));
     drive::click(main->Check1);
+    EXPECT_TRUE(main->frDetails->isVisibleTo(main));
+    // A screen reader's toggle does what the click does.
+    ASSERT_TRUE(drive::accessibleToggle(main->Check1));
+    EXPECT_FALSE(main->frDetails->isVisibleTo(main));
+    ASSERT_TRUE(drive::accessibleToggle(main->Check1));
     EXPECT_TRUE(main->frDetails->isVisibleTo(main));
     EXPECT_EQ(main->txtExpenses->text(), "1200"); // not recomputed by the check box
     main->UpdateNumbers();

@@ -22,7 +22,7 @@ FolderLists::FolderLists(QWidget* dialog, QComboBox* drives, QTreeView* folders,
         m_folders->hideColumn(c);
     m_folders->header()->hide();
 
-    connect(m_drives, &QComboBox::activated, this, [this](int i) { changeDrive(m_drives->itemText(i)); });
+    connect(m_drives, &QComboBox::activated, this, [this](int i) { changeDrive(m_drives->itemData(i).toString()); });
     connect(m_folders, &QTreeView::clicked, this, [this](const QModelIndex& i) { goTo(m_model->filePath(i), m_drive); });
     // The folders are read in the background: show the current one once its parent is in.
     connect(m_model, &QFileSystemModel::directoryLoaded, this, [this] {
@@ -34,8 +34,14 @@ FolderLists::FolderLists(QWidget* dialog, QComboBox* drives, QTreeView* folders,
 void FolderLists::setDrives(const QStringList& roots)
 {
     m_drives->clear();
-    m_drives->addItems(roots);
+    // A path is shown as one left-to-right run: in a right-to-left list its leading slash
+    // would otherwise stand at its right end. The path itself is the item's data.
+    const QChar ltr(0x200E);
+    for (const QString& root : roots)
+        m_drives->addItem(ltr + root + ltr, root);
 }
+
+int FolderLists::driveIndex(const QString& root) const { return m_drives->findData(root); }
 
 void FolderLists::setPatterns(const QStringList& patterns) { m_patterns = patterns; }
 
@@ -44,7 +50,7 @@ QString FolderLists::withSeparator(const QString& folder) { return folder.endsWi
 void FolderLists::goTo(const QString& folder, const QString& drive)
 {
     m_drive = drive.isEmpty() ? QStringLiteral("/") : drive;
-    const int i = m_drives->findText(m_drive);
+    const int i = driveIndex(m_drive);
     if (i >= 0)
         m_drives->setCurrentIndex(i);
     m_folder = QDir::cleanPath(folder);
@@ -63,7 +69,8 @@ bool FolderLists::changeDrive(const QString& root)
     const QFileInfo info(root);
     if (root.isEmpty() || !info.isDir() || !info.isReadable() || !QDir(root).isReadable()) {
         Prompt::warning(m_dialog, QStringLiteral("כונן לא חוקי"), m_dialog->windowTitle());
-        const int i = m_drives->findText(m_drive);
+        // The list shows the drive refused; the folder and file lists stay where they were.
+        const int i = driveIndex(root);
         if (i >= 0)
             m_drives->setCurrentIndex(i);
         return false;

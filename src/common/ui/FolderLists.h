@@ -14,7 +14,7 @@ namespace ui {
 // The drive, folder and file lists that the file pickers share: a list of places to start
 // from (the "drives"), the folder tree under the chosen one, and the current folder's files
 // that match the patterns, without regard to case. A drive that cannot be read is refused
-// with "כונן לא חוקי" and the lists stay where they were.
+// with "כונן לא חוקי": the drive list shows it, the folder and file lists stay where they were.
 class FolderLists : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +28,9 @@ public:
     // Moves to a drive and shows its folder; false, after the warning titled with the
     // dialog's caption, when the drive cannot be read.
     bool changeDrive(const QString& root);
+
+    // The index of a drive in the list, -1 when it is not there.
+    int driveIndex(const QString& root) const;
 
     QString folder() const { return m_folder; }
     QString drive() const { return m_drive; }

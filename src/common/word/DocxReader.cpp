@@ -328,7 +328,9 @@ std::shared_ptr<DocumentData> readDocx(const QByteArray& bytes)
 
 namespace {
 
-int conversionLimitMs = 180000;
+// A conversion takes a few seconds, a damaged document about twenty; past a minute the
+// document is taken as one that cannot be read.
+int conversionLimitMs = 60000;
 
 [[noreturn]] void refuseTooLarge(const QString& path)
 {
@@ -378,8 +380,9 @@ QByteArray convertDoc(const QString& path)
     if (!p.waitForStarted(30000))
         throw Error("לא ניתן להפעיל את LibreOffice להמרת המסמך");
     if (common::waitForProcess(p, conversionLimitMs) == common::Waited::TimedOut)
-        throw Error(QStringLiteral("המרת המסמך לא הסתיימה בתוך %1 שניות והופסקה. יש לשמור את המסמך כמסמך docx ולבחור אותו שוב.")
-                        .arg(conversionLimitMs / 1000));
+        throw Error(QStringLiteral("לא ניתן לקרוא את הקובץ %1: המרת המסמך לא הסתיימה בתוך %2 שניות והופסקה. יש לשמור את "
+                                   "המסמך כמסמך docx ולבחור אותו שוב.")
+                        .arg(common::ltrRun(path), QString::number(conversionLimitMs / 1000)));
     QFile out(tmp.filePath("out/source.docx"));
     if (p.exitStatus() != QProcess::NormalExit || !out.open(QIODevice::ReadOnly))
         throw Error("המרת המסמך נכשלה: " + QString::fromLocal8Bit(p.readAll()).trimmed());

@@ -80,3 +80,48 @@ TEST(XlsxSheet, NotXmlIsDamaged)
 }
 
 } // namespace
+
+// A workbook saved in the 1904 date system counts its dates from 1 January 1904, as the
+// .xls reader does; the flag is read however the workbook part writes it.
+TEST(XlsxSheet, DatesOfThe1904System)
+{
+    const QByteArray styles = "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                              "<cellXfs count=\"2\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\" applyNumberFormat=\"1\"/>"
+                              "</cellXfs></styleSheet>";
+    const QByteArray sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                             "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c><c r=\"B1\" s=\"1\"><v>43830</v></c></row>"
+                             "</sheetData></worksheet>";
+    const QByteArray rels =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+        "Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+        "Target=\"styles.xml\"/></Relationships>";
+    auto book = [&](const QByteArray& pr) {
+        const QByteArray wb = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" +
+                              pr + "<sheets><sheet name=\"s\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+        return common::zip::zipEntries({{"xl/workbook.xml", wb},
+                                        {"xl/_rels/workbook.xml.rels", rels},
+                                        {"xl/styles.xml", styles},
+                                        {"xl/worksheets/sheet1.xml", sheet}});
+    };
+    const struct {
+        const char* pr;
+        const char* a1;
+        const char* b1;
+    } cases[] = {
+        {"<workbookPr date1904=\"1\"/>", "1/1/1904", "1/1/2024"},
+        {"<workbookPr date1904=\"true\" defaultThemeVersion=\"124226\"/>", "1/1/1904", "1/1/2024"},
+        {"<workbookPr backupFile=\"false\" dateCompatibility=\"true\" date1904=\"true\"/>", "1/1/1904", "1/1/2024"},
+        {"<fileVersion appName=\"xl\"/><workbookPr filterPrivacy=\"1\" date1904=\"1\"/>", "1/1/1904", "1/1/2024"},
+        {"<workbookPr date1904=\"0\"/>", "0:00:00", "31/12/2019"},
+        {"", "0:00:00", "31/12/2019"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pr);
+        const excel::Sheet s = excel::readWorkbook(book(c.pr));
+        EXPECT_EQ(s.text(1, "A"), QString(c.a1));
+        EXPECT_EQ(s.text(1, "B"), QString(c.b1));
+    }
+}

@@ -2,6 +2,7 @@
 // takes no input, and a converter that never ends is stopped with a message.
 #include "Office.h"
 
+#include "common/Text.h"
 #include "common/word/Model.h"
 #include "common/word/Word.h"
 
@@ -110,6 +111,7 @@ TEST_F(DocConversion, AConverterPastTheTimeLimitIsStoppedWithAMessage)
         app.Documents().Open(doc);
         ADD_FAILURE() << "opened";
     } catch (const word::Error& e) {
+        EXPECT_TRUE(e.description().startsWith("לא ניתן לקרוא את הקובץ " + common::ltrRun(doc))) << e.description().toStdString();
         EXPECT_TRUE(e.description().contains("המרת המסמך לא הסתיימה")) << e.description().toStdString();
         EXPECT_TRUE(e.description().contains("docx")) << e.description().toStdString();
     }
