@@ -112,6 +112,19 @@ TEST(TimeEdit, DigitsTypedWhereAClickLeftTheCursorGoOverItsPart)
     }
 }
 
+// Tab into the box selects the hour: a whole time typed then goes on into the minutes.
+TEST(TimeEdit, AWholeTimeTypedAfterTabGoesOnIntoTheMinutes)
+{
+    for (const char* typed : {"18:30", "1830", "9:05"}) {
+        Picker p;
+        p.edit->clearFocus();
+        p.edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(p.edit, typed);
+        p.enter();
+        EXPECT_EQ(p.edit->text(), typed == QString("9:05") ? "9:05" : "18:30") << typed;
+    }
+}
+
 TEST(TimeEdit, ArrowsStepThePartUnderTheCursor)
 {
     {

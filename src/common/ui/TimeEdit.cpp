@@ -199,25 +199,51 @@ void TimeEdit::keyPressEvent(QKeyEvent* e)
     const bool typed = t.size() == 1 && (t[0].isDigit() || isSeparator(t[0]))
         && !(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
     if (typed) {
-        // Into the box as typed; a digit that cannot go in where the cursor stands (a click
-        // leaves it beside a whole hour or minutes) goes over the part the cursor is in.
         QLineEdit* line = lineEdit();
-        if (!line->hasSelectedText() && t[0].isDigit()) {
-            QString candidate = line->text();
-            int pos = line->cursorPosition();
+        const QString text = line->text();
+        const int at = line->cursorPosition();
+        // The part that begins after the separator at `sep`, selected so that what is typed
+        // next goes over it.
+        auto selectPartAfter = [&](int sep) {
+            int to = sep + 1;
+            while (to < text.size() && !isSeparator(text[to]))
+                ++to;
+            line->setSelection(sep + 1, to - sep - 1);
+        };
+        if (!line->hasSelectedText()) {
+            QString candidate = text;
+            int pos = at;
             candidate.insert(pos, t);
-            if (validate(candidate, pos) == QValidator::Invalid) {
-                const QString text = line->text();
-                const int at = line->cursorPosition();
-                int from = at, to = at;
-                while (from > 0 && !isSeparator(text[from - 1]))
-                    --from;
-                while (to < text.size() && !isSeparator(text[to]))
-                    ++to;
-                line->setSelection(from, to - from);
+            const bool fits = validate(candidate, pos) != QValidator::Invalid;
+            const bool beforeSeparator = at < text.size() && isSeparator(text[at]);
+            if (isSeparator(t[0])) {
+                // A separator typed before the one in the box moves on to the minutes.
+                if (!fits && beforeSeparator) {
+                    selectPartAfter(at);
+                    e->accept();
+                    return;
+                }
+            } else if (!fits) {
+                // A digit that cannot go in where the cursor stands: after the hour just
+                // typed it goes on into the minutes; else (a click leaves the cursor beside
+                // a whole part) it goes over the part the cursor is in.
+                if (beforeSeparator && at == m_typedAt && text == m_typedText) {
+                    selectPartAfter(at);
+                } else {
+                    int from = at, to = at;
+                    while (from > 0 && !isSeparator(text[from - 1]))
+                        --from;
+                    while (to < text.size() && !isSeparator(text[to]))
+                        ++to;
+                    line->setSelection(from, to - from);
+                }
             }
         }
+        // Into the box as typed: the time edit's own handling turns a separator into a move
+        // and refuses a digit typed before a whole part.
         QAbstractSpinBox::keyPressEvent(e);
+        m_typedAt = line->cursorPosition();
+        m_typedText = line->text();
         return;
     }
     QTimeEdit::keyPressEvent(e);

@@ -31,6 +31,11 @@ public:
 protected:
     QDateTime dateTimeFromText(const QString& text) const override;
     void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    // Where the last typed key left the cursor, and the text it left: typing goes on from there.
+    int m_typedAt = -1;
+    QString m_typedText;
 };
 
 } // namespace ui
