@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace {
 
 // In a right-to-left window, as the screens hold it.
@@ -26,6 +28,25 @@ struct Picker {
         line = edit->findChild<QLineEdit*>();
     }
     void enter() { QTest::keyClick(edit, Qt::Key_Return); }
+};
+
+// Local time away from UTC, where a time edit's own UTC shows through when it is mixed up.
+struct IsraelTime {
+    QByteArray old = qgetenv("TZ");
+    bool had = qEnvironmentVariableIsSet("TZ");
+    IsraelTime()
+    {
+        qputenv("TZ", "Asia/Jerusalem");
+        tzset();
+    }
+    ~IsraelTime()
+    {
+        if (had)
+            qputenv("TZ", old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
 };
 
 } // namespace
@@ -60,6 +81,7 @@ TEST(TimeEdit, TakesTimesTypedAsPeopleTypeThem)
         {-1, 0, "18", QTime(14, 30), "14:30"},    // not a whole time
         {-1, 0, "ab", QTime(14, 30), "14:30"},    // letters are refused
     };
+    IsraelTime zone;
     for (const Case& c : cases) {
         Picker p;
         if (c.selectFrom < 0) {

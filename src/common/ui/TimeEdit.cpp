@@ -180,10 +180,12 @@ void TimeEdit::fixup(QString& input) const
 
 QDateTime TimeEdit::dateTimeFromText(const QString& text) const
 {
+    // In the picker's own time spec (a time edit keeps UTC): a local time would be moved by
+    // the zone's offset.
     if (!specialValueText().isEmpty() && text == specialValueText())
-        return QDateTime(date(), minimumTime());
+        return QDateTime(date(), minimumTime(), timeSpec());
     const QTime t = typedTime(text);
-    return t.isValid() ? QDateTime(date(), t) : dateTime();
+    return t.isValid() ? QDateTime(date(), t, timeSpec()) : dateTime();
 }
 
 void TimeEdit::keyPressEvent(QKeyEvent* e)
