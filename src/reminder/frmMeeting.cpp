@@ -56,9 +56,6 @@ frmMeeting::frmMeeting(QWidget* parent)
     dtReminder = f.make<ui::DateEdit>("dtReminder", {1500, 300, 2100, 380});
     Label12 = f.label("Label12", ": שעה", {3750, 850, 1200, 330});
     tmReminder = f.make<ui::TimeEdit>("tmReminder", {1500, 820, 2100, 380});
-    // The meeting's name is stored text, never markup.
-    for (QLabel* l : {lblName, lblTime})
-        l->setTextFormat(Qt::PlainText);
     lblReminder->setBuddy(chkReminder);
     Label13->setBuddy(dtReminder);
     Label12->setBuddy(tmReminder);
