@@ -14,6 +14,7 @@
 #include "common/ui/Prompt.h"
 #include "common/ui/RejectQuoteKey.h"
 #include "common/ui/ScreenBuilder.h"
+#include "common/ui/TimeEdit.h"
 #include "common/ui/TitlePicture.h"
 #include "common/os/Clock.h"
 #include "preparations/Reports.h"
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimeEdit>
 
 #include <optional>
 
@@ -104,23 +104,22 @@ frmMeetings::frmMeetings(app::Planner& planner, QWidget* parent) : ui::WorkScree
     label(this, QStringLiteral(": פרטים"), 13320, 2700);
 
     auto pickers = [&](QGroupBox* frame, const char* dayName, const char* timeName, ui::DateEdit*& day,
-                       QTimeEdit*& time) {
+                       ui::TimeEdit*& time) {
         const ui::ScreenBuilder in = sb.inside(frame);
         day = new ui::DateEdit(frame);
         day->setObjectName(dayName);
         in.place(day, {2700, 300, 1800, 345});
-        label(frame, QStringLiteral(": תאריך"), 4560, 300, 900);
-        time = new QTimeEdit(frame);
+        label(frame, QStringLiteral(": תאריך"), 4560, 300, 900)->setBuddy(day);
+        time = new ui::TimeEdit(frame);
         time->setObjectName(timeName);
-        time->setDisplayFormat(QStringLiteral("H:mm"));
         in.place(time, {240, 300, 1500, 345});
-        label(frame, QStringLiteral(": שעה"), 1800, 300, 800);
+        label(frame, QStringLiteral(": שעה"), 1800, 300, 800)->setBuddy(time);
     };
-    frMetting = sb.frame("frMetting", QStringLiteral("זמן הפגישה"), {8400, 3720, 5600, 800});
+    frMetting = sb.frame("frMetting", QStringLiteral("זמן הפגישה"), {8400, 3720, 5600, 1100});
     pickers(frMetting, "dtMeeting", "tmMeeting", dtMeeting, tmMeeting);
-    chkAccomplished = sb.check("chkAccomplished", QStringLiteral(": נערכה"), {12000, 4620, 2000, 315});
-    chkReminder = sb.check("chkReminder", QStringLiteral(": קבע תזכורת"), {9600, 4620, 2200, 315});
-    frReminder = sb.frame("frReminder", QStringLiteral("זמן התזכורת"), {8400, 5040, 5600, 800});
+    chkAccomplished = sb.inside(frMetting).check("chkAccomplished", QStringLiteral(": נערכה"), {3480, 720, 2000, 315});
+    chkReminder = sb.check("chkReminder", QStringLiteral(": קבע תזכורת"), {9600, 4880, 2200, 315});
+    frReminder = sb.frame("frReminder", QStringLiteral("זמן התזכורת"), {8400, 5240, 5600, 720});
     pickers(frReminder, "dtReminder", "tmReminder", dtReminder, tmReminder);
     ui::followReminderBox(chkReminder, frReminder);
 
@@ -215,7 +214,7 @@ void frmMeetings::Form_Load()
     const QDateTime now = os::Clock::now();
     for (ui::DateEdit* d : {dtMeeting, dtReminder})
         d->setDate(now.date());
-    for (QTimeEdit* t : {tmMeeting, tmReminder})
+    for (ui::TimeEdit* t : {tmMeeting, tmReminder})
         t->setTime(now.time());
     setEditEnabled(false);
     chkReminder->setChecked(false);

@@ -3,6 +3,7 @@
 #include "preparations/Forms.h"
 #include "common/reminders/ReminderJobs.h"
 #include "common/scheduler/Scheduler.h"
+#include "common/ui/TimeEdit.h"
 #include "common/ui/WorkScreen.h"
 
 #include <memory>
@@ -15,7 +16,6 @@ class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTimeEdit;
 
 namespace app {
 class Planner;
@@ -79,12 +79,12 @@ public:
     QPlainTextEdit* txtDetails;
     QGroupBox* frMetting;
     ui::DateEdit* dtMeeting;
-    QTimeEdit* tmMeeting;
+    ui::TimeEdit* tmMeeting;
     QCheckBox* chkAccomplished;
     QCheckBox* chkReminder;
     QGroupBox* frReminder;
     ui::DateEdit* dtReminder;
-    QTimeEdit* tmReminder;
+    ui::TimeEdit* tmReminder;
     QPushButton* cmdClear;
     QPushButton* cmdAdd;
     QPushButton* cmdUpdate;

@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimeEdit>
 
 namespace {
 
@@ -56,11 +55,7 @@ frmMeeting::frmMeeting(QWidget* parent)
     Label13 = f.label("Label13", ": תאריך", {3750, 330, 1200, 330});
     dtReminder = f.make<ui::DateEdit>("dtReminder", {1500, 300, 2100, 380});
     Label12 = f.label("Label12", ": שעה", {3750, 850, 1200, 330});
-    tmReminder = f.make<QTimeEdit>("tmReminder", {1500, 820, 2100, 380});
-    // Hour first, read left to right as typed, in the right-to-left window; the direction
-    // is set before the form, which the picker orders by it.
-    tmReminder->setLayoutDirection(Qt::LeftToRight);
-    tmReminder->setDisplayFormat("H:mm");
+    tmReminder = f.make<ui::TimeEdit>("tmReminder", {1500, 820, 2100, 380});
     lblReminder->setBuddy(chkReminder);
     Label13->setBuddy(dtReminder);
     Label12->setBuddy(tmReminder);
@@ -71,6 +66,15 @@ frmMeeting::frmMeeting(QWidget* parent)
 }
 
 frmMeeting::~frmMeeting() { delete m_details.data(); }
+
+void frmMeeting::showLine(QLabel* line, const QString& text)
+{
+    // A line longer than the window loses its end, not both ends as a centred label would;
+    // the whole line stays its accessible name.
+    const int width = line->contentsRect().width() - 2 * line->margin();
+    line->setText(line->fontMetrics().elidedText(text, Qt::ElideRight, width));
+    line->setAccessibleName(text);
+}
 
 void frmMeeting::warn(const QString& text) { ui::Prompt::warning(this, text, reminder::kTitle, ui::Prompt::plain()); }
 
@@ -91,7 +95,7 @@ frmMeeting::Start frmMeeting::Form_Load()
         return Start::Nothing;
 
     m_name = due->name;
-    lblName->setText("פגישה עם " + m_name);
+    showLine(lblName, "פגישה עם " + m_name);
     std::optional<reminder::MeetingRow> meeting;
     try {
         meeting = reminder::findMeeting(*m_cn, m_name);
@@ -99,7 +103,7 @@ frmMeeting::Start frmMeeting::Form_Load()
         warn(e.description());
     }
     m_found = meeting.has_value();
-    lblTime->setText(meeting ? reminder::timeLine(meeting->date, meeting->hour) : QString());
+    showLine(lblTime, meeting ? reminder::timeLine(meeting->date, meeting->hour) : QString());
 
     try {
         reminder::consume(*m_cn, *oReminderTasks, *due);

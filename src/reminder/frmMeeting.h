@@ -1,6 +1,7 @@
 #pragma once
 #include "common/db/Connection.h"
 #include "common/scheduler/Scheduler.h"
+#include "common/ui/TimeEdit.h"
 #include "reminder/MeetingRules.h"
 #include "reminder/frmMeetingDetails.h"
 
@@ -15,8 +16,6 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QTimeEdit;
-
 
 // The reminder window: drops the stale reminders, shows and consumes the one due, and
 // offers a further reminder for the same meeting.
@@ -54,7 +53,7 @@ public:
     QLabel* Label13;
     QDateEdit* dtReminder;
     QLabel* Label12;
-    QTimeEdit* tmReminder;
+    ui::TimeEdit* tmReminder;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -63,6 +62,7 @@ protected:
 private:
     void Form_Unload();
     void warn(const QString& text);
+    void showLine(QLabel* line, const QString& text);
 
     db::ConnectionPtr m_cn;
     std::unique_ptr<scheduler::ReminderScheduler> oReminderTasks;

@@ -1,5 +1,6 @@
 #include "reminder/frmMeetingDetails.h"
 
+#include "common/ui/Colours.h"
 #include "common/ui/DateEdit.h"
 #include "common/ui/Fonts.h"
 #include "common/ui/Prompt.h"
@@ -18,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimeEdit>
 
 namespace {
 
@@ -31,6 +31,9 @@ void allowBlank(Picker* p)
 
 const QDate kNoDay(1752, 9, 14);
 
+// The desktop's colour of the system this view was made for (its default, teal).
+const QColor kDesktop(0, 128, 128);
+
 } // namespace
 
 frmMeetingDetails::frmMeetingDetails(frmMeeting* reminderWindow) : QWidget(nullptr), m_reminder(reminderWindow)
@@ -39,6 +42,7 @@ frmMeetingDetails::frmMeetingDetails(frmMeeting* reminderWindow) : QWidget(nullp
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("פרטי הפגישה");
     setLayoutDirection(Qt::RightToLeft);
+    ui::Colours::background(this, kDesktop);
 
     ui::ScreenBuilder b(this);
     b.size(7200, 6600);
@@ -74,14 +78,14 @@ frmMeetingDetails::frmMeetingDetails(frmMeeting* reminderWindow) : QWidget(nullp
     QLabel* dayLabel = f.label("Label7", ": תאריך", {4300, 330, 1200, 330});
     dtMeeting = f.make<ui::DateEdit>("dtMeeting", {2000, 300, 2200, 380});
     QLabel* hourLabel = f.label("Label8", ": שעה", {4300, 820, 1200, 330});
-    tmMeeting = f.make<QTimeEdit>("tmMeeting", {2000, 790, 2200, 380});
+    tmMeeting = f.make<ui::TimeEdit>("tmMeeting", {2000, 790, 2200, 380});
     chkAccomplished = f.check("chkAccomplished", ": נערכה", {2000, 1320, 2200, 380});
+    // Its text to the right of the box, as every field here has its label to its right.
+    chkAccomplished->setLayoutDirection(Qt::LeftToRight);
     dayLabel->setBuddy(dtMeeting);
     hourLabel->setBuddy(tmMeeting);
-    tmMeeting->setLayoutDirection(Qt::LeftToRight); // hour first, before the form
     dtMeeting->setMinimumDate(kNoDay);
     allowBlank(dtMeeting);
-    tmMeeting->setDisplayFormat("H:mm");
     tmMeeting->setMinimumTime(QTime(0, 0));
     cmdReminder = b.button("cmdReminder", "קבע תזכורת", {2600, 5850, 2000, 420});
 

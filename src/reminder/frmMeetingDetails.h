@@ -1,4 +1,6 @@
 #pragma once
+#include "common/ui/TimeEdit.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -9,7 +11,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTimeEdit;
 
 class frmMeeting;
 
@@ -32,7 +33,7 @@ public:
     QPlainTextEdit* txtDetails;
     QGroupBox* frMetting;
     QDateEdit* dtMeeting;
-    QTimeEdit* tmMeeting;
+    ui::TimeEdit* tmMeeting;
     QCheckBox* chkAccomplished;
     QPushButton* cmdReminder;
 

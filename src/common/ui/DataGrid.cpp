@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -254,7 +255,7 @@ void DataGrid::setCaption(const QString& caption)
 {
     m_caption = caption;
     setAccessibleName(caption);
-    setToolTip(caption);
+    setToolTip(Qt::convertFromPlainText(caption)); // a stored name, never markup
 }
 
 long DataGrid::Row() const
