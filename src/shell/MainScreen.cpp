@@ -1,6 +1,7 @@
 // The main screen's face: its controls, the activation, the couple's details, the start-up
 // download chain and the button handlers. The database side is in frmVazaroz.cpp.
 #include "common/db/DatabaseCopy.h"
+#include "common/Text.h"
 #include "common/db/Error.h"
 #include "common/reminders/WholeDatabase.h"
 #include "common/ui/Colours.h"
@@ -123,14 +124,14 @@ QByteArray readOrCreate(const QString& path, qint64 cap = kTextFileCap, bool* cu
     QFile f(path);
     if (!f.exists()) {
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-            throw ShellError{QStringLiteral("לא ניתן ליצור את הקובץ %1 (%2)").arg(path, f.errorString())};
+            throw ShellError{QStringLiteral("לא ניתן ליצור את הקובץ %1 (%2)").arg(path, common::ltrRun(f.errorString()))};
         f.close();
     }
     // A FIFO or a device in its place would block the start.
     if (!shell::isRegularFile(path))
         throw ShellError{QStringLiteral("%1 אינו קובץ רגיל").arg(path)};
     if (!f.open(QIODevice::ReadOnly))
-        throw ShellError{QStringLiteral("לא ניתן לקרוא את הקובץ %1 (%2)").arg(path, f.errorString())};
+        throw ShellError{QStringLiteral("לא ניתן לקרוא את הקובץ %1 (%2)").arg(path, common::ltrRun(f.errorString()))};
     QByteArray bytes = f.read(cap + 1);
     if (cut)
         *cut = bytes.size() > cap;

@@ -19,7 +19,7 @@ const QString kDisketteTitle = "יבוא/יצוא נתונים";
 const QString kQuestion = "?אתה בטוח שאתה רוצה למחוק את בסיס הנתונים הנוכחי";
 const QString kInsertBlank = "הכנס דיסקט ריק לכונן";
 const QString kInsertFull = "הכנס את הדיסקט המכיל את בסיס הנתונים לכונן";
-const QByteArray kOldConfig = "Dana,Yossi,1/1/2099,,\r\n";
+const QByteArray kOldConfig = "דנה,יוסי,1/1/2099,,\r\n";
 const QByteArray kNewConfig = "Noa,Ron,2/2/2099,,\r\n";
 
 struct Message {
@@ -307,7 +307,7 @@ const Case kCases[] = {
      },
      // The imported database with the old details, and its tasks.
      {"stick"}, kStickTasks, kOldConfig,
-     [](Actions& t) { EXPECT_EQ(t.main->lblTitle->text(), "החתונה של Dana וYossi"); }},
+     [](Actions& t) { EXPECT_EQ(t.main->lblTitle->text(), "החתונה של דנה ויוסי"); }},
     {"ExportWithTheDataFolderAsDiskette", [](Actions& t) { qputenv("VAZAROZ_DISKETTE", t.dataFolder().toLocal8Bit()); },
      "cmdExport", {"cmdExport"}, {},
      [](Actions& t) {

@@ -144,7 +144,7 @@ TEST_F(DatabaseOpening, TheMainScreensOwnErrorsAreCommonErrors)
     auto* main = openMain();
     // One handler for every error with a description catches the main screen's too.
     try {
-        main->UpdateForm("a", "b", "not a date", "");
+        main->UpdateForm("a", "b", "לא תאריך", "");
         ADD_FAILURE() << "no error";
     } catch (const common::Error& e) {
         EXPECT_NE(dynamic_cast<const ShellError*>(&e), nullptr);

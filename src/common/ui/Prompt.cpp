@@ -31,9 +31,24 @@ QString titleOrDefault(const QString& title, bool keepEmpty = false)
 {
     return title.isEmpty() && !keepEmpty ? programTitle() : title;
 }
+
+Prompt::Script::Check& scriptCheck()
+{
+    static Prompt::Script::Check c;
+    return c;
+}
 } // namespace
 
 Prompt::Script::Script() : m_previous(activeScript()) { activeScript() = this; }
+
+void Prompt::Script::setCheck(Check check) { scriptCheck() = std::move(check); }
+
+void Prompt::Script::record(const Call& call)
+{
+    m_calls.push_back(call);
+    if (scriptCheck())
+        scriptCheck()(call);
+}
 
 Prompt::Script::~Script() { activeScript() = m_previous; }
 
@@ -74,7 +89,7 @@ Answer Prompt::show(QWidget* parent, const QString& text, const QString& title, 
 {
     const QString shownTitle = titleOrDefault(title, style.emptyTitle);
     if (Script* s = activeScript()) {
-        s->m_calls.push_back({Call::Box, text, shownTitle, icon, buttons, style.rightAligned});
+        s->record({Call::Box, text, shownTitle, icon, buttons, style.rightAligned});
         if (buttons == Buttons::Ok)
             return Answer::Ok;
         if (s->m_answers.empty()) {
@@ -98,7 +113,7 @@ Answer Prompt::show(QWidget* parent, const QString& text, const QString& title, 
 std::optional<QString> Prompt::input(QWidget* parent, const QString& text, const QString& title, const QString& initial)
 {
     if (Script* s = activeScript()) {
-        s->m_calls.push_back({Call::Input, text, titleOrDefault(title), Icon::None, Buttons::OkCancel});
+        s->record({Call::Input, text, titleOrDefault(title), Icon::None, Buttons::OkCancel});
         if (s->m_answers.empty()) {
             s->m_unexpected << text;
             return std::nullopt;

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -107,8 +108,14 @@ public:
         const QStringList& unexpected() const { return m_unexpected; }
         size_t pendingAnswers() const { return m_answers.size(); }
 
+        // Runs on every call recorded by any script (a test kit's check of what a user
+        // would read); null: none.
+        using Check = std::function<void(const Call&)>;
+        static void setCheck(Check check);
+
     private:
         friend class Prompt;
+        void record(const Call& call);
         struct Queued {
             Answer answer;
             std::optional<QString> input;
