@@ -671,11 +671,12 @@ void frmVazaroz::Command4_Click()
 
 void frmVazaroz::cmdDetails_Click() { showDetails(); }
 
+frmDetails* frmVazaroz::details() const { return m_details.data(); }
+
 void frmVazaroz::showDetails()
 {
     if (!m_details) {
         m_details = new frmDetails(this);
-        connect(m_details, &QObject::destroyed, this, [this] { m_details = nullptr; });
         m_details->Form_Load();
     }
     m_details->show();
