@@ -20,6 +20,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", *platform);
     QApplication app(argc, argv);
     common::useCNumbers();
+    ui::loadQtHebrew();
     QApplication::setApplicationName("Meeting");
     QApplication::setQuitOnLastWindowClosed(false);
     ui::Prompt::setDefaultTitle("Meeting");

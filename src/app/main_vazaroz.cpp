@@ -6,6 +6,7 @@
 #include "shell/Startup.h"
 
 #include "common/NumericLocale.h"
+#include "common/ui/Prompt.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     common::useCNumbers();
+    ui::loadQtHebrew();
     QApplication::setApplicationName("Vazaroz");
     QApplication::setLayoutDirection(Qt::RightToLeft);
     registerGuestsScreens();

@@ -1,4 +1,5 @@
 #include "seating/SeatingStore.h"
+#include "common/Text.h"
 
 #include "common/Numbers.h"
 
@@ -225,7 +226,7 @@ public:
         if (sqlite3_create_function_v2(cn.handle(), kName, 1, SQLITE_UTF8, const_cast<void*>(static_cast<const void*>(&seats)),
                                        &SeatFunction::call, nullptr, nullptr, nullptr)
             != SQLITE_OK)
-            throw db::Error(QStringLiteral("לא ניתן להושיב את המשפחות: ") + QString::fromUtf8(sqlite3_errmsg(cn.handle())));
+            throw db::Error(QStringLiteral("לא ניתן להושיב את המשפחות: ") + common::ltrRun(QString::fromUtf8(sqlite3_errmsg(cn.handle()))));
     }
     ~SeatFunction() { sqlite3_create_function_v2(m_cn.handle(), kName, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr); }
     SeatFunction(const SeatFunction&) = delete;

@@ -1,6 +1,7 @@
 // The main screen's face: its controls, the activation, the couple's details, the start-up
 // download chain and the button handlers. The database side is in frmVazaroz.cpp.
 #include "common/db/DatabaseCopy.h"
+#include "common/Text.h"
 #include "common/db/Error.h"
 #include "common/reminders/WholeDatabase.h"
 #include "common/ui/Colours.h"
@@ -123,14 +124,14 @@ QByteArray readOrCreate(const QString& path, qint64 cap = kTextFileCap, bool* cu
     QFile f(path);
     if (!f.exists()) {
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-            throw ShellError{QStringLiteral("לא ניתן ליצור את הקובץ %1 (%2)").arg(path, f.errorString())};
+            throw ShellError{QStringLiteral("לא ניתן ליצור את הקובץ %1 (%2)").arg(path, common::ltrRun(f.errorString()))};
         f.close();
     }
     // A FIFO or a device in its place would block the start.
     if (!shell::isRegularFile(path))
         throw ShellError{QStringLiteral("%1 אינו קובץ רגיל").arg(path)};
     if (!f.open(QIODevice::ReadOnly))
-        throw ShellError{QStringLiteral("לא ניתן לקרוא את הקובץ %1 (%2)").arg(path, f.errorString())};
+        throw ShellError{QStringLiteral("לא ניתן לקרוא את הקובץ %1 (%2)").arg(path, common::ltrRun(f.errorString()))};
     QByteArray bytes = f.read(cap + 1);
     if (cut)
         *cut = bytes.size() > cap;
@@ -670,11 +671,12 @@ void frmVazaroz::Command4_Click()
 
 void frmVazaroz::cmdDetails_Click() { showDetails(); }
 
+frmDetails* frmVazaroz::details() const { return m_details.data(); }
+
 void frmVazaroz::showDetails()
 {
     if (!m_details) {
         m_details = new frmDetails(this);
-        connect(m_details, &QObject::destroyed, this, [this] { m_details = nullptr; });
         m_details->Form_Load();
     }
     m_details->show();

@@ -4,10 +4,20 @@
 #include "common/os/DataFolder.h"
 #include "common/ui/FrameWindow.h"
 #include "common/ui/Prompt.h"
+#include "shell/Screens.h"
 #include "shell/frmVazaroz.h"
 
 #include <QApplication>
 #include <QTimer>
+
+void joinFrame(ui::FrameWindow& frame, frmVazaroz& main)
+{
+    frame.setScreenCloser([](ui::WorkScreen* screen) { shell::unloadScreen(screen); });
+    QObject::connect(&frame, &ui::FrameWindow::frameClosing, &main, [&main] {
+        bool cancel = false;
+        main.Form_Unload(cancel);
+    });
+}
 
 int startMainProgram()
 {
@@ -24,10 +34,7 @@ int startMainProgram()
     auto* frame = new ui::FrameWindow;
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     auto* main = new frmVazaroz;
-    QObject::connect(frame, &ui::FrameWindow::frameClosing, main, [main] {
-        bool cancel = false;
-        main->Form_Unload(cancel);
-    });
+    joinFrame(*frame, *main);
     try {
         main->Form_Load();
     } catch (const db::Error& e) {

@@ -1,6 +1,7 @@
 #include "shell/frmVazaroz.h"
 
 #include "common/Numbers.h"
+#include "common/Text.h"
 #include "common/db/DatabaseCopy.h"
 #include "shell/HelpScreens.h"
 
@@ -31,6 +32,8 @@ frmVazaroz::frmVazaroz(QWidget* parent)
     m_planner.setReopenFailedHandler([this](const QString&) {
         QTimer::singleShot(0, this, [this] { endAfterFailedReopen(); });
     });
+    // The connection still opens from what the store holds in memory, but the user is told.
+    m_planner.setDataSourceUnsavedHandler([this](const QString& file) { warn(dataSourceUnsavedText(file)); });
     shell::registerHelpScreens();
     buildScreen();
 }
@@ -89,6 +92,11 @@ void frmVazaroz::Form_Unload(bool& Cancel)
     if (!failed)
         db::copyOut(databasePath(), backupPath()); // a failure is passed over
     endProgram();
+}
+
+QString frmVazaroz::dataSourceUnsavedText(const QString& file)
+{
+    return QStringLiteral("לא ניתן לשמור את מקור הנתונים בקובץ %1").arg(common::ltrRun(file));
 }
 
 QString frmVazaroz::unopenableText() { return QStringLiteral("לא ניתן לפתוח את בסיס הנתונים %1").arg(databasePath()); }

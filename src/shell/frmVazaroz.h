@@ -4,6 +4,7 @@
 #include "common/db/Connection.h"
 #include "common/db/Recordset.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -65,6 +66,7 @@ public:
     int& iPeriod;
 
     // Writes the data source into the registry store; false as soon as a key cannot be made.
+    // A store that cannot be written is told by the opening itself.
     static bool createAccessDSN(const QString& szDriverName, const QString& szWantedDSN, const QString& dbvalue);
     // Opens the database: data source, connection, shared cursor, totals, dollar rate.
     // Throws db::Error when the connection or the cursor cannot be opened.
@@ -94,7 +96,7 @@ public:
     // The caption of the frame window, the title of the main screen's messages.
     QString frameCaption() const;
     // The couple's details dialog (made at its first showing; null before).
-    frmDetails* details() const { return m_details; }
+    frmDetails* details() const;
     void showDetails();
 
     // Handlers of the buttons.
@@ -134,6 +136,8 @@ public:
     static QString checkDatabaseFiles();
     // The warning that names a database the program cannot open.
     static QString unopenableText();
+    // The warning of an opening that could not write the data source into its file.
+    static QString dataSourceUnsavedText(const QString& file);
     // How the program ends after a reopen could not open the database again: the warning
     // that names the file, then the end, touching neither file. Runs once, from the event
     // loop after the screen that asked for the reopen has shown the failure; does nothing
@@ -161,7 +165,8 @@ private:
     bool m_gifAsked = false;
     QString m_caption;
     QList<QWidget*> m_covered;
-    frmDetails* m_details = nullptr;
+    // Cleared by Qt when the dialog goes, also while this screen is being destroyed.
+    QPointer<frmDetails> m_details;
 };
 
 // An error of the main screen's own steps, with its description.

@@ -52,7 +52,7 @@ TEST_F(WholeCopyTest, ACopyOntoItselfIsRefusedWhateverTheLinks)
 {
     const QString live = dataFile("Vazaroz.mdb");
     const QString config = dataFile("config.txt");
-    put(config, "Dana,Yossi,1/1/2099,,\r\n");
+    put(config, "דנה,יוסי,1/1/2099,,\r\n");
     QDir().mkpath(dataFile("stick"));
     ASSERT_TRUE(QFile::link(live, dataFile("linked.mdb")));
     ASSERT_TRUE(QFile::link(live, dataFile("stick/Vazaroz.mdb")));
@@ -77,7 +77,7 @@ TEST_F(WholeCopyTest, ACopyOntoItselfIsRefusedWhateverTheLinks)
     for (const Case& c : cases) {
         EXPECT_EQ(c.copy(), db::sameFileText(c.target)) << c.what;
         EXPECT_EQ(guests(live), 1) << c.what;
-        EXPECT_EQ(bytesOf(config), "Dana,Yossi,1/1/2099,,\r\n") << c.what;
+        EXPECT_EQ(bytesOf(config), "דנה,יוסי,1/1/2099,,\r\n") << c.what;
     }
     EXPECT_TRUE(temporaries(dataFolder()).isEmpty());
     EXPECT_FALSE(db::sameFile(live, dataFile("missing.mdb")));

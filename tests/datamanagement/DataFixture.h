@@ -35,7 +35,7 @@ public:
         (void)once;
         qputenv("VAZAROZ_DISKETTE", stick().toLocal8Bit());
         write(dataFile("agree.txt"), "agree");
-        write(dataFile("config.txt"), "Dana,Yossi,1/1/2099,,\r\n");
+        write(dataFile("config.txt"), "דנה,יוסי,1/1/2099,,\r\n");
     }
     ~DataFixture() override
     {

@@ -16,7 +16,7 @@ namespace {
 const QString kBackupTitle = "גיבוי הנתונים";
 const QString kDisketteTitle = "יבוא/יצוא נתונים";
 const QString kQuestion = "?אתה בטוח שאתה רוצה למחוק את בסיס הנתונים הנוכחי";
-const QByteArray kOldConfig = "Dana,Yossi,1/1/2099,,\r\n";
+const QByteArray kOldConfig = "דנה,יוסי,1/1/2099,,\r\n";
 const QByteArray kNewConfig = "Noa,Ron,2/2/2099,,\r\n";
 } // namespace
 
@@ -187,12 +187,12 @@ TEST_F(Faults, ATaskThatCannotBeMadeTakesTheRecoveryPassAndIsReportedOnce)
     } refusals[] = {{1, {}}, {2, {"E"}}};
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.times);
-        fake.failOn("CreateTask(E)", "the scheduler refused E", r.times);
+        fake.failOn("CreateTask(E)", "המתזמן סירב E", r.times);
         prompt.answer(ui::Answer::Yes);
         press("cmdBackup", {"cmdImport"});
         auto calls = prompt.take();
         ASSERT_EQ(calls.size(), r.missing.isEmpty() ? 2u : 3u) << texts(calls).join(" | ").toStdString();
-        EXPECT_EQ(calls[1].text, "the scheduler refused E");
+        EXPECT_EQ(calls[1].text, "המתזמן סירב E");
         EXPECT_EQ(calls[1].icon, ui::Icon::Warning);
         if (!r.missing.isEmpty())
             EXPECT_EQ(calls[2].text, reminders::tasksMissingText(true, r.missing));

@@ -23,7 +23,7 @@ const QString kQuestion = "?אתה בטוח שאתה רוצה למחוק את ב
 const QString kInsertBlank = "הכנס דיסקט ריק לכונן";
 const QString kInsertFull = "הכנס את הדיסקט המכיל את בסיס הנתונים לכונן";
 const QString kConfigRefused = "הקובץ %1 שבדיסקט ריק או שאין אפשרות לקרוא אותו. הנתונים לא הועתקו.";
-const QByteArray kOldConfig = "Dana,Yossi,1/1/2099,,\r\n";
+const QByteArray kOldConfig = "דנה,יוסי,1/1/2099,,\r\n";
 const QByteArray kNewConfig = "Noa,Ron,2/2/2099,,\r\n";
 
 struct Message {
@@ -353,7 +353,7 @@ const Case kCases[] = {
      },
      // The imported database with the old details, and its tasks.
      {"stick"}, kStickTasks, kOldConfig,
-     [](Actions& t) { EXPECT_EQ(t.main->lblTitle->text(), "החתונה של Dana וYossi"); }},
+     [](Actions& t) { EXPECT_EQ(t.main->lblTitle->text(), "החתונה של דנה ויוסי"); }},
     {"ImportWithAnEmptyConfigOnTheDiskette",
      [](Actions& t) {
          t.stickThree();

@@ -163,11 +163,11 @@ TEST_F(MeetingsTest, ATaskThatCannotBeMadeStillSavesTheMeetingWithoutItsReminder
 {
     openMeetings();
     setReminder(QDate(2025, 3, 4), QTime(11, 0));
-    fake().failOn("Commit", "the scheduler is gone");
+    fake().failOn("Commit", "המתזמן איננו");
     addNew("n");
     const auto calls = prompt.take();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].text, "the scheduler is gone");
+    EXPECT_EQ(calls[0].text, "המתזמן איננו");
     EXPECT_EQ(calls[0].icon, ui::Icon::Warning);
     EXPECT_EQ(value("select count(*) from Meetings").toInt(), 1);
     EXPECT_EQ(reminderRow("n"), "");
@@ -181,18 +181,18 @@ TEST_F(MeetingsTest, ATaskThatCannotBeMadeStillSavesTheMeetingWithoutItsReminder
     setReminder(QDate(2025, 3, 4), QTime(11, 0));
     click("cmdUpdate");
     ASSERT_EQ(flag("n"), -1);
-    fake().failOn("CreateTask", "refused");
+    fake().failOn("CreateTask", "סורב");
     m->tmReminder->setTime(QTime(12, 0));
     click("cmdUpdate");
-    EXPECT_EQ(prompt.takeTexts(), QStringList("refused"));
+    EXPECT_EQ(prompt.takeTexts(), QStringList("סורב"));
     expectConsistent("n");
 }
 
 TEST_F(MeetingsTest, AFailedDatabaseWriteUndoesTheTasksAndKeepsTheOldJob)
 {
-    addMeetingWithJob("old");
+    addMeetingWithJob("ישנה");
     openMeetings();
-    showMeeting("old");
+    showMeeting("ישנה");
     ASSERT_TRUE(m->chkReminder->isChecked());
     direct().Execute("CREATE TRIGGER refuse BEFORE UPDATE ON Meetings BEGIN SELECT RAISE(ABORT, 'locked'); END");
     m->tmReminder->setTime(QTime(9, 30));
@@ -201,21 +201,21 @@ TEST_F(MeetingsTest, AFailedDatabaseWriteUndoesTheTasksAndKeepsTheOldJob)
     const QStringList texts = prompt.takeTexts();
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts[0].contains("locked"));
-    EXPECT_EQ(reminderRow("old"), "2025-03-04 09:00");
-    EXPECT_EQ(flag("old"), -1);
-    ASSERT_TRUE(fake().hasTask("old"));
-    EXPECT_EQ(fake().tasks().at("old").time, QTime(9, 0)); // made again from the restored row
-    EXPECT_EQ(m->shownName(), "old");
+    EXPECT_EQ(reminderRow("ישנה"), "2025-03-04 09:00");
+    EXPECT_EQ(flag("ישנה"), -1);
+    ASSERT_TRUE(fake().hasTask("ישנה"));
+    EXPECT_EQ(fake().tasks().at("ישנה").time, QTime(9, 0)); // made again from the restored row
+    EXPECT_EQ(m->shownName(), "ישנה");
     // A failed add leaves no row.
     direct().Execute("DROP TRIGGER refuse");
     direct().Execute("CREATE TRIGGER refuse BEFORE INSERT ON Meetings BEGIN SELECT RAISE(ABORT, 'full'); END");
     click("cmdClear");
     setReminder(QDate(2025, 3, 6), QTime(8, 0));
-    addNew("added");
+    addNew("נוספה");
     EXPECT_EQ(prompt.takeTexts().size(), 1);
     EXPECT_EQ(value("select count(*) from Meetings").toInt(), 1);
-    EXPECT_FALSE(fake().hasTask("added"));
-    EXPECT_EQ(reminderRow("added"), "");
+    EXPECT_FALSE(fake().hasTask("נוספה"));
+    EXPECT_EQ(reminderRow("נוספה"), "");
     EXPECT_FALSE(m->rs->editPending());
 }
 
@@ -223,33 +223,33 @@ TEST_F(MeetingsTest, AFailedDatabaseWriteUndoesTheTasksAndKeepsTheOldJob)
 // lost or left over, under the failure itself.
 TEST_F(MeetingsTest, ATaskThatCannotBePutRightAfterARollbackIsNamedInTheWarning)
 {
-    const QString lost = QStringLiteral("לא ניתן להחזיר את התזכורת של הפגישה old: gone");
+    const QString lost = QStringLiteral("לא ניתן להחזיר את התזכורת של הפגישה ישנה: נעלם");
     auto withOldJob = [&] {
         direct().Execute("DELETE FROM Meetings");
         direct().Execute("DELETE FROM Reminders");
-        addMeetingWithJob("old");
+        addMeetingWithJob("ישנה");
     };
     withOldJob();
     openMeetings();
     // An update that drops the reminder, refused: the old job cannot be made again.
-    showMeeting("old");
+    showMeeting("ישנה");
     direct().Execute("CREATE TRIGGER refuse BEFORE UPDATE ON Meetings BEGIN SELECT RAISE(ABORT, 'locked'); END");
     drive::tick(m->chkReminder, false);
-    fake().failOn("CreateTask", "gone");
+    fake().failOn("CreateTask", "נעלם");
     click("cmdUpdate");
     QStringList texts = prompt.takeTexts();
     ASSERT_EQ(texts.size(), 1);
     EXPECT_EQ(texts[0].split('\n').value(1), lost) << texts[0].toStdString();
     EXPECT_TRUE(texts[0].split('\n').value(0).contains("locked")) << texts[0].toStdString();
-    EXPECT_FALSE(fake().hasTask("old"));
+    EXPECT_FALSE(fake().hasTask("ישנה"));
     direct().Execute("DROP TRIGGER refuse");
 
     // A delete refused, the same.
     withOldJob();
     click("cmdClear");
-    showMeeting("old");
+    showMeeting("ישנה");
     direct().Execute("CREATE TRIGGER refuse BEFORE DELETE ON Meetings BEGIN SELECT RAISE(ABORT, 'locked'); END");
-    fake().failOn("CreateTask", "gone");
+    fake().failOn("CreateTask", "נעלם");
     prompt.answer(ui::Answer::Yes);
     click("cmdDelete");
     texts = prompt.takeTexts();
@@ -262,14 +262,14 @@ TEST_F(MeetingsTest, ATaskThatCannotBePutRightAfterARollbackIsNamedInTheWarning)
     direct().Execute("CREATE TRIGGER refuse BEFORE INSERT ON Meetings BEGIN SELECT RAISE(ABORT, 'full'); END");
     click("cmdClear");
     setReminder(QDate(2025, 3, 6), QTime(8, 0));
-    fake().failOn("DeleteTask", "stuck");
-    addNew("added");
+    fake().failOn("DeleteTask", "תקוע");
+    addNew("נוספה");
     texts = prompt.takeTexts();
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_EQ(texts[0].split('\n').value(1), QStringLiteral("לא ניתן למחוק את משימת התזכורת החדשה של הפגישה added: stuck"))
+    EXPECT_EQ(texts[0].split('\n').value(1), QStringLiteral("לא ניתן למחוק את משימת התזכורת החדשה של הפגישה נוספה: תקוע"))
         << texts[0].toStdString();
-    EXPECT_TRUE(fake().hasTask("added"));
-    EXPECT_EQ(reminderRow("added"), "");
+    EXPECT_TRUE(fake().hasTask("נוספה"));
+    EXPECT_EQ(reminderRow("נוספה"), "");
 }
 
 // A load whose cursor could not open leaves a screen whose clicks warn, and never crash.

@@ -100,11 +100,11 @@ TEST_F(UpdateTest, SecondsNeverReachTheTaskOrTheRow)
 TEST_F(UpdateTest, ARefusedTaskLeavesNoRowAndTheFlagFalse)
 {
     update(true, QDate(2025, 3, 6), QTime(11, 0));
-    fake.failOn("Commit", "the scheduler refused");
+    fake.failOn("Commit", "המתזמן סירב");
     update(true, QDate(2025, 3, 7), QTime(11, 0));
     const auto calls = prompt.take();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].text, "the scheduler refused");
+    EXPECT_EQ(calls[0].text, "המתזמן סירב");
     EXPECT_EQ(calls[0].title, "Meeting");
     EXPECT_EQ(calls[0].icon, ui::Icon::Warning);
     EXPECT_TRUE(rows().empty());
@@ -132,7 +132,7 @@ TEST_F(UpdateTest, AMeetingRenamedOrDeletedMeanwhileGetsNothingWritten)
     for (const char* change : {"UPDATE Meetings SET \"Name\" = 'Avi 2' WHERE \"Name\" = 'Avi'",
                                "DELETE FROM Meetings WHERE \"Name\" = 'Avi 2'"}) {
         SCOPED_TRACE(change);
-        addMeeting("Dana"); // another meeting, whose flag must not move
+        addMeeting("דנה"); // another meeting, whose flag must not move
         db::Connection other;
         other.OpenFile(dataFile("Vazaroz.mdb"));
         other.Execute(change);
@@ -144,8 +144,8 @@ TEST_F(UpdateTest, AMeetingRenamedOrDeletedMeanwhileGetsNothingWritten)
         EXPECT_TRUE(rows().empty());
         EXPECT_TRUE(fake.tasks().empty());
         EXPECT_FALSE(fake.calls().join(' ').contains("CreateTask"));
-        EXPECT_EQ(flagged(), QStringList{"Dana"});
-        direct().Execute("DELETE FROM Meetings WHERE \"Name\" = 'Dana'");
+        EXPECT_EQ(flagged(), QStringList{"דנה"});
+        direct().Execute("DELETE FROM Meetings WHERE \"Name\" = 'דנה'");
     }
 }
 

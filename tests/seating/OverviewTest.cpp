@@ -84,9 +84,9 @@ TEST_F(Overview, AFullTableRefusesAndTheMoveStaysPending)
         guest(QString("full%1").arg(i), 1, 1, {}, 2);
     for (int i = 0; i < 9; ++i)
         guest(QString("nine%1").arg(i), 1, 1, {}, 4);
-    guest("mover", 1, 1, {}, 6);
+    guest("עובר", 1, 1, {}, 6);
     auto* screen = openOverview();
-    choose(6, 0, ui::Answer::Yes, "mover");
+    choose(6, 0, ui::Answer::Yes, "עובר");
     // A press on the mover's own list chooses no table.
     pressOn(6);
     pressOn(6, 0);
@@ -94,25 +94,25 @@ TEST_F(Overview, AFullTableRefusesAndTheMoveStaysPending)
     pressOn(2);
     EXPECT_EQ(prompt.takeTexts(), QStringList{"לא ניתן להכניס עוד אורחים לשולחן זה"});
     EXPECT_TRUE(screen->bMovePending);
-    EXPECT_EQ(tableOf("mover"), 6);
+    EXPECT_EQ(tableOf("עובר"), 6);
 
     // The focus coming back from a closed message box completes nothing.
     QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
     QCoreApplication::sendEvent(list(6), &back);
     EXPECT_TRUE(screen->bMovePending);
-    EXPECT_EQ(tableOf("mover"), 6);
+    EXPECT_EQ(tableOf("עובר"), 6);
 
     // The keyboard's focus on another list completes it: ten families at table 4.
     QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);
     QCoreApplication::sendEvent(list(4), &tab);
     EXPECT_FALSE(screen->bMovePending);
-    EXPECT_EQ(tableOf("mover"), 4);
+    EXPECT_EQ(tableOf("עובר"), 4);
     EXPECT_EQ(entries(4).size(), 10);
 }
 
 TEST_F(Overview, ShowsTablesUpTo55AndReturnsToAFreshSeatingScreen)
 {
-    guest("low", 1, 1, {}, 55);
+    guest("נמוך", 1, 1, {}, 55);
     guest("high", 1, 1, {}, 60);
     guest("stopped", 1, 1, {}, 2);
     openSeating();
@@ -120,9 +120,9 @@ TEST_F(Overview, ShowsTablesUpTo55AndReturnsToAFreshSeatingScreen)
     click("cmdShow");
     flush();
     EXPECT_EQ(prompt.takeTexts(), QStringList{"ניתן להציג עד 55 שולחנות"});
-    EXPECT_EQ(entries(55), QStringList{"low , 1"});
+    EXPECT_EQ(entries(55), QStringList{"נמוך , 1"});
     EXPECT_EQ(entries(2), QStringList{"stopped , 0"}); // the overview lists every seated row
-    choose(55, 0, ui::Answer::Yes, "low");
+    choose(55, 0, ui::Answer::Yes, "נמוך");
 
     // Back on the seating screen, which loads afresh: the family that stopped coming is
     // unseated; opening the overview again starts with no move pending.

@@ -3,6 +3,7 @@
 #include "common/db/DatabaseCopy.h"
 #include "common/db/Registry.h"
 #include "common/os/DataFolder.h"
+#include "common/os/WholeFile.h"
 #include "shell/frmVazaroz.h"
 
 #include <QFile>
@@ -53,6 +54,33 @@ TEST_F(DatabaseOpening, RefusedRegistryKeyKeepsTheExistingDataSource)
     ReopenDatabase();
     EXPECT_TRUE(main->planner().isOpen());
     db::RegistryStore::instance().setRefuseKeysContaining({});
+}
+
+// The store's file cannot be written: the opening goes on from memory, and says so once
+// per opening, naming the file; an opening that writes it again says nothing.
+TEST_F(DatabaseOpening, AStoreThatCannotBeWrittenIsToldAndTheDatabaseStillOpens)
+{
+    installShippedDatabase();
+    os::setWriteFaultHook([](os::WriteStep step) { return step != os::WriteStep::Rename; });
+    auto* main = openMain();
+    EXPECT_TRUE(main->planner().isOpen());
+    const auto calls = prompt.take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].icon, ui::Icon::Warning);
+    EXPECT_EQ(calls[0].text, frmVazaroz::dataSourceUnsavedText(db::RegistryStore::filePath()));
+    EXPECT_TRUE(calls[0].text.contains(db::RegistryStore::filePath()));
+    EXPECT_TRUE(calls[0].text.startsWith("לא ניתן לשמור את מקור הנתונים בקובץ "));
+    EXPECT_FALSE(QFile::exists(db::RegistryStore::filePath()));
+
+    os::setWriteFaultHook({});
+    ReopenDatabase();
+    EXPECT_TRUE(prompt.take().empty());
+    db::RegistryStore::instance().reload();
+    EXPECT_EQ(db::RegistryStore::instance()
+                  .readValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\ODBC\\ODBC.INI\\Vazaroz", "DBQ")
+                  .value_or(QVariant())
+                  .toString(),
+              dataFile("Vazaroz.mdb"));
 }
 
 TEST_F(DatabaseOpening, ReopenResetsRateAndStandsOnFirstRow)
@@ -144,7 +172,7 @@ TEST_F(DatabaseOpening, TheMainScreensOwnErrorsAreCommonErrors)
     auto* main = openMain();
     // One handler for every error with a description catches the main screen's too.
     try {
-        main->UpdateForm("a", "b", "not a date", "");
+        main->UpdateForm("a", "b", "לא תאריך", "");
         ADD_FAILURE() << "no error";
     } catch (const common::Error& e) {
         EXPECT_NE(dynamic_cast<const ShellError*>(&e), nullptr);

@@ -27,7 +27,7 @@ protected:
         agree.close();
         QFile config(dataFile("config.txt"));
         config.open(QIODevice::WriteOnly);
-        config.write("Dana,Yossi,1/1/2099,,\r\n");
+        config.write("דנה,יוסי,1/1/2099,,\r\n");
         config.close();
         qputenv("VAZAROZ_PARAMS_URL", (site.base() + "/params.txt").toUtf8());
         return openMain();
@@ -199,7 +199,7 @@ TEST_F(DownloadChain, ParametersThatCannotBeReadAreReportedAndTheChainGoesOn)
     } cases[] = {
         {"http://example.com/x,base", "הקובץ " + dataFile("params.txt") + " קצר מדי: חסרים בו פרטים", 0},
         {",b,3,99999", "הערך \"99999\" בקובץ " + dataFile("params.txt") + " מחוץ לתחום", 3},
-        {",b,many,1", "הערך \"many\" בקובץ " + dataFile("params.txt") + " אינו מספר", 0},
+        {",b,הרבה,1", "הערך \"הרבה\" בקובץ " + dataFile("params.txt") + " אינו מספר", 0},
         {",b,0,-5", "הערך \"-5\" בקובץ " + dataFile("params.txt") + " מחוץ לתחום", 0},
         {",b,99999999,1", "", 32766}, // fits but out of range: clamped
     };

@@ -45,7 +45,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !main->chainRunning(); }));
     }
     // The main screen after a completed start, the agreement accepted, with these details.
-    frmVazaroz* ready(const QByteArray& config = "Dana,Yossi,1/1/2099,,\r\n")
+    frmVazaroz* ready(const QByteArray& config = "דנה,יוסי,1/1/2099,,\r\n")
     {
         write("agree.txt", "agree");
         write("config.txt", config);
@@ -187,7 +187,7 @@ TEST_F(MainScreen, BadConfigIsReportedAndTheButtonsStillWork)
     // In Hebrew, naming the file.
     const QString config = dataFile("config.txt");
     const std::pair<QByteArray, QString> cases[] = {
-        {"a,b,not a date,,\r\n", "התאריך \"not a date\" בקובץ " + config + " אינו תאריך"},
+        {"a,b,לא תאריך,,\r\n", "התאריך \"לא תאריך\" בקובץ " + config + " אינו תאריך"},
         {"a,b,1/1/2200,,\r\n", "התאריך \"1/1/2200\" בקובץ " + config + " רחוק מדי"}, // more days than the countdown holds
         {"a,b,1/1/2099,/no/such/picture.jpg,\r\n",
          "התמונה /no/such/picture.jpg שבקובץ " + config + " אינה קובץ תמונה"},
@@ -248,7 +248,7 @@ TEST_F(MainScreen, HelpHintExitAndScreensNotInThisVersion)
     frame.showScreen(main);
     frame.show();
     main->Form_Activate();
-    EXPECT_EQ(frame.windowTitle(), "Velunor - החתונה של Dana וYossi");
+    EXPECT_EQ(frame.windowTitle(), "Velunor - החתונה של דנה ויוסי");
 
     drive::click(button(main, "cmdHelp"));
     drive::click(button(main, "cmdHebrew"));
@@ -260,7 +260,7 @@ TEST_F(MainScreen, HelpHintExitAndScreensNotInThisVersion)
                              "768*1024\r.הנתונים נשמרים אוטומטית בבסיס הנתונים\r.כמו כן בסיס הנתונים מגובה בזמן "
                              "היציאה מהתוכנית");
     EXPECT_EQ(calls[0].icon, ui::Icon::Information);
-    EXPECT_EQ(calls[0].title, "Velunor - החתונה של Dana וYossi");
+    EXPECT_EQ(calls[0].title, "Velunor - החתונה של דנה ויוסי");
     EXPECT_TRUE(calls[1].text.startsWith("Go to Start->Settings->Control Panel->Regional Setting"));
     EXPECT_EQ(calls[1].icon, ui::Icon::None);
     EXPECT_EQ(calls[1].title, "Velunor");

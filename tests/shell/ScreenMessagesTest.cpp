@@ -14,7 +14,7 @@ class ScreenMessages : public AppTest {};
 TEST_F(ScreenMessages, NotInThisVersionIsTitledWithTheScreensCaption)
 {
     ui::FrameWindow frame;
-    frame.setWindowTitle("Velunor - החתונה של Dana וYossi");
+    frame.setWindowTitle("Velunor - החתונה של דנה ויוסי");
     auto* screen = new ui::WorkScreen;
     screen->setWindowTitle("יצירת דוחו\"ת");
     auto* inner = new QWidget(screen);
@@ -37,14 +37,14 @@ TEST_F(ScreenMessages, NotInThisVersionIsTitledWithTheScreensCaption)
 TEST_F(ScreenMessages, OutsideAScreenTheFramesTitleStays)
 {
     ui::FrameWindow frame;
-    frame.setWindowTitle("Velunor - החתונה של Dana וYossi");
+    frame.setWindowTitle("Velunor - החתונה של דנה ויוסי");
     auto* plain = new QWidget;
     frame.showScreen(plain);
     frame.show();
     EXPECT_FALSE(shell::runDialog("noSuchDialog", plain));
     const auto calls = prompt.take();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].title, "Velunor - החתונה של Dana וYossi");
+    EXPECT_EQ(calls[0].title, "Velunor - החתונה של דנה ויוסי");
     frame.removeScreen(plain, true);
 }
 
@@ -70,8 +70,8 @@ TEST_F(ScreenMessages, TheFramesEmptyCaptionShowsNothing)
     EXPECT_FALSE(frame.windowHandle()->title().isEmpty());
     EXPECT_TRUE(showsNothing(frame.windowHandle()->title())) << frame.windowHandle()->title().toStdString();
 
-    frame.setWindowTitle("Velunor - החתונה של Dana וYossi");
-    EXPECT_EQ(frame.windowHandle()->title(), "Velunor - החתונה של Dana וYossi");
+    frame.setWindowTitle("Velunor - החתונה של דנה ויוסי");
+    EXPECT_EQ(frame.windowHandle()->title(), "Velunor - החתונה של דנה ויוסי");
     frame.setWindowTitle("");
     EXPECT_EQ(frame.windowTitle(), "");
     EXPECT_TRUE(showsNothing(frame.windowHandle()->title()));

@@ -20,7 +20,7 @@ TEST_F(Startup, ShowsTheMainScreenInTheFrameAndClosingTheFrameKeepsABackup)
     installShippedDatabase();
     QFile config(dataFile("config.txt"));
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write("Dana,Yossi,1/1/2099,,\r\n");
+    config.write("דנה,יוסי,1/1/2099,,\r\n");
     config.close();
 
     ASSERT_EQ(startMainProgram(), -1);
@@ -36,7 +36,7 @@ TEST_F(Startup, ShowsTheMainScreenInTheFrameAndClosingTheFrameKeepsABackup)
     prompt.answer(ui::Answer::Yes);
     ASSERT_TRUE(shelltest::waitUntil([&] { return !main->bFirst; }));
     EXPECT_EQ(prompt.take().size(), 1u);
-    EXPECT_EQ(frame->windowTitle(), "Velunor - החתונה של Dana וYossi");
+    EXPECT_EQ(frame->windowTitle(), "Velunor - החתונה של דנה ויוסי");
 
     frame->close();
     EXPECT_EQ(programEnds, 1);

@@ -63,7 +63,7 @@ protected:
         for (const QString& n : names)
             reminder(cn, n, QString("2099-09-%1").arg(day++, 2, 10, QChar('0')), false);
     }
-    frmVazaroz* start(const QByteArray& config = "Dana,Yossi,1/1/2099,,\r\n")
+    frmVazaroz* start(const QByteArray& config = "דנה,יוסי,1/1/2099,,\r\n")
     {
         write("agree.txt", "agree");
         write("config.txt", config);
@@ -123,7 +123,7 @@ TEST_F(UpgradeResync, TheTasksFollowTheRemindersTheSlotBrings)
         if (c.windows9x)
             family.emplace(os::PlatformFamily::Windows9x);
         if (!c.refuse.isEmpty())
-            fake.failOn(c.refuse, "the scheduler refused", 2);
+            fake.failOn(c.refuse, "המתזמן סירב", 2);
 
         prompt.answer(ui::Answer::Yes);
         click("cmdUpgradePrev");
@@ -137,7 +137,7 @@ TEST_F(UpgradeResync, TheTasksFollowTheRemindersTheSlotBrings)
             EXPECT_EQ(calls[1].text, db::checkProgramDatabase(dataFile("Vazaroz2.mdb"), true));
             EXPECT_EQ(deletes(), 0); // checked before any task is deleted
         } else if (!c.refuse.isEmpty()) {
-            EXPECT_EQ(calls[1].text, "the scheduler refused");
+            EXPECT_EQ(calls[1].text, "המתזמן סירב");
             EXPECT_EQ(calls[2].text, reminders::tasksMissingText(true, {"C"}));
         } else {
             EXPECT_EQ(calls[1].text, kCarried);

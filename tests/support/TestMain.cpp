@@ -1,3 +1,5 @@
+#include "support/ShownText.h"
+
 #include <QApplication>
 #include <QLocale>
 
@@ -15,5 +17,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     QApplication::setLayoutDirection(Qt::RightToLeft);
+    // No box may show a user English text.
+    shown::checkEveryPrompt();
     return RUN_ALL_TESTS();
 }

@@ -21,8 +21,15 @@ QString Planner::backupPath() { return os::DataFolder::file("Vazaroz2.mdb"); }
 
 QString Planner::closedText() { return QStringLiteral("בסיס הנתונים אינו פתוח"); }
 
-bool Planner::createAccessDSN(const QString& szDriverName, const QString& szWantedDSN, const QString& dbvalue)
+bool Planner::createAccessDSN(const QString& szDriverName, const QString& szWantedDSN, const QString& dbvalue,
+                              bool* stored)
 {
+    bool written = true;
+    const auto keyRefused = [&] {
+        if (stored)
+            *stored = written;
+        return false;
+    };
     using T = db::RegistryStore::Type;
     auto& reg = db::RegistryStore::instance();
     const QString root = "HKEY_LOCAL_MACHINE";
@@ -30,31 +37,42 @@ bool Planner::createAccessDSN(const QString& szDriverName, const QString& szWant
 
     const auto k1 = reg.CreateKey(root, dsnKey);
     if (!k1)
-        return false;
+        return keyRefused();
     reg.SetValue(k1, "UID", T::String, QString());
     reg.SetValue(k1, "DBQ", T::String, dbvalue);
     reg.SetValue(k1, "Driver", T::String, szDriverName);
     reg.SetValue(k1, "FIL", T::String, QStringLiteral("MS Access;"));
     reg.SetValue(k1, "DriverId", T::DWord, 25u);
     reg.SetValue(k1, "SafeTransactions", T::DWord, 0u);
-    reg.CloseKey(k1);
+    written = reg.CloseKey(k1) && written;
 
     const auto k2 = reg.CreateKey(root, dsnKey + "\\Engines\\Jet");
     if (!k2)
-        return false;
+        return keyRefused();
     reg.SetValue(k2, "ImplicitCommitSync", T::String, QString());
     reg.SetValue(k2, "UserCommitSync", T::String, QStringLiteral("Yes"));
     reg.SetValue(k2, "MaxBufferSize", T::DWord, 2048u);
     reg.SetValue(k2, "PageTimeout", T::DWord, 5u);
     reg.SetValue(k2, "Threads", T::DWord, 3u);
-    reg.CloseKey(k2);
+    written = reg.CloseKey(k2) && written;
 
     const auto k3 = reg.CreateKey(root, "SOFTWARE\\ODBC\\ODBC.INI\\ODBC Data Sources");
     if (!k3)
-        return false;
+        return keyRefused();
     reg.SetValue(k3, szWantedDSN, T::String, QStringLiteral("Microsoft Access Driver (*.mdb)"));
-    reg.CloseKey(k3);
+    written = reg.CloseKey(k3) && written;
+    if (stored)
+        *stored = written;
     return true;
+}
+
+void Planner::writeDataSource()
+{
+    // A refused key is passed over silently; a store that could not be written is told.
+    bool stored = true;
+    createAccessDSN("Microsoft Access Driver (*.mdb)", "Vazaroz", databasePath(), &stored);
+    if (!stored && m_dataSourceUnsaved)
+        m_dataSourceUnsaved(db::RegistryStore::filePath());
 }
 
 namespace {
@@ -71,7 +89,7 @@ QByteArray fileIdentity(const QString& path)
 void Planner::open()
 {
     close();
-    createAccessDSN("Microsoft Access Driver (*.mdb)", "Vazaroz", databasePath());
+    writeDataSource();
 
     auto connection = std::make_shared<db::Connection>();
     connection->Open("DSN=Vazaroz", "", "");
@@ -114,7 +132,7 @@ void Planner::reopenKeepingConnection()
     m_cn.reset();
     m_state = State::Closed;
     try {
-        createAccessDSN("Microsoft Access Driver (*.mdb)", "Vazaroz", databasePath());
+        writeDataSource();
         start(kept);
     } catch (const db::Error&) {
         release();

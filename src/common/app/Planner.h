@@ -39,7 +39,10 @@ public:
     static QString backupPath();
 
     // Writes the data source into the registry store; false as soon as a key cannot be made.
-    static bool createAccessDSN(const QString& szDriverName, const QString& szWantedDSN, const QString& dbvalue);
+    // *stored (when given) becomes false when the store's file could not be written; the
+    // values are then held in memory only.
+    static bool createAccessDSN(const QString& szDriverName, const QString& szWantedDSN, const QString& dbvalue,
+                                bool* stored = nullptr);
 
     // Opens the database: data source, connection, shared cursor on its first row, the
     // totals (UpdateNumbers), dollar rate 0. Throws db::Error and is
@@ -85,6 +88,12 @@ public:
     void setTotalsHandler(std::function<void()> handler) { m_totals = std::move(handler); }
     void setActivateHandler(std::function<void()> handler) { m_activate = std::move(handler); }
     void setReopenFailedHandler(std::function<void(const QString&)> handler) { m_reopenFailed = std::move(handler); }
+    // What runs when an opening could not write the data source into the store's file
+    // (with that file's path); the opening goes on from what the store holds.
+    void setDataSourceUnsavedHandler(std::function<void(const QString&)> handler)
+    {
+        m_dataSourceUnsaved = std::move(handler);
+    }
 
     // The dollar rate given since the database was last opened; 0 = not given.
     double dRate = 0;
@@ -109,7 +118,8 @@ private:
     db::ConnectionPtr m_cn;
     std::shared_ptr<db::Recordset> m_rs;
     std::function<void()> m_totals, m_activate;
-    std::function<void(const QString&)> m_reopenFailed;
+    std::function<void(const QString&)> m_reopenFailed, m_dataSourceUnsaved;
+    void writeDataSource();
     QByteArray m_fileId;    // the file the connection opened
     QByteArray m_sumsStamp; // the file the sums were read from
     GuestTotals m_sums;

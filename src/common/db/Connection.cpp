@@ -1,4 +1,5 @@
 #include "common/db/Connection.h"
+#include "common/Text.h"
 #include "common/db/Indexes.h"
 #include "common/db/Registry.h"
 
@@ -37,7 +38,7 @@ QString notProgramDatabaseText(const QString& path)
 void Connection::fail(const QString& what) const
 {
     QString detail = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
-    throw Error(detail.isEmpty() ? what : what + ": " + detail, m_db ? sqlite3_extended_errcode(m_db) : 0);
+    throw Error(detail.isEmpty() ? what : what + ": " + common::ltrRun(detail), m_db ? sqlite3_extended_errcode(m_db) : 0);
 }
 
 void Connection::Open(const QString& connectionString, const QString&, const QString&)
@@ -67,7 +68,7 @@ void Connection::OpenFile(const QString& path)
     if (rc != SQLITE_OK) {
         const QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
         sqlite3_close_v2(handle);
-        throw Error(QStringLiteral("לא ניתן לפתוח את בסיס הנתונים %1: %2").arg(path, msg), rc);
+        throw Error(QStringLiteral("לא ניתן לפתוח את בסיס הנתונים %1: %2").arg(path, common::ltrRun(msg)), rc);
     }
     m_db = handle;
     m_path = path;
@@ -119,7 +120,7 @@ sqlite3_stmt* Connection::acquire(const QString& sql)
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK)
-        fail(QStringLiteral("לא ניתן לבצע את השאילתה \"%1\"").arg(sql));
+        fail(QStringLiteral("לא ניתן לבצע את השאילתה \"%1\"").arg(common::ltrRun(sql)));
     if (m_cache.size() < 64)
         m_cache.push_back({sql, stmt, true});
     return stmt;
@@ -205,7 +206,7 @@ bool Connection::Statement::step()
     const QString msg = QString::fromUtf8(sqlite3_errmsg(m_cn.m_db));
     const int code = sqlite3_extended_errcode(m_cn.m_db);
     sqlite3_reset(m_stmt);
-    throw Error(QStringLiteral("בסיס הנתונים סירב לפעולה: ") + msg, code);
+    throw Error(QStringLiteral("בסיס הנתונים סירב לפעולה: ") + common::ltrRun(msg), code);
 }
 
 QVariant Connection::Statement::value(int column) const
@@ -286,7 +287,7 @@ QStringList Connection::TableColumns(const QString& table)
     for (const Row& r : Rows("SELECT name FROM pragma_table_info(?)", {table}))
         cols.append(r.at(0).toString());
     if (cols.isEmpty())
-        throw Error(QStringLiteral("אין טבלה בשם %1").arg(table));
+        throw Error(QStringLiteral("אין טבלה בשם %1").arg(common::ltrRun(table)));
     return cols;
 }
 

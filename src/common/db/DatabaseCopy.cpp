@@ -1,4 +1,5 @@
 #include "common/db/DatabaseCopy.h"
+#include "common/Text.h"
 #include "common/db/Connection.h"
 #include "common/os/WholeFile.h"
 
@@ -36,7 +37,7 @@ constexpr int kPagesPerStep = 32;
 
 QString sqliteMessage(sqlite3* db, const QString& what)
 {
-    return what + ": " + QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+    return what + ": " + common::ltrRun(QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory"));
 }
 
 // Copies every page of `from` into `to`, in steps. Any stop rolls the target back.
@@ -74,7 +75,7 @@ QString runBackup(sqlite3* to, sqlite3* from)
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     // The step's own code says what went wrong; the connection's message would not.
     if (error.isEmpty() && rc != SQLITE_DONE)
-        error = QStringLiteral("כתיבת העותק נכשלה: ") + QString::fromUtf8(sqlite3_errstr(rc));
+        error = QStringLiteral("כתיבת העותק נכשלה: ") + common::ltrRun(QString::fromUtf8(sqlite3_errstr(rc)));
     sqlite3_backup_finish(b);
     return error;
 }

@@ -34,7 +34,8 @@ QString reason(int error)
     case EPERM:
         return QStringLiteral("התיקייה מוגנת מפני כתיבה");
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        // The system's own words, isolated as one left-to-right run inside the Hebrew.
+        return QChar(0x2066) + QString::fromLocal8Bit(std::strerror(error)) + QChar(0x2069);
     }
 }
 

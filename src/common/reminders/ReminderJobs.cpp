@@ -119,7 +119,7 @@ std::vector<TaskFailure> CreateAllReminderTasks(db::Connection& cn, scheduler::R
         const auto day = scheduler::parseDay(row[1]);
         const auto time = scheduler::parseMinute(row[2]);
         if (!day || !time) {
-            failures.push_back({name, "The reminder's day or time cannot be read"});
+            failures.push_back({name, "לא ניתן לקרוא את היום או השעה של התזכורת"});
             continue;
         }
         try {

@@ -69,7 +69,7 @@ Run runTool(const QString& program, const QStringList& args, const QByteArray& i
     p.setWorkingDirectory(os::DataFolder::path());
     p.start(program, args);
     if (!p.waitForStarted(kProcessTimeoutMs))
-        throw Error(QStringLiteral("לא ניתן להפעיל את %1: %2").arg(program, p.errorString()));
+        throw Error(QStringLiteral("לא ניתן להפעיל את %1: %2").arg(program, common::ltrRun(p.errorString())));
     if (!input.isEmpty())
         p.write(input);
     p.closeWriteChannel();
@@ -113,7 +113,7 @@ void writeRecord(const QString& name, std::optional<int> job, const QDateTime& m
     QSaveFile f(AtScheduler::recordPath(name));
     if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(o).toJson(QJsonDocument::Compact)) < 0
         || !f.commit())
-        throw Error(QStringLiteral("לא ניתן לכתוב את רשומת המשימה: ") + f.errorString());
+        throw Error(QStringLiteral("לא ניתן לכתוב את רשומת המשימה: ") + common::ltrRun(f.errorString()));
 }
 
 class AtTask : public Task {

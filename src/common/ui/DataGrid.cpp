@@ -1,8 +1,11 @@
 #include "common/ui/DataGrid.h"
 #include "common/db/ChangeStamp.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -211,8 +214,16 @@ QVariant DataControl::headerData(int section, Qt::Orientation orientation, int r
     return section + 1;
 }
 
-DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_captionBar(new QLabel(this))
 {
+    m_captionBar->setObjectName("captionBar");
+    m_captionBar->setAlignment(Qt::AlignCenter);
+    m_captionBar->setAutoFillBackground(true);
+    m_captionBar->setBackgroundRole(QPalette::Button);
+    m_captionBar->setForegroundRole(QPalette::ButtonText);
+    m_captionBar->setFrameShape(QFrame::Panel);
+    m_captionBar->setFrameShadow(QFrame::Raised);
+    m_captionBar->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -256,6 +267,38 @@ void DataGrid::setCaption(const QString& caption)
     m_caption = caption;
     setAccessibleName(caption);
     setToolTip(Qt::convertFromPlainText(caption)); // a stored name, never markup
+    m_captionBar->setText(caption);
+    m_captionBar->setVisible(!caption.isEmpty());
+    updateGeometries();
+}
+
+void DataGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    // The caption bar takes a strip above the column headers; the headers, the corner
+    // button and the rows move down by its height.
+    const int bar = m_captionBar->isVisibleTo(this) ? m_captionBar->sizeHint().height() : 0;
+    QHeaderView* top = horizontalHeader();
+    const int headerHeight = top->isHidden() ? 0 : top->height();
+    const QMargins m = viewportMargins();
+    if (m.top() != headerHeight + bar)
+        setViewportMargins(m.left(), headerHeight + bar, m.right(), m.bottom());
+    const QRect vg = viewport()->geometry();
+    if (!top->isHidden())
+        top->setGeometry(vg.left(), vg.top() - headerHeight, vg.width(), headerHeight);
+    QHeaderView* side = verticalHeader();
+    if (!side->isHidden())
+        side->setGeometry(side->x(), vg.top(), side->width(), vg.height());
+    for (auto* corner : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        corner->setGeometry(corner->x(), vg.top() - headerHeight, corner->width(), headerHeight);
+    const int f = frameWidth();
+    m_captionBar->setGeometry(f, f, width() - 2 * f, bar);
+    m_captionBar->raise();
+    // The vertical scroll bar starts below the bar too.
+    if (QWidget* holder = verticalScrollBar()->parentWidget(); holder && holder != this && holder->y() < f + bar) {
+        const int bottom = holder->geometry().bottom();
+        holder->setGeometry(holder->x(), f + bar, holder->width(), bottom - (f + bar) + 1);
+    }
 }
 
 long DataGrid::Row() const

@@ -4,6 +4,8 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
+class QLabel;
+
 #include <functional>
 #include <vector>
 
@@ -93,7 +95,10 @@ public:
     void setDataControl(DataControl* control);
     DataControl* dataControl() const { return m_control; }
     QString caption() const { return m_caption; }
+    // The caption shows in a bar across the top of the grid, above the column headers;
+    // an empty caption has no bar.
     void setCaption(const QString& caption);
+    QLabel* captionBar() const { return m_captionBar; }
 
     long Row() const;
     void setRow(long row);
@@ -106,12 +111,14 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void updateGeometries() override;
 
 private:
     void fitHeaders();
 
     DataControl* m_control = nullptr;
     QString m_caption;
+    QLabel* m_captionBar;
     int m_programmatic = 0;
     bool m_pickedThisPress = false;
     bool m_inPress = false;

@@ -1,5 +1,7 @@
 #include "common/ui/FrameWindow.h"
 
+#include "common/ui/WorkScreen.h"
+
 #include <QWindow>
 
 #include <QCloseEvent>
@@ -121,9 +123,39 @@ bool FrameWindow::event(QEvent* event)
     return handled;
 }
 
+void FrameWindow::closeScreens()
+{
+    // Front to back, so that a screen opened over another unloads before it.
+    const QList<QMdiSubWindow*> stack = m_area->subWindowList(QMdiArea::StackingOrder);
+    QList<QPointer<WorkScreen>> screens;
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (auto* screen = qobject_cast<WorkScreen*>((*it)->widget()))
+            screens << screen;
+    }
+    for (const QPointer<WorkScreen>& screen : screens) {
+        // An unload may have taken another screen with it.
+        if (!screen || !windowOf(screen))
+            continue;
+        if (m_closer) {
+            m_closer(screen);
+        } else {
+            screen->Form_Unload();
+            removeScreen(screen, true);
+        }
+    }
+}
+
 void FrameWindow::closeEvent(QCloseEvent* event)
 {
+    // A second close while the screens unload (a message box of an unload) is the same close.
+    if (m_closing) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    closeScreens();
     emit frameClosing();
+    m_closing = false;
     event->accept();
 }
 

@@ -2,10 +2,13 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+
 class QMdiArea;
 class QMdiSubWindow;
 
 namespace ui {
+class WorkScreen;
 
 // The frame window: a maximised main window whose only content is the area of screens.
 // Each screen is a maximised child without close, minimise or restore buttons that
@@ -25,8 +28,16 @@ public:
     // The child window of a screen, or null.
     QMdiSubWindow* windowOf(QWidget* screen) const;
 
+    // How the frame's close unloads an open work screen; by default its Form_Unload, then it
+    // leaves the frame. The program sets its own, which also forgets the screen as current.
+    using ScreenCloser = std::function<void(WorkScreen*)>;
+    void setScreenCloser(ScreenCloser closer) { m_closer = std::move(closer); }
+    // Unloads every work screen in the frame, the one in front first.
+    void closeScreens();
+
 signals:
-    // The user closed the frame: the main screen unloads and the program ends.
+    // The user closed the frame, after its work screens unloaded: the main screen unloads
+    // and the program ends.
     void frameClosing();
 
 protected:
@@ -35,6 +46,8 @@ protected:
 
 private:
     QMdiArea* m_area;
+    ScreenCloser m_closer;
+    bool m_closing = false;
 };
 
 } // namespace ui

@@ -3,9 +3,14 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class QInputDialog;
+class QMessageBox;
+class QTranslator;
 class QWidget;
 
 namespace ui {
@@ -103,8 +108,14 @@ public:
         const QStringList& unexpected() const { return m_unexpected; }
         size_t pendingAnswers() const { return m_answers.size(); }
 
+        // Runs on every call recorded by any script (a test kit's check of what a user
+        // would read); null: none.
+        using Check = std::function<void(const Call&)>;
+        static void setCheck(Check check);
+
     private:
         friend class Prompt;
+        void record(const Call& call);
         struct Queued {
             Answer answer;
             std::optional<QString> input;
@@ -117,6 +128,19 @@ public:
 
     // The text as a box shows it: left-to-right base direction forced, CR as line break.
     static QString displayText(const QString& text);
+
+    // The boxes as they are shown, not yet run.
+    static std::unique_ptr<QMessageBox> makeBox(QWidget* parent, const QString& text, const QString& title, Icon icon,
+                                                Buttons buttons, Style style);
+    static std::unique_ptr<QInputDialog> makeInput(QWidget* parent, const QString& text, const QString& title,
+                                                   const QString& initial = {});
+    // The least width of a box whose whole title shows in a window manager's title bar:
+    // the title in a bold title font, the window's icon and its three frame buttons.
+    static int titleWidth(const QString& title);
 };
+
+// Loads Qt's own Hebrew texts (the standard buttons of the boxes, the boxes' context
+// menus, the calendars) into the program; null when they are not installed.
+QTranslator* loadQtHebrew();
 
 } // namespace ui

@@ -60,17 +60,17 @@ QString writeNewFile(const QString& folder, const QString& stem, const QByteArra
         throw Error("לא ניתן ליצור את תיקיית המסמכים: " + common::ltrRun(folder));
     QTemporaryFile tmp(folder + "/.vazaroz-XXXXXX.part");
     if (!tmp.open())
-        throw Error("לא ניתן לכתוב את המסמך: " + tmp.errorString());
+        throw Error("לא ניתן לכתוב את המסמך: " + common::ltrRun(tmp.errorString()));
     const qsizetype half = bytes.size() / 2;
     if (tmp.write(bytes.constData(), half) != half)
-        throw Error("לא ניתן לכתוב את המסמך: " + tmp.errorString());
+        throw Error("לא ניתן לכתוב את המסמך: " + common::ltrRun(tmp.errorString()));
     if (writeFault()) {
         const QString fault = writeFault()(tmp.fileName());
         if (!fault.isEmpty())
             throw Error(fault);
     }
     if (tmp.write(bytes.constData() + half, bytes.size() - half) != bytes.size() - half || !tmp.flush())
-        throw Error("לא ניתן לכתוב את המסמך: " + tmp.errorString());
+        throw Error("לא ניתן לכתוב את המסמך: " + common::ltrRun(tmp.errorString()));
     if (::fsync(tmp.handle()) != 0)
         throw Error("לא ניתן לכתוב את המסמך לדיסק");
     const QString tmpName = tmp.fileName();

@@ -75,7 +75,7 @@ public:
     void finish() const
     {
         if (x.hasError())
-            throw Error("המסמך פגום ולא ניתן לקרוא אותו: " + x.errorString());
+            throw Error("המסמך פגום ולא ניתן לקרוא אותו: " + common::ltrRun(x.errorString()));
     }
 
 private:
@@ -378,14 +378,15 @@ QByteArray convertDoc(const QString& path)
                       "-env:UserInstallation=" + QUrl::fromLocalFile(tmp.filePath("profile")).toString(),
                       "--convert-to", "docx", "--outdir", tmp.filePath("out"), source});
     if (!p.waitForStarted(30000))
-        throw Error("לא ניתן להפעיל את LibreOffice להמרת המסמך");
+        throw Error("לא ניתן להפעיל את תוכנת ההמרה של המסמך");
     if (common::waitForProcess(p, conversionLimitMs) == common::Waited::TimedOut)
         throw Error(QStringLiteral("לא ניתן לקרוא את הקובץ %1: המרת המסמך לא הסתיימה בתוך %2 שניות והופסקה. יש לשמור את "
                                    "המסמך כמסמך docx ולבחור אותו שוב.")
                         .arg(common::ltrRun(path), QString::number(conversionLimitMs / 1000)));
     QFile out(tmp.filePath("out/source.docx"));
+    // The converter's own output is English noise ("failed to launch javaldx"): only ours is said.
     if (p.exitStatus() != QProcess::NormalExit || !out.open(QIODevice::ReadOnly))
-        throw Error("המרת המסמך נכשלה: " + QString::fromLocal8Bit(p.readAll()).trimmed());
+        throw Error("המרת המסמך נכשלה. יש לשמור את המסמך כמסמך docx ולבחור אותו שוב.");
     return readCapped(out, path);
 }
 
@@ -409,7 +410,7 @@ std::shared_ptr<DocumentData> openDocument(const QString& path)
         refuseTooLarge(path);
     QFile f(fi.absoluteFilePath());
     if (!f.open(QIODevice::ReadOnly))
-        throw Error("לא ניתן לפתוח את הקובץ: " + f.errorString());
+        throw Error("לא ניתן לפתוח את הקובץ: " + common::ltrRun(f.errorString()));
     const QByteArray head = f.peek(8);
     if (common::zip::looksLikeZip(head))
         return readDocx(readCapped(f, path));
