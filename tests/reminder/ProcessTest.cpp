@@ -323,6 +323,49 @@ TEST_F(MeetingProcessTest, ItsOwnJobsReminderIsShownAfterTheZoneMovedEast)
     }
 }
 
+// Two programs started at once for one due reminder, again and again: one shows it, the
+// other ends without a window.
+TEST_F(MeetingProcessTest, OfTwoStartedAtOnceOneShowsTheReminder)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime minute = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())).addSecs(-60);
+    QProcessEnvironment env = noDisplay();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // Both as if their job had started them, so the reminder stays due however long this runs.
+    env.insert("VAZAROZ_REMINDER", scheduler::dayText(minute.date()) + ' ' + scheduler::minuteText(minute.time()));
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        direct().Execute("DELETE FROM Meetings");
+        addMeeting("Avi");
+        addReminder("Avi", minute, false);
+        QProcess a, b;
+        for (QProcess* p : {&a, &b}) {
+            p->setProcessEnvironment(env);
+            p->start(VZ_MEETING_BIN, {});
+        }
+        ASSERT_TRUE(a.waitForStarted(10000) && b.waitForStarted(10000));
+        // The one that did not consume it ends by itself; the one showing it stays.
+        QElapsedTimer waited;
+        waited.start();
+        while (a.state() == QProcess::Running && b.state() == QProcess::Running && waited.elapsed() < 15000) {
+            a.waitForFinished(25);
+            b.waitForFinished(25);
+        }
+        const int running = int(a.state() == QProcess::Running) + int(b.state() == QProcess::Running);
+        EXPECT_EQ(running, 1);
+        for (QProcess* p : {&a, &b}) {
+            if (p->state() == QProcess::NotRunning) {
+                EXPECT_EQ(p->exitCode(), 0);
+            } else {
+                endByPid(*p, SIGTERM);
+                EXPECT_TRUE(p->waitForFinished(10000));
+            }
+        }
+        EXPECT_TRUE(reminderNames().isEmpty());
+        EXPECT_TRUE(flagged().isEmpty());
+    }
+}
+
 // The probe itself, in this process.
 TEST(DisplayProbe, AnswersOnlyForADisplayThatAnswers)
 {
