@@ -109,7 +109,7 @@ void BM_ProcessStartToDueConsumed(benchmark::State& state)
         // stop signal below was never sent and each run waited out the program.
         p.waitForStarted(10000);
         while ((remindersLeft() != 0 || AtScheduler::record("due")) && t.elapsed() < 60000)
-            QThread::usleep(2000);
+            QThread::msleep(10); // each look opens the database: not so often that it slows the program
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
         if (remindersLeft() != 0)
             state.SkipWithError("the due reminder was not consumed");
@@ -162,6 +162,7 @@ void BM_WindowLoadAndShow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WindowLoadAndShow)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_WindowLoadAndShow)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "common/db/Transaction.h"
 #include "common/reminders/ReminderJobs.h"
+#include "common/scheduler/AtScheduler.h"
 #include "common/scheduler/Moment.h"
 
 #include <QLocale>
@@ -31,6 +32,17 @@ bool deleteRowAsRead(db::Connection& cn, const Due& r)
     return cn.Execute("DELETE FROM Reminders WHERE rowid = ? AND \"Name\" IS ? AND \"Date\" IS ? AND \"Hour\" IS ?",
                       {r.rowid, r.name, r.date, r.hour})
            == 1;
+}
+
+// No two zones' clocks differ by more (UTC-12 to UTC+14): a reminder past by longer has
+// no job still to run however the zone moved.
+constexpr qint64 kWidestZoneGap = 26 * 3600;
+
+// Whether the at layer holds a job for the name whose instant is still to come.
+bool jobStillToRun(const QString& name, const QDateTime& now)
+{
+    const std::optional<scheduler::AtScheduler::Record> r = scheduler::AtScheduler::record(name);
+    return r && r->job && r->moment.isValid() && r->moment > now;
 }
 
 void clearFlag(db::Connection& cn, const QString& name)
@@ -81,9 +93,10 @@ Purge purge(db::Connection& cn, scheduler::ReminderScheduler& agent, const QDate
     Purge result;
     for (const db::Row& row : rows) {
         Due r{row[0].toLongLong(), textOf(row[1]), row[2], row[3]};
-        const std::optional<QDateTime> moment = scheduler::reminderMoment(r.date, r.hour);
         const auto day = scheduler::parseDay(r.date);
         const auto minute = scheduler::parseMinute(r.hour);
+        const std::optional<QDateTime> moment =
+            day && minute ? std::optional(scheduler::reminderMoment(*day, *minute)) : std::nullopt;
         const bool isOwn = own && moment && *day == own->day && *minute == own->time;
         if (isOwn && *moment > now) {
             result.ownAhead = r;
@@ -92,7 +105,10 @@ Purge purge(db::Connection& cn, scheduler::ReminderScheduler& agent, const QDate
             // Its own job started us: shown however late the job ran.
             remaining.emplace_back(*moment, r);
         } else if (!moment || moment->secsTo(now) > 60) {
-            stale.push_back(r);
+            // Past by the wall clock but its job still to run (the zone moved east since it
+            // was made): left for that job to show.
+            if (!(moment && moment->secsTo(now) < kWidestZoneGap && jobStillToRun(r.name, now)))
+                stale.push_back(r);
         } else {
             remaining.emplace_back(*moment, r);
         }

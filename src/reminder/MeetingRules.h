@@ -43,7 +43,8 @@ QString timeLine(const std::optional<QDate>& date, const std::optional<QTime>& h
 // The reminder of `own`, the minute of the job that started the program, is never
 // dropped: its moment is read in the time zone now in force, and once come it is due
 // however late; still to come (the zone moved west since its job was made), it is
-// handed back as ownAhead for its job to be made again.
+// handed back as ownAhead for its job to be made again. A reminder past by the wall clock
+// whose job is still to run (the zone moved east) is left for that job.
 struct Due {
     qint64 rowid = 0;
     QString name;
