@@ -182,7 +182,18 @@ Take takeDue(db::Connection& cn, scheduler::ReminderScheduler& agent, const QDat
         break;
     }
     if (ownAhead && !(take.due && take.due->rowid == ownAhead->rowid)) {
-        // Its job ran early for its minute here: made again in the zone now in force.
+        // Its job ran early for its minute here: made again in the zone now in force,
+        // unless the main program has replaced or removed the reminder meanwhile.
+        try {
+            if (cn.Rows("SELECT 1 FROM Reminders WHERE rowid = ? AND \"Name\" IS ? AND \"Date\" IS ? AND \"Hour\" IS ?",
+                        {ownAhead->rowid, ownAhead->name, ownAhead->date, ownAhead->hour})
+                    .empty())
+                return take;
+        } catch (const db::Error& e) {
+            if (take.failure.isEmpty())
+                take.failure = userText(e);
+            return take;
+        }
         try {
             reminders::CreateReminderTask(agent, ownAhead->name, *scheduler::parseDay(ownAhead->date),
                                           *scheduler::parseMinute(ownAhead->hour), true);

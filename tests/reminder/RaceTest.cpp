@@ -57,6 +57,7 @@ protected:
             otherShown = t.due ? t.due->name : QString();
         };
     }
+    void meanwhile(std::function<void()> act) { m_other = std::move(act); }
     QString otherShown;
 
 private:
@@ -103,6 +104,30 @@ TEST_F(RaceTest, EachInstanceShowsOnlyAReminderItConsumed)
         expected.sort();
         EXPECT_EQ(deleteCalls(), expected);
     }
+}
+
+// The job ran early by the wall clock (the zone moved west), and while this start purged,
+// the main program gave the meeting a new reminder: the old minute's job is not made again.
+TEST_F(RaceTest, AReminderReplacedMeanwhileGetsNoJobMadeAgain)
+{
+    addMeeting("Avi");
+    addMeeting("Old");
+    addReminder("Old", "2025-03-05", "07:00");
+    addReminder("Avi", "2025-03-05", "10:00");
+    meanwhile([this] {
+        direct().Execute("DELETE FROM Reminders WHERE \"Name\" = 'Avi'");
+        addReminder("Avi", "2025-03-06", "09:00");
+    });
+    qputenv("TZ", "Europe/London"); // the fixture puts it back
+    tzset();
+    qputenv(scheduler::kJobMinuteVariable, "2025-03-05 10:00");
+    auto w = load(local(2025, 3, 5, 8, 0, 5), frmMeeting::Start::Nothing);
+    qunsetenv(scheduler::kJobMinuteVariable);
+    for (const QString& call : fake.calls())
+        EXPECT_FALSE(call.startsWith("CreateTask(")) << call.toStdString();
+    EXPECT_EQ(reminderNames(), QStringList{"Avi"});
+    EXPECT_EQ(direct().Scalar("SELECT \"Date\" FROM Reminders").toString(), "2025-03-06");
+    EXPECT_TRUE(fake.hasTask("Avi"));
 }
 
 // The consumption itself, two connections interleaved: both read the row, one takes it.
