@@ -2,9 +2,9 @@
 // (the window shows right after) and to its end when nothing is due; and in this process,
 // from the window's making to its being shown.
 //
-// The stale reminders lie in the past, so they have task records and no at jobs: deleting
-// them runs no scheduler process. The due one's record names a job that has already run
-// (as when its own job starts the program): deleting it runs `atq` once and nothing else.
+// The stale reminders lie in the past and their jobs have run: each task record names a job
+// that at no longer lists, as after a machine that was off for a day. The due one's record
+// names a job that has already run too (as when its own job starts the program).
 #include "BenchSupport.h"
 
 #include "common/db/Connection.h"
@@ -71,7 +71,7 @@ void seed(int stale, bool due)
         writeRecord(name, job, scheduler::reminderMoment(at.date(), at.time()));
     };
     for (int i = 0; i < stale; ++i)
-        add(QString("stale %1").arg(i), minute.addDays(-1).addSecs(60 * (i % 600)), std::nullopt);
+        add(QString("stale %1").arg(i), minute.addDays(-1).addSecs(60 * (i % 600)), 900000 + i);
     if (due)
         add("due", minute, 999999);
     else
@@ -105,8 +105,11 @@ void BM_ProcessStartToDueConsumed(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         p.start(VZ_MEETING_BIN, {});
-        while ((remindersLeft() != 0 || AtScheduler::record("due")) && t.elapsed() < 10000)
-            QThread::usleep(500);
+        // Without this the process stays Starting (nothing here runs an event loop), so the
+        // stop signal below was never sent and each run waited out the program.
+        p.waitForStarted(10000);
+        while ((remindersLeft() != 0 || AtScheduler::record("due")) && t.elapsed() < 60000)
+            QThread::msleep(10); // each look opens the database: not so often that it slows the program
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
         if (remindersLeft() != 0)
             state.SkipWithError("the due reminder was not consumed");
@@ -116,6 +119,8 @@ void BM_ProcessStartToDueConsumed(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ProcessStartToDueConsumed)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+// Ten thousand stale reminders, whose jobs have all run, before the due one's window.
+BENCHMARK(BM_ProcessStartToDueConsumed)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ProcessStartToEndNothingDue(benchmark::State& state)
 {
@@ -157,6 +162,7 @@ void BM_WindowLoadAndShow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WindowLoadAndShow)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_WindowLoadAndShow)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/db/Connection.h"
+#include "common/scheduler/JobMinute.h"
 #include "common/scheduler/Scheduler.h"
 
 #include <QDate>
@@ -39,6 +40,11 @@ QString timeLine(const std::optional<QDate>& date, const std::optional<QTime>& h
 // The start: drops every reminder more than 60 seconds past (or whose day or time cannot
 // be read) with its task and its meeting's flag, then takes the earliest remaining one
 // when its moment has come. A reminder still to come keeps its row, task and flag.
+// The reminder of `own`, the minute of the job that started the program, is never
+// dropped: its moment is read in the time zone now in force, and once come it is due
+// however late; still to come (the zone moved west since its job was made), it is
+// handed back as ownAhead for its job to be made again. A reminder past by the wall clock
+// whose job is still to run (the zone moved east) is left for that job.
 struct Due {
     qint64 rowid = 0;
     QString name;
@@ -47,14 +53,35 @@ struct Due {
 struct Purge {
     std::optional<Due> due;
     int dropped = 0;
+    std::optional<Due> ownAhead;
 };
-// Throws db::Error; a task that cannot be deleted is passed over.
-Purge purge(db::Connection& cn, scheduler::ReminderScheduler& agent, const QDateTime& now);
+// Throws db::Error; a task that cannot be deleted is passed over. The rows and flags go
+// in one transaction, then all the tasks in one pass of the scheduler.
+Purge purge(db::Connection& cn, scheduler::ReminderScheduler& agent, const QDateTime& now,
+            const std::optional<scheduler::JobMinute>& own = std::nullopt);
 
 // Consumes one reminder as it was read: its row and its meeting's flag in one
-// transaction, then its task. A row that is no longer there as read (another instance
-// consumed it) counts as consumed and nothing more is touched. Throws db::Error.
-void consume(db::Connection& cn, scheduler::ReminderScheduler& agent, const Due& reminder);
+// transaction, then its task. Returns whether this call took it: a row that is no longer
+// there as read (another instance consumed it) is left alone and nothing more is touched.
+// Throws db::Error.
+bool consume(db::Connection& cn, scheduler::ReminderScheduler& agent, const Due& reminder);
+
+// The whole start: the purge, then the consumption of the reminder due; when another
+// instance took that one first, the purge again, so each instance shows only a reminder
+// it consumed itself. The starting job's reminder still to come gets its job again.
+struct Take {
+    std::optional<Due> due; // the reminder to show
+    bool consumed = false;  // false with a due reminder: its consumption failed
+    QString failure;        // what to warn of (the consumption, or the job made again)
+};
+// Throws db::Error when the purge fails.
+Take takeDue(db::Connection& cn, scheduler::ReminderScheduler& agent, const QDateTime& now,
+             const std::optional<scheduler::JobMinute>& own);
+
+// A failure's description as the user reads it: the engine's or a tool's own English
+// detail after the Hebrew text is replaced by a Hebrew one.
+QString userText(const common::Error& e);
+QString userText(const QString& description);
 
 // The further reminder for the meeting of that stored name. With `wanted` the pickers'
 // day and minute go through the one-minute postponement (announce shows its message)

@@ -82,35 +82,34 @@ frmMeeting::Start frmMeeting::Form_Load()
 {
     oReminderTasks = scheduler::CreateReminderScheduler();
     m_cn = std::make_shared<db::Connection>();
-    std::optional<reminder::Due> due;
+    reminder::Take take;
     try {
         m_cn->Open("DSN=Vazaroz");
-        due = reminder::purge(*m_cn, *oReminderTasks, os::Clock::now()).due;
+        take = reminder::takeDue(*m_cn, *oReminderTasks, os::Clock::now(), scheduler::startingJobMinute());
     } catch (const db::Error& e) {
-        warn(e.description());
+        warn(reminder::userText(e));
         m_cn->Close();
         return Start::Failed;
     }
-    if (!due)
-        return Start::Nothing;
+    if (!take.due) {
+        if (take.failure.isEmpty())
+            return Start::Nothing;
+        warn(take.failure);
+        return Start::Failed;
+    }
 
-    m_name = due->name;
+    m_name = take.due->name;
     showLine(lblName, "פגישה עם " + m_name);
     std::optional<reminder::MeetingRow> meeting;
     try {
         meeting = reminder::findMeeting(*m_cn, m_name);
     } catch (const db::Error& e) {
-        warn(e.description());
+        warn(reminder::userText(e));
     }
     m_found = meeting.has_value();
     showLine(lblTime, meeting ? reminder::timeLine(meeting->date, meeting->hour) : QString());
-
-    try {
-        reminder::consume(*m_cn, *oReminderTasks, *due);
-    } catch (const db::Error& e) {
-        // The reminder is still shown; its row stays and a later start drops it as stale.
-        warn(e.description());
-    }
+    if (!take.failure.isEmpty())
+        warn(take.failure);
 
     const QDateTime now = os::Clock::now();
     dtReminder->setDate(now.date());

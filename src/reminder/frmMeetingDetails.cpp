@@ -117,7 +117,7 @@ void frmMeetingDetails::UpdateForm()
         if (m_reminder->meetingFound())
             m = reminder::findMeeting(m_reminder->cn(), m_reminder->meetingName());
     } catch (const db::Error& e) {
-        failure = e.description();
+        failure = reminder::userText(e);
     }
     if (!m) {
         ui::Prompt::warning(this, failure.isEmpty() ? reminder::kEmptyTable : failure, reminder::kTitle,

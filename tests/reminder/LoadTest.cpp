@@ -206,7 +206,7 @@ TEST_F(ReminderTest, AFailingPurgeIsShownAndLeavesTheRemindersWhole)
     load(local(2025, 3, 5, 10, 0, 0), frmMeeting::Start::Failed);
     const auto calls = prompt.take();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_TRUE(calls[0].text.contains("disk says no")) << calls[0].text.toStdString();
+    EXPECT_EQ(calls[0].text, kRefusedByRule);
     EXPECT_EQ(calls[0].title, "Meeting");
     EXPECT_EQ(reminderNames(), QStringList{"Avi"});
     EXPECT_EQ(flagged(), QStringList{"Avi"});
@@ -258,7 +258,7 @@ TEST_F(ReminderTest, AFailedConsumptionIsShownAndTheReminderStillShows)
     auto w = load(local(2025, 3, 5, 10, 0, 5));
     const auto calls = prompt.take();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_TRUE(calls[0].text.contains("disk says no"));
+    EXPECT_EQ(calls[0].text, kRefusedByRule);
     EXPECT_EQ(calls[0].title, "Meeting");
     EXPECT_EQ(w->lblName->text(), "פגישה עם Avi");
     // Nothing half-done: the row, its flag and its task are all still there.

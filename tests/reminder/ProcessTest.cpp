@@ -284,6 +284,88 @@ TEST_F(MeetingProcessTest, ADueReminderIsShownAndConsumedOffscreen)
     EXPECT_TRUE(p.waitForFinished(10000));
 }
 
+// The built program, started by its job seven hours late by the wall clock (the reminder
+// set in Jerusalem, the machine now in Tokyo): the job's minute makes it show the
+// reminder; started by hand it drops it as stale.
+TEST_F(MeetingProcessTest, ItsOwnJobsReminderIsShownAfterTheZoneMovedEast)
+{
+    const QDateTime jerusalem = QDateTime::currentDateTime(); // the fixture's zone
+    const QDateTime minute(jerusalem.date(), QTime(jerusalem.time().hour(), jerusalem.time().minute()));
+    for (bool byItsJob : {false, true}) {
+        SCOPED_TRACE(byItsJob ? "started by its job" : "started by hand");
+        direct().Execute("DELETE FROM Meetings");
+        addMeeting("Avi");
+        addReminder("Avi", minute, false);
+        QProcessEnvironment env = noDisplay();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TZ", "Asia/Tokyo");
+        if (byItsJob)
+            env.insert("VAZAROZ_REMINDER", scheduler::dayText(minute.date()) + ' ' + scheduler::minuteText(minute.time()));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(VZ_MEETING_BIN, {});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QElapsedTimer waited;
+        waited.start();
+        while (!reminderNames().isEmpty() && waited.elapsed() < 20000 && p.state() == QProcess::Running)
+            p.waitForFinished(50);
+        EXPECT_TRUE(reminderNames().isEmpty());
+        EXPECT_TRUE(flagged().isEmpty());
+        if (byItsJob) {
+            // Shown: the window keeps the program running.
+            EXPECT_EQ(p.state(), QProcess::Running);
+            endByPid(p, SIGTERM);
+        }
+        if (p.state() != QProcess::NotRunning)
+            EXPECT_TRUE(p.waitForFinished(10000));
+        if (!byItsJob)
+            EXPECT_EQ(p.exitCode(), 0); // nothing shown
+    }
+}
+
+// Two programs started at once for one due reminder, again and again: one shows it, the
+// other ends without a window.
+TEST_F(MeetingProcessTest, OfTwoStartedAtOnceOneShowsTheReminder)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime minute = QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())).addSecs(-60);
+    QProcessEnvironment env = noDisplay();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    // Both as if their job had started them, so the reminder stays due however long this runs.
+    env.insert("VAZAROZ_REMINDER", scheduler::dayText(minute.date()) + ' ' + scheduler::minuteText(minute.time()));
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        direct().Execute("DELETE FROM Meetings");
+        addMeeting("Avi");
+        addReminder("Avi", minute, false);
+        QProcess a, b;
+        for (QProcess* p : {&a, &b}) {
+            p->setProcessEnvironment(env);
+            p->start(VZ_MEETING_BIN, {});
+        }
+        ASSERT_TRUE(a.waitForStarted(10000) && b.waitForStarted(10000));
+        // The one that did not consume it ends by itself; the one showing it stays.
+        QElapsedTimer waited;
+        waited.start();
+        while (a.state() == QProcess::Running && b.state() == QProcess::Running && waited.elapsed() < 15000) {
+            a.waitForFinished(25);
+            b.waitForFinished(25);
+        }
+        const int running = int(a.state() == QProcess::Running) + int(b.state() == QProcess::Running);
+        EXPECT_EQ(running, 1);
+        for (QProcess* p : {&a, &b}) {
+            if (p->state() == QProcess::NotRunning) {
+                EXPECT_EQ(p->exitCode(), 0);
+            } else {
+                endByPid(*p, SIGTERM);
+                EXPECT_TRUE(p->waitForFinished(10000));
+            }
+        }
+        EXPECT_TRUE(reminderNames().isEmpty());
+        EXPECT_TRUE(flagged().isEmpty());
+    }
+}
+
 // The probe itself, in this process.
 TEST(DisplayProbe, AnswersOnlyForADisplayThatAnswers)
 {

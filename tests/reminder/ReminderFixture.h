@@ -123,4 +123,8 @@ private:
     bool m_hadTz = false;
 };
 
+// What the user reads when the database refuses a write by a rule (a trigger that raises
+// 'disk says no' in English): the engine's English gives way to Hebrew.
+inline const QString kRefusedByRule = QStringLiteral("בסיס הנתונים סירב לפעולה: הנתונים אינם עומדים בכללי הטבלה");
+
 inline QDateTime local(int y, int mo, int d, int h, int mi, int s = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi, s)); }

@@ -100,11 +100,12 @@ TEST_F(UpdateTest, SecondsNeverReachTheTaskOrTheRow)
 TEST_F(UpdateTest, ARefusedTaskLeavesNoRowAndTheFlagFalse)
 {
     update(true, QDate(2025, 3, 6), QTime(11, 0));
-    fake.failOn("Commit", "המתזמן סירב");
+    // As the at layer words it: its own Hebrew, then the tool's English.
+    fake.failOn("Commit", "התזכורת לא נקבעה (at): Can't open /var/run/atd.pid to signal atd. No atd running?");
     update(true, QDate(2025, 3, 7), QTime(11, 0));
     const auto calls = prompt.take();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].text, "המתזמן סירב");
+    EXPECT_EQ(calls[0].text, "התזכורת לא נקבעה (at)");
     EXPECT_EQ(calls[0].title, "Meeting");
     EXPECT_EQ(calls[0].icon, ui::Icon::Warning);
     EXPECT_TRUE(rows().empty());
@@ -119,7 +120,7 @@ TEST_F(UpdateTest, AFailedRowWriteDeletesTheTaskJustMade)
     update(true, QDate(2025, 3, 6), QTime(11, 0));
     const auto calls = prompt.take();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_TRUE(calls[0].text.contains("disk says no"));
+    EXPECT_EQ(calls[0].text, kRefusedByRule);
     EXPECT_EQ(calls[0].title, "Meeting");
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(fake.tasks().empty());

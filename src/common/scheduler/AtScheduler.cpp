@@ -3,6 +3,7 @@
 #include "common/Text.h"
 #include "common/os/Clock.h"
 #include "common/os/DataFolder.h"
+#include "common/scheduler/JobMinute.h"
 #include "common/scheduler/Moment.h"
 
 #include <QCoreApplication>
@@ -136,7 +137,8 @@ public:
         const std::optional<AtScheduler::Record> old = AtScheduler::record(name());
         std::optional<int> job;
         if (moment >= os::Clock::now())
-            job = AtScheduler::submit(AtScheduler::jobScript(program()), moment);
+            job = AtScheduler::submit(
+                AtScheduler::jobScript(program(), jobMinuteText(t.beginDate(), t.startTime())), moment);
         try {
             writeRecord(name(), job, moment);
         } catch (...) {
@@ -325,7 +327,7 @@ int AtScheduler::submit(const QString& script, const QDateTime& moment)
     return m.captured(1).toInt();
 }
 
-QString AtScheduler::jobScript(const QString& program)
+QString AtScheduler::jobScript(const QString& program, const QString& minute)
 {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QString s;
@@ -340,6 +342,12 @@ QString AtScheduler::jobScript(const QString& program)
                              "XDG_RUNTIME_DIR", "DBUS_SESSION_BUS_ADDRESS"})
         restore(name);
     s += "VAZAROZ_HOME=" + shellQuote(os::DataFolder::path()) + "; export VAZAROZ_HOME\n";
+    // The program tells its own reminder by this minute, whatever the time zone is then.
+    const QString var = QString::fromLatin1(kJobMinuteVariable);
+    if (minute.isEmpty())
+        s += "unset " + var + '\n';
+    else
+        s += var + '=' + shellQuote(minute) + "; export " + var + '\n';
     s += "unset QT_QPA_PLATFORM\n";
     s += "exec " + shellQuote(program) + " </dev/null >/dev/null 2>&1\n";
     return s;

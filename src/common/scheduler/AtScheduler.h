@@ -35,8 +35,9 @@ public:
 
     // The jobs at lists in our queue.
     static QList<int> queuedJobs();
-    // The script a job runs for this program, with the environment as it is now.
-    static QString jobScript(const QString& program);
+    // The script a job runs for this program, with the environment as it is now and the
+    // reminder minute it is made for (jobMinuteText), when given.
+    static QString jobScript(const QString& program, const QString& minute = QString());
 
     // Whether atd runs; tests replace the check (an empty function restores it).
     static bool daemonRunning();
