@@ -20,7 +20,9 @@ bool keptWhole(const QString& text)
 const char* const kKeptPhrases[] = {"error Getting Version Information", "Drive:", "Dir:", "File:"};
 
 const char* const kProductNames[] = {"Velunor", "Vazaroz", "Meeting", "Access", "Excel", "Word", "Windows",
-                                     "Microsoft", "Office", "doc", "docx", "xls", "xlsx", "mdb"};
+                                     "Microsoft", "Office", "doc", "docx", "xls", "xlsx", "mdb",
+                                     // the system's scheduler tools, named where one failed
+                                     "at", "atq", "atrm", "atd"};
 
 // Removes the isolated runs, innermost first.
 QString withoutIsolates(QString text)
