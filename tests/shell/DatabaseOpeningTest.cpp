@@ -71,6 +71,8 @@ TEST_F(DatabaseOpening, AStoreThatCannotBeWrittenIsToldAndTheDatabaseStillOpens)
     EXPECT_TRUE(calls[0].text.contains(db::RegistryStore::filePath()));
     EXPECT_TRUE(calls[0].text.startsWith("לא ניתן לשמור את מקור הנתונים בקובץ "));
     EXPECT_FALSE(QFile::exists(db::RegistryStore::filePath()));
+    ReopenDatabase(); // as after every save: told once, not at each reopen
+    EXPECT_TRUE(prompt.take().empty());
 
     os::setWriteFaultHook({});
     ReopenDatabase();

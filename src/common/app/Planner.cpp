@@ -68,11 +68,13 @@ bool Planner::createAccessDSN(const QString& szDriverName, const QString& szWant
 
 void Planner::writeDataSource()
 {
-    // A refused key is passed over silently; a store that could not be written is told.
+    // A refused key is passed over silently; a store that could not be written is told once,
+    // not again at every reopen after a save, until a write succeeds.
     bool stored = true;
     createAccessDSN("Microsoft Access Driver (*.mdb)", "Vazaroz", databasePath(), &stored);
-    if (!stored && m_dataSourceUnsaved)
+    if (!stored && !m_toldUnsaved && m_dataSourceUnsaved)
         m_dataSourceUnsaved(db::RegistryStore::filePath());
+    m_toldUnsaved = !stored;
 }
 
 namespace {

@@ -119,6 +119,7 @@ private:
     std::shared_ptr<db::Recordset> m_rs;
     std::function<void()> m_totals, m_activate;
     std::function<void(const QString&)> m_reopenFailed, m_dataSourceUnsaved;
+    bool m_toldUnsaved = false;
     void writeDataSource();
     QByteArray m_fileId;    // the file the connection opened
     QByteArray m_sumsStamp; // the file the sums were read from
