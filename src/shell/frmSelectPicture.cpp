@@ -7,8 +7,7 @@
 
 #include "common/os/DataFolder.h"
 #include "common/ui/Prompt.h"
-#include "shell/frmDetails.h"
-#include "shell/frmVazaroz.h"
+#include "shell/PictureTarget.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -20,8 +19,8 @@
 #include <QStorageInfo>
 #include <QTreeView>
 
-frmSelectPicture::frmSelectPicture(frmDetails* details, QWidget* parent)
-    : FilePickerDialog(parent), m_details(details)
+frmSelectPicture::frmSelectPicture(PictureTarget& target, QWidget* parent)
+    : FilePickerDialog(parent), m_target(target)
 {
     setObjectName("frmSelectPicture");
     setWindowTitle(caption());
@@ -64,13 +63,12 @@ void frmSelectPicture::cmdSelect_Click()
     if (!fileSelected())
         return;
     const QString path = txtFile->text();
-    m_details->txtPicture->setText(path);
+    m_target.pictureChosen(path);
     QPixmap pm;
     if (!shell::loadPicture(pm, path)) {
         ui::Prompt::warning(this, QStringLiteral("התמונה אינה תקינה: %1").arg(common::ltrRun(path)), caption());
         return;
     }
-    if (frmVazaroz* main = frmVazaroz::instance())
-        main->Picture1->setPixmap(pm);
+    m_target.pictureShown(pm);
     hide();
 }

@@ -1,15 +1,15 @@
 #pragma once
 #include "common/ui/FilePickerDialog.h"
 
-class frmDetails;
+class PictureTarget;
 
 // The picture picker: a drive, a folder and a picture file chosen in turn. Its choice goes
-// into the details dialog's picture box and onto the main screen at once. Hidden, not
+// to its target (the details dialog: its picture box and the main screen) at once. Hidden, not
 // closed, after a choice, so it opens again in the folder last shown.
 class frmSelectPicture : public ui::FilePickerDialog {
     Q_OBJECT
 public:
-    explicit frmSelectPicture(frmDetails* details, QWidget* parent = nullptr);
+    explicit frmSelectPicture(PictureTarget& target, QWidget* parent = nullptr);
 
     void Form_Load();
     void cmdSelect_Click() override;
@@ -17,5 +17,5 @@ public:
     static QString caption() { return QStringLiteral("בחר קובץ תמונה"); }
 
 private:
-    frmDetails* m_details;
+    PictureTarget& m_target;
 };
