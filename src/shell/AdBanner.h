@@ -6,7 +6,8 @@ class QLabel;
 class QTimer;
 
 // The advertisement strip that the main screen and the work screens embed: banners N, N-1,
-// ..., 1 and again N, one per period, from the files the start-up download saved. Over a
+// ..., 1 and again N, one per period, from the files the start-up download saved; their
+// number, the period and whether the download is done are the run's planner's. Over a
 // banner that has a link the pointer becomes the link cursor; a click opens the link.
 class AdBanner : public QFrame {
     Q_OBJECT
@@ -14,7 +15,7 @@ public:
     // mainScreen: the main screen's variant, which rotates only once the download is done.
     explicit AdBanner(QWidget* parent, bool mainScreen = false);
 
-    // The last two steps of a work screen's load: iFileIndex = N + 1, period from the main screen.
+    // The last two steps of a work screen's load: iFileIndex = N + 1, period from the planner.
     void start();
     void setPeriod(int milliseconds);
 

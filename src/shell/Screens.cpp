@@ -46,12 +46,18 @@ QString titleFor(QWidget* from)
 // accessors answer with an error.
 app::Planner& currentPlanner()
 {
-    if (frmVazaroz* main = frmVazaroz::instance())
-        return main->planner();
+    if (app::Planner* planner = mainPlanner())
+        return *planner;
     static app::Planner closed;
     return closed;
 }
 } // namespace
+
+app::Planner* mainPlanner()
+{
+    frmVazaroz* main = frmVazaroz::instance();
+    return main ? &main->planner() : nullptr;
+}
 
 QString notAvailableText() { return QStringLiteral(".המסך הזה אינו זמין בגרסה זו"); }
 QString reportNotAvailableText() { return QStringLiteral(".הדו\"ח הזה אינו זמין בגרסה זו"); }

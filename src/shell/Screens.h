@@ -26,6 +26,9 @@ void registerDialog(const QString& name, DialogRunner runner);
 void registerDialog(const QString& name, std::function<void(QWidget* parent)> runner);
 bool isRegistered(const QString& name);
 
+// The planner of the run, the main screen's; null while there is no main screen.
+app::Planner* mainPlanner();
+
 // Opens a work screen as a maximised child of the frame (the main screen stays behind it)
 // and runs its Form_Load. Returns null, after telling the user, when it is not available.
 ui::WorkScreen* openScreen(const QString& name, QWidget* from = nullptr);

@@ -22,7 +22,7 @@ std::function<void()>& endHandler()
 frmVazaroz::frmVazaroz(QWidget* parent)
     : QWidget(parent), dRate(m_planner.dRate), sBride(m_planner.sBride), sGroom(m_planner.sGroom),
       sDate(m_planner.sDate), sPicture(m_planner.sPicture), sAddress(m_planner.sAddress),
-      lNumOfFiles(m_planner.lNumOfFiles), iPeriod(m_planner.iPeriod)
+      lNumOfFiles(m_planner.lNumOfFiles), bPicturesLoaded(m_planner.bPicturesLoaded), iPeriod(m_planner.iPeriod)
 {
     setObjectName("frmVazaroz");
     g_main = this;
