@@ -8,7 +8,7 @@
 #include "common/os/WholeFile.h"
 #include "common/ui/Prompt.h"
 #include "common/ui/RejectQuoteKey.h"
-#include "shell/Items.h"
+#include "shell/screens/Items.h"
 #include "shell/frmSelectPicture.h"
 #include "shell/frmVazaroz.h"
 

@@ -3,7 +3,7 @@
 #include "common/ui/Fonts.h"
 #include "common/ui/FolderLists.h"
 #include "common/ui/ScreenBuilder.h"
-#include "shell/Pictures.h"
+#include "shell/screens/Pictures.h"
 
 #include "common/os/DataFolder.h"
 #include "common/ui/Prompt.h"

@@ -3,6 +3,7 @@
 #include "common/Numbers.h"
 #include "common/db/DatabaseCopy.h"
 #include "shell/HelpScreens.h"
+#include "shell/screens/Screens.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -26,6 +27,7 @@ frmVazaroz::frmVazaroz(QWidget* parent)
 {
     setObjectName("frmVazaroz");
     g_main = this;
+    shell::setMainScreen(this, m_planner, [this] { Form_Activate(); });
     m_planner.setTotalsHandler([this] { UpdateNumbers(); });
     m_planner.setActivateHandler([this] { Form_Activate(); });
     m_planner.setReopenFailedHandler([this](const QString&) {

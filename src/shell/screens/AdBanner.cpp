@@ -1,13 +1,13 @@
-#include "shell/AdBanner.h"
-#include "shell/Pictures.h"
+#include "shell/screens/AdBanner.h"
+#include "shell/screens/Pictures.h"
 
 #include "common/ui/ScreenBuilder.h"
 
 #include "common/os/DataFolder.h"
 #include "common/os/Desktop.h"
 #include "common/app/Planner.h"
-#include "shell/Items.h"
-#include "shell/Screens.h"
+#include "shell/screens/Items.h"
+#include "shell/screens/Screens.h"
 
 #include <QCursor>
 #include <QFile>
