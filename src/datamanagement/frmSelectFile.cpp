@@ -2,7 +2,6 @@
 
 #include "common/os/DataFolder.h"
 #include "common/ui/FolderLists.h"
-#include "common/ui/Prompt.h"
 #include "common/ui/ScreenBuilder.h"
 #include "datamanagement/Diskette.h"
 #include "datamanagement/frmCopy.h"
@@ -11,12 +10,11 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QStorageInfo>
 #include <QTreeView>
 
-frmSelectFile::frmSelectFile(frmCopy& copy, QWidget* parent) : QDialog(parent), m_copy(copy)
+frmSelectFile::frmSelectFile(frmCopy& copy, QWidget* parent) : FilePickerDialog(parent), m_copy(copy)
 {
     setObjectName("frmSelectFile");
     setWindowTitle(caption());
@@ -35,14 +33,7 @@ frmSelectFile::frmSelectFile(frmCopy& copy, QWidget* parent) : QDialog(parent), 
     txtFile = sb.edit("txtFile", {120, 4920, 5655, 375});
     cmdSelect = sb.button("cmdSelect", QStringLiteral("בחר"), {120, 5520, 1695, 495});
 
-    m_lists = new ui::FolderLists(this, Drive1, Dir1, File1);
-    m_lists->setDrives(places());
-    connect(m_lists, &ui::FolderLists::folderShown, this,
-            [this](const QString& f) { txtFile->setText(ui::FolderLists::withSeparator(f)); });
-    connect(m_lists, &ui::FolderLists::driveChanged, this, [this] { txtFile->setText(m_lists->folder()); });
-    connect(File1, &QListWidget::itemClicked, this, &frmSelectFile::File1_Click);
-    connect(File1, &QListWidget::itemDoubleClicked, this, &frmSelectFile::File1_DblClick);
-    connect(cmdSelect, &QPushButton::clicked, this, &frmSelectFile::cmdSelect_Click);
+    wireLists(places());
     Form_Load();
 }
 
@@ -65,42 +56,22 @@ QStringList frmSelectFile::places()
     return out;
 }
 
-QString frmSelectFile::currentFolder() const { return m_lists->folder(); }
-
 void frmSelectFile::Form_Load()
 {
     if (m_copy.optAccess->isChecked())
-        m_lists->setPatterns({"*.mdb"});
+        lists().setPatterns({"*.mdb"});
     else if (m_copy.optExcel->isChecked())
-        m_lists->setPatterns({"*.xls", "*.xlsx"});
+        lists().setPatterns({"*.xls", "*.xlsx"});
     else if (m_copy.optWord->isChecked())
-        m_lists->setPatterns({"*.doc", "*.docx"});
+        lists().setPatterns({"*.doc", "*.docx"});
     const QString folder = QDir::cleanPath(os::DataFolder::path());
-    m_lists->goTo(folder, folder);
-}
-
-bool frmSelectFile::Drive1_Change(const QString& root) { return m_lists->changeDrive(root); }
-
-void frmSelectFile::Dir1_Change(const QString& folder) { m_lists->goTo(folder, m_lists->drive()); }
-
-void frmSelectFile::File1_Click()
-{
-    if (QListWidgetItem* item = File1->currentItem())
-        txtFile->setText(ui::FolderLists::withSeparator(m_lists->folder()) + item->text());
-}
-
-void frmSelectFile::File1_DblClick()
-{
-    File1_Click();
-    cmdSelect_Click();
+    lists().goTo(folder, folder);
 }
 
 void frmSelectFile::cmdSelect_Click()
 {
-    if (m_lists->selectedFile().isEmpty()) {
-        ui::Prompt::warning(this, QStringLiteral("קובץ לא חוקי"), caption());
+    if (!fileSelected())
         return;
-    }
     m_copy.txtFile->setText(txtFile->text());
     accept();
 }

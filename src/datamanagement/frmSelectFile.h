@@ -1,19 +1,11 @@
 #pragma once
-#include <QDialog>
+#include "common/ui/FilePickerDialog.h"
 
-class QComboBox;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QTreeView;
 class frmCopy;
-namespace ui {
-class FolderLists;
-}
 
 // The import's file picker: a place, a folder and a file of the import screen's source
 // kind. The path in its text box, typed or picked, goes into the import screen's file box.
-class frmSelectFile : public QDialog {
+class frmSelectFile : public ui::FilePickerDialog {
     Q_OBJECT
 public:
     explicit frmSelectFile(frmCopy& copy, QWidget* parent = nullptr);
@@ -24,20 +16,8 @@ public:
     static QStringList places();
 
     void Form_Load();
-    bool Drive1_Change(const QString& root);
-    void Dir1_Change(const QString& folder);
-    void File1_Click();
-    void File1_DblClick();
-    void cmdSelect_Click();
-    QString currentFolder() const;
-
-    QComboBox* Drive1;
-    QTreeView* Dir1;
-    QListWidget* File1;
-    QLineEdit* txtFile;
-    QPushButton* cmdSelect;
+    void cmdSelect_Click() override;
 
 private:
     frmCopy& m_copy;
-    ui::FolderLists* m_lists;
 };

@@ -8,7 +8,7 @@
 #include "common/os/WholeFile.h"
 #include "common/ui/Prompt.h"
 #include "common/ui/RejectQuoteKey.h"
-#include "shell/Items.h"
+#include "shell/screens/Items.h"
 #include "shell/frmSelectPicture.h"
 #include "shell/frmVazaroz.h"
 
@@ -123,11 +123,19 @@ void frmDetails::cmdAccept_Click()
 void frmDetails::cmdPicture_Click()
 {
     if (!m_picker) {
-        m_picker = new frmSelectPicture(this, this);
+        m_picker = new frmSelectPicture(*this, this);
         m_picker->Form_Load();
     }
     m_picker->show();
     m_picker->raise();
+}
+
+void frmDetails::pictureChosen(const QString& path) { txtPicture->setText(path); }
+
+void frmDetails::pictureShown(const QPixmap& picture)
+{
+    if (frmVazaroz* main = frmVazaroz::instance())
+        main->Picture1->setPixmap(picture);
 }
 
 void frmDetails::closeEvent(QCloseEvent* event)

@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/PictureTarget.h"
+
 #include <QDialog>
 
 class QDateEdit;
@@ -10,7 +12,7 @@ class frmSelectPicture;
 // The couple's details: names, address, wedding date and the main screen's picture,
 // written into config.txt. Modeless; hidden, not closed, after "אישור", so a later
 // showing in the same run shows what was last typed. Its close box unloads it.
-class frmDetails : public QDialog {
+class frmDetails : public QDialog, public PictureTarget {
     Q_OBJECT
 public:
     explicit frmDetails(QWidget* parent = nullptr);
@@ -18,6 +20,9 @@ public:
     void Form_Load();
     void cmdAccept_Click();
     void cmdPicture_Click();
+    // The picker's choice: into the picture box, and its picture onto the main screen.
+    void pictureChosen(const QString& path) override;
+    void pictureShown(const QPixmap& picture) override;
     // The picture picker (made at its first showing; null before).
     frmSelectPicture* picker() const { return m_picker; }
 

@@ -3,18 +3,14 @@
 #include "common/ui/Fonts.h"
 #include "common/ui/FolderLists.h"
 #include "common/ui/ScreenBuilder.h"
-#include "shell/Pictures.h"
+#include "shell/screens/Pictures.h"
 
 #include "common/os/DataFolder.h"
 #include "common/ui/Prompt.h"
-#include "shell/frmDetails.h"
-#include "shell/frmVazaroz.h"
+#include "shell/PictureTarget.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
-#include <QFileSystemModel>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,8 +19,8 @@
 #include <QStorageInfo>
 #include <QTreeView>
 
-frmSelectPicture::frmSelectPicture(frmDetails* details, QWidget* parent)
-    : QDialog(parent), m_details(details)
+frmSelectPicture::frmSelectPicture(PictureTarget& target, QWidget* parent)
+    : FilePickerDialog(parent), m_target(target)
 {
     setObjectName("frmSelectPicture");
     setWindowTitle(caption());
@@ -50,56 +46,29 @@ frmSelectPicture::frmSelectPicture(frmDetails* details, QWidget* parent)
     File1 = sb.make<QListWidget>("File1", {3600, 1440, 2175, 3405});
     sb.label("Label6", ": שם קובץ התמונה", {4320, 5040, 1575, 255});
     txtFile = sb.edit("txtFile", {120, 5400, 5655, 405});
-    auto* cmdSelect = sb.button("cmdSelect", "בחר", {120, 6000, 1695, 495});
+    cmdSelect = sb.button("cmdSelect", "בחר", {120, 6000, 1695, 495});
 
-    m_lists = new ui::FolderLists(this, Drive1, Dir1, File1);
-    m_lists->setDrives(roots);
-    m_lists->setPatterns({"*.jpg", "*.gif", "*.bmp", "*.tif"});
-    connect(m_lists, &ui::FolderLists::folderShown, this, [this](const QString& f) { txtFile->setText(ui::FolderLists::withSeparator(f)); });
-    connect(m_lists, &ui::FolderLists::driveChanged, this, [this] { txtFile->setText(m_lists->folder()); });
-    connect(File1, &QListWidget::itemClicked, this, &frmSelectPicture::File1_Click);
-    connect(File1, &QListWidget::itemDoubleClicked, this, &frmSelectPicture::File1_DblClick);
-    connect(cmdSelect, &QPushButton::clicked, this, &frmSelectPicture::cmdSelect_Click);
+    wireLists(roots);
+    lists().setPatterns({"*.jpg", "*.gif", "*.bmp", "*.tif"});
 }
-
-QString frmSelectPicture::currentFolder() const { return m_lists->folder(); }
 
 void frmSelectPicture::Form_Load()
 {
     const QString folder = os::DataFolder::path();
-    m_lists->goTo(folder, QStorageInfo(folder).rootPath());
-}
-
-bool frmSelectPicture::Drive1_Change(const QString& root) { return m_lists->changeDrive(root); }
-
-void frmSelectPicture::Dir1_Change(const QString& folder) { m_lists->goTo(folder, m_lists->drive()); }
-
-void frmSelectPicture::File1_Click()
-{
-    if (QListWidgetItem* item = File1->currentItem())
-        txtFile->setText(ui::FolderLists::withSeparator(m_lists->folder()) + item->text());
-}
-
-void frmSelectPicture::File1_DblClick()
-{
-    File1_Click();
-    cmdSelect_Click();
+    lists().goTo(folder, QStorageInfo(folder).rootPath());
 }
 
 void frmSelectPicture::cmdSelect_Click()
 {
-    if (m_lists->selectedFile().isEmpty()) {
-        ui::Prompt::warning(this, "קובץ לא חוקי", caption());
+    if (!fileSelected())
         return;
-    }
     const QString path = txtFile->text();
-    m_details->txtPicture->setText(path);
+    m_target.pictureChosen(path);
     QPixmap pm;
     if (!shell::loadPicture(pm, path)) {
         ui::Prompt::warning(this, QStringLiteral("התמונה אינה תקינה: %1").arg(common::ltrRun(path)), caption());
         return;
     }
-    if (frmVazaroz* main = frmVazaroz::instance())
-        main->Picture1->setPixmap(pm);
+    m_target.pictureShown(pm);
     hide();
 }

@@ -1,40 +1,21 @@
 #pragma once
-#include <QDialog>
+#include "common/ui/FilePickerDialog.h"
 
-class QComboBox;
-class QLineEdit;
-class QListWidget;
-class QTreeView;
-class frmDetails;
-namespace ui {
-class FolderLists;
-}
+class PictureTarget;
 
 // The picture picker: a drive, a folder and a picture file chosen in turn. Its choice goes
-// into the details dialog's picture box and onto the main screen at once. Hidden, not
+// to its target (the details dialog: its picture box and the main screen) at once. Hidden, not
 // closed, after a choice, so it opens again in the folder last shown.
-class frmSelectPicture : public QDialog {
+class frmSelectPicture : public ui::FilePickerDialog {
     Q_OBJECT
 public:
-    explicit frmSelectPicture(frmDetails* details, QWidget* parent = nullptr);
+    explicit frmSelectPicture(PictureTarget& target, QWidget* parent = nullptr);
 
     void Form_Load();
-    // A change of drive; false (after the warning) when the drive cannot be read.
-    bool Drive1_Change(const QString& root);
-    void Dir1_Change(const QString& folder);
-    void File1_Click();
-    void File1_DblClick();
-    void cmdSelect_Click();
-    QString currentFolder() const;
-
-    QComboBox* Drive1;
-    QTreeView* Dir1;
-    QListWidget* File1;
-    QLineEdit* txtFile;
+    void cmdSelect_Click() override;
 
     static QString caption() { return QStringLiteral("בחר קובץ תמונה"); }
 
 private:
-    frmDetails* m_details;
-    ui::FolderLists* m_lists;
+    PictureTarget& m_target;
 };

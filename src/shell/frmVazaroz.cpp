@@ -4,6 +4,7 @@
 #include "common/Text.h"
 #include "common/db/DatabaseCopy.h"
 #include "shell/HelpScreens.h"
+#include "shell/screens/Screens.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -23,10 +24,11 @@ std::function<void()>& endHandler()
 frmVazaroz::frmVazaroz(QWidget* parent)
     : QWidget(parent), dRate(m_planner.dRate), sBride(m_planner.sBride), sGroom(m_planner.sGroom),
       sDate(m_planner.sDate), sPicture(m_planner.sPicture), sAddress(m_planner.sAddress),
-      lNumOfFiles(m_planner.lNumOfFiles), iPeriod(m_planner.iPeriod)
+      lNumOfFiles(m_planner.lNumOfFiles), bPicturesLoaded(m_planner.bPicturesLoaded), iPeriod(m_planner.iPeriod)
 {
     setObjectName("frmVazaroz");
     g_main = this;
+    shell::setMainScreen(this, m_planner, [this] { Form_Activate(); });
     m_planner.setTotalsHandler([this] { UpdateNumbers(); });
     m_planner.setActivateHandler([this] { Form_Activate(); });
     m_planner.setReopenFailedHandler([this](const QString&) {

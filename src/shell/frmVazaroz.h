@@ -57,7 +57,7 @@ public:
     int& lNumOfFiles;
     QString sFileName, sFileName2;
     // All banner files are fetched; the main screen's banner rotates only then.
-    bool bPicturesLoaded = false;
+    bool& bPicturesLoaded;
     // Set when the main screen is made, cleared when the download chain completes.
     bool bFirst = true;
     // The banner number being fetched; N + 1 when the chain has completed.

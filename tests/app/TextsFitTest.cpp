@@ -187,7 +187,7 @@ TEST_F(TextsFit, EveryTextOfEveryScreenIsShownWhole)
     ASSERT_TRUE(main->details());
     check(main->details(), "frmDetails");
     {
-        frmSelectPicture picker(main->details(), main);
+        frmSelectPicture picker(*main->details(), main);
         check(&picker, "frmSelectPicture");
     }
     for (const QString& name : shell::helpScreenNames()) {

@@ -140,4 +140,17 @@ TEST_F(AdBannerTest, MainScreenBannerWaitsForTheDownload)
     banner.Timer1_Timer();
     EXPECT_EQ(banner.iFileIndex, 3);
     EXPECT_EQ(shownWidth(banner), 30);
+
+    // What the banner goes by is the planner's: the main screen's members are views onto it.
+    main->planner().bPicturesLoaded = false;
+    EXPECT_FALSE(main->bPicturesLoaded);
+    banner.Timer1_Timer();
+    EXPECT_EQ(banner.iFileIndex, 3);
+    main->planner().bPicturesLoaded = true;
+    main->planner().lNumOfFiles = 2;
+    main->planner().iPeriod = 700;
+    AdBanner work(nullptr);
+    work.start();
+    EXPECT_EQ(work.iFileIndex, 3);
+    EXPECT_EQ(work.Timer1->interval(), 700);
 }

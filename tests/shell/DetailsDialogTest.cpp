@@ -5,6 +5,7 @@
 #include "support/Driver.h"
 
 #include "shell/frmDetails.h"
+#include "shell/PictureTarget.h"
 #include "shell/frmSelectPicture.h"
 #include "shell/frmVazaroz.h"
 
@@ -149,6 +150,37 @@ TEST_F(DetailsDialog, PicturePickerChoosesAPictureForTheMainScreen)
     drive::click(d, "cmdPicture");
     EXPECT_EQ(d->picker(), p);
     EXPECT_EQ(p->currentFolder(), folder);
+}
+
+// The picker hands its choice to whatever screen it picks for, with no main screen made.
+TEST_F(DetailsDialog, PicturePickerHandsItsChoiceToItsTarget)
+{
+    struct Target : PictureTarget {
+        QStringList paths;
+        QList<QSize> shown;
+        void pictureChosen(const QString& path) override { paths << path; }
+        void pictureShown(const QPixmap& picture) override { shown << picture.size(); }
+    } target;
+    QImage img(12, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(dataFile("a.bmp"), "BMP"));
+    QFile bad(dataFile("b.tif"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("no");
+    bad.close();
+
+    frmSelectPicture p(target);
+    p.Form_Load();
+    p.show();
+    drive::doubleClickRow(p.File1, 1);
+    EXPECT_EQ(prompt.take().size(), 1u); // not a picture
+    EXPECT_EQ(target.paths, QStringList{dataFile("b.tif")});
+    EXPECT_TRUE(target.shown.isEmpty());
+    EXPECT_TRUE(p.isVisible());
+    drive::doubleClickRow(p.File1, 0);
+    EXPECT_EQ(target.paths.value(1), dataFile("a.bmp"));
+    EXPECT_EQ(target.shown, QList<QSize>{QSize(12, 8)});
+    EXPECT_FALSE(p.isVisible());
 }
 
 // A full disk must not leave an empty config.txt behind a success.

@@ -102,6 +102,8 @@ public:
     // The number of banners and the banner period in milliseconds (0: no rotation).
     int lNumOfFiles = 0;
     int iPeriod = 5000;
+    // All banner files are fetched; the main screen's banner rotates only then.
+    bool bPicturesLoaded = false;
 
     // The description of a use of the connection or cursor while the planner is not open.
     static QString closedText();

@@ -1,9 +1,9 @@
-#include "shell/Screens.h"
+#include "shell/screens/Screens.h"
 
+#include "common/app/Planner.h"
 #include "common/ui/FrameWindow.h"
 #include "common/ui/Prompt.h"
 #include "common/ui/WorkScreen.h"
-#include "shell/frmVazaroz.h"
 
 #include <QHash>
 #include <QMdiArea>
@@ -27,6 +27,16 @@ QPointer<ui::WorkScreen>& current()
     static QPointer<ui::WorkScreen> c;
     return c;
 }
+struct MainScreen {
+    QPointer<QWidget> screen;
+    app::Planner* planner = nullptr;
+    std::function<void()> activate;
+};
+MainScreen& mainScreen()
+{
+    static MainScreen m;
+    return m;
+}
 // The caption of the screen or dialog the message comes from: a work screen stands inside
 // the frame window, whose title is not the screen's.
 QString titleFor(QWidget* from)
@@ -46,12 +56,19 @@ QString titleFor(QWidget* from)
 // accessors answer with an error.
 app::Planner& currentPlanner()
 {
-    if (frmVazaroz* main = frmVazaroz::instance())
-        return main->planner();
+    if (app::Planner* planner = mainPlanner())
+        return *planner;
     static app::Planner closed;
     return closed;
 }
 } // namespace
+
+void setMainScreen(QWidget* screen, app::Planner& planner, std::function<void()> activate)
+{
+    mainScreen() = {screen, &planner, std::move(activate)};
+}
+
+app::Planner* mainPlanner() { return mainScreen().screen ? mainScreen().planner : nullptr; }
 
 QString notAvailableText() { return QStringLiteral(".המסך הזה אינו זמין בגרסה זו"); }
 QString reportNotAvailableText() { return QStringLiteral(".הדו\"ח הזה אינו זמין בגרסה זו"); }
@@ -119,16 +136,17 @@ void unloadScreen(ui::WorkScreen* screen)
 void ReturnToMainScreen(ui::WorkScreen* screen)
 {
     unloadScreen(screen);
-    frmVazaroz* main = frmVazaroz::instance();
-    if (!main)
+    const MainScreen& main = mainScreen();
+    if (!main.screen)
         return;
     if (auto* frame = ui::FrameWindow::instance()) {
-        if (QMdiSubWindow* sub = frame->windowOf(main)) {
+        if (QMdiSubWindow* sub = frame->windowOf(main.screen)) {
             sub->showMaximized();
             frame->area()->setActiveSubWindow(sub);
         }
     }
-    main->Form_Activate();
+    if (main.activate)
+        main.activate();
 }
 
 } // namespace shell

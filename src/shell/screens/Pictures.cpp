@@ -1,4 +1,4 @@
-#include "shell/Pictures.h"
+#include "shell/screens/Pictures.h"
 
 #include <QFileInfo>
 

@@ -1,12 +1,13 @@
-#include "shell/AdBanner.h"
-#include "shell/Pictures.h"
+#include "shell/screens/AdBanner.h"
+#include "shell/screens/Pictures.h"
 
 #include "common/ui/ScreenBuilder.h"
 
 #include "common/os/DataFolder.h"
 #include "common/os/Desktop.h"
-#include "shell/Items.h"
-#include "shell/frmVazaroz.h"
+#include "common/app/Planner.h"
+#include "shell/screens/Items.h"
+#include "shell/screens/Screens.h"
 
 #include <QCursor>
 #include <QFile>
@@ -35,15 +36,15 @@ AdBanner::AdBanner(QWidget* parent, bool mainScreen)
 
 int AdBanner::numberOfFiles() const
 {
-    const frmVazaroz* main = frmVazaroz::instance();
-    return main ? main->lNumOfFiles : 0;
+    const app::Planner* planner = shell::mainPlanner();
+    return planner ? planner->lNumOfFiles : 0;
 }
 
 void AdBanner::start()
 {
     iFileIndex = numberOfFiles() + 1;
-    const frmVazaroz* main = frmVazaroz::instance();
-    setPeriod(main ? main->iPeriod : 0);
+    const app::Planner* planner = shell::mainPlanner();
+    setPeriod(planner ? planner->iPeriod : 0);
 }
 
 void AdBanner::setPeriod(int milliseconds)
@@ -63,8 +64,8 @@ void AdBanner::Timer1_Timer()
     if (n0 == 0)
         return;
     if (m_mainScreen) {
-        const frmVazaroz* main = frmVazaroz::instance();
-        if (!main || !main->bPicturesLoaded)
+        const app::Planner* planner = shell::mainPlanner();
+        if (!planner || !planner->bPicturesLoaded)
             return;
     }
     iFileIndex -= 1;

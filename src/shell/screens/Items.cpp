@@ -1,4 +1,4 @@
-#include "shell/Items.h"
+#include "shell/screens/Items.h"
 
 #include "common/Text.h"
 
