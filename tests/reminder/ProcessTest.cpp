@@ -467,12 +467,16 @@ protected:
             AtScheduler::remove(*m_job);
         MeetingProcessTest::TearDown();
     }
-    // Whether at still lists the job in any queue (a running job stands in its own).
+    // Whether at still lists the job in any queue (a running job stands in its own). A
+    // listing that failed (another run's job file going away under it) counts as listed, so
+    // the wait asks again.
     static bool listed(int job)
     {
         QProcess atq;
         atq.start("atq", {});
-        atq.waitForFinished(15000);
+        if (!atq.waitForFinished(15000) || atq.exitStatus() != QProcess::NormalExit || atq.exitCode() != 0
+            || !atq.readAllStandardError().trimmed().isEmpty())
+            return true;
         for (const QString& line : QString::fromLocal8Bit(atq.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
             if (line.section(QRegularExpression("\\s+"), 0, 0) == QString::number(job))
                 return true;
