@@ -504,9 +504,10 @@ TEST_F(MeetingAtdSlow, AJobWithNoDisplayRunsMeetingWhichLeavesTheReminderWhole)
 
     QElapsedTimer waited;
     waited.start();
-    while (listed(*m_job) && waited.elapsed() < 150000)
+    bool still = true;
+    while ((still = listed(*m_job)) && waited.elapsed() < 150000)
         QThread::msleep(500);
-    ASSERT_FALSE(listed(*m_job)) << "atd did not run the job";
+    ASSERT_FALSE(still) << "atd did not run the job";
     EXPECT_EQ(reminderNames(), QStringList{"Avi"});
     EXPECT_EQ(flagged(), QStringList{"Avi"});
     const auto after = AtScheduler::record("Avi");
