@@ -2,7 +2,8 @@
 // the same run: the floor is the same rows read in one statement and written as CSV with a
 // sync. N guests in 28 groups, seated by the automatic arrangement.
 // - SeatingPrint/N: the seating plan print;
-// - GuestReport/N: the reports screen's guest numbers report (every group, six columns).
+// - GuestReport/N: the reports screen's guest numbers report (every group, six columns);
+// - GiftGroups/N: the gift reports' list of the chosen groups (every group).
 // VAZAROZ_BENCH_KEEP=<folder> keeps each kind's last document there, to compare the parts
 // written by one build with another's.
 #include "common/db/Connection.h"
@@ -10,6 +11,7 @@
 #include "seating/SeatingPrint.h"
 #include "seating/SeatingStore.h"
 #include "seating/frmSelect.h"
+#include "gifts/frmSelect2.h"
 #include "shell/frmVazaroz.h"
 
 #include <QDir>
@@ -163,9 +165,22 @@ void GuestReport(benchmark::State& state)
            [&](World&) { screen.cmdNumbers->click(); });
 }
 
+void GiftGroups(benchmark::State& state)
+{
+    World& w = world(int(state.range(0)));
+    frmSelect2 dialog(w.main->planner());
+    dialog.Form_Load();
+    dialog.cmdAll->click();
+    report(state, "giftgroups",
+           "SELECT Name, Arrived, \"Sum\", Gift, Avrg, Place FROM Guests ORDER BY \"Index\", Name",
+           [&](World&) { dialog.cmdWord->click(); });
+}
+
 } // namespace
 
 BENCHMARK(SeatingPrint)->Arg(30)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GuestReport)->Arg(30)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK(GiftGroups)->Arg(30)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return bench::runOffscreen(argc, argv); }

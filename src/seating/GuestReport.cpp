@@ -3,6 +3,7 @@
 #include "seating/frmSelect.h"
 
 #include "common/Numbers.h"
+#include "common/db/ColumnSum.h"
 #include "common/db/Error.h"
 #include "common/ui/Prompt.h"
 #include "common/word/WordReport.h"
@@ -38,29 +39,6 @@ QStringList listTexts(const QListWidget* list)
         texts << list->item(i)->text();
     return texts;
 }
-
-// A column's sum as the database's sum() gives it: whole numbers added exactly while only
-// whole numbers come, else every value added as a double.
-struct ColumnSum {
-    qint64 whole = 0;
-    double real = 0;
-    bool approximate = false;
-    void add(const QVariant& v)
-    {
-        if (v.isNull())
-            return;
-        if (v.typeId() == QMetaType::LongLong) {
-            const qint64 n = v.toLongLong();
-            if (__builtin_add_overflow(whole, n, &whole))
-                approximate = true;
-            real += double(n);
-            return;
-        }
-        real += v.typeId() == QMetaType::Double ? v.toDouble() : v.toString().trimmed().toDouble();
-        approximate = true;
-    }
-    double value() const { return approximate ? real : double(whole); }
-};
 
 // The columns every group sums, in the order of the group's totals.
 const char* const kSummed[] = {"Number", "Estimated", "Final", "Sum", "Notknown", "Arrived"};
@@ -171,7 +149,7 @@ void frmSelect::buildGuestReport()
         const std::vector<db::Row> rows = cn.Rows(sql, {n});
         if (rows.empty())
             continue;
-        ColumnSum sums[6];
+        db::ColumnSum sums[6];
         int summedRows = 0;
         word::ReportBlock block;
         block.heading = rows.front().at(0).toString() + QStringLiteral("  :  ") + rows.front().at(1).toString();
