@@ -3,17 +3,20 @@
 // sync. N guests in 28 groups, seated by the automatic arrangement.
 // - SeatingPrint/N: the seating plan print;
 // - GuestReport/N: the reports screen's guest numbers report (every group, six columns);
-// - GiftGroups/N: the gift reports' list of the chosen groups (every group).
+// - GiftGroups/N: the gift reports' list of the chosen groups (every group);
+// - GuestListPrint/N: the guest-lists screen's print of every guest, with four columns added.
 // VAZAROZ_BENCH_KEEP=<folder> keeps each kind's last document there, to compare the parts
 // written by one build with another's.
 #include "common/db/Connection.h"
 #include "common/os/DataFolder.h"
 #include "seating/SeatingPrint.h"
 #include "seating/SeatingStore.h"
+#include "seating/frmList.h"
 #include "seating/frmSelect.h"
 #include "gifts/frmSelect2.h"
 #include "shell/frmVazaroz.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -176,11 +179,29 @@ void GiftGroups(benchmark::State& state)
            [&](World&) { dialog.cmdWord->click(); });
 }
 
+void GuestListPrint(benchmark::State& state)
+{
+    World& w = world(int(state.range(0)));
+    frmList screen(w.main->planner());
+    screen.show();
+    screen.Form_Load();
+    for (const char* c : {"מס' מוזמנים מקסימלי", "מס' משוער סופי", "נשלחה הזמנה", "סכום המתנה"}) {
+        screen.cmbCol->setCurrentIndex(screen.cmbCol->findText(QString::fromUtf8(c)));
+        screen.cmbCol_Click();
+    }
+    QStringList fields;
+    for (const auto& c : screen.Adodc1->columns())
+        fields << db::quoteIdentifier(frmList::GetDataField(c.caption));
+    const QByteArray floorSql = ("SELECT " + fields.join(", ") + " FROM Guests ORDER BY \"Index\", Name").toUtf8();
+    report(state, "guestlist", floorSql.constData(), [&](World&) { screen.cmdPrint->click(); });
+}
+
 } // namespace
 
 BENCHMARK(SeatingPrint)->Arg(30)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GuestReport)->Arg(30)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(GiftGroups)->Arg(30)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GuestListPrint)->Arg(30)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return bench::runOffscreen(argc, argv); }
