@@ -1,4 +1,5 @@
 #include "common/db/Connection.h"
+#include "common/db/CheckedFiles.h"
 #include "common/db/Indexes.h"
 #include "common/db/Registry.h"
 
@@ -324,6 +325,9 @@ QString checkProgramDatabase(const QString& path, bool fullIntegrityCheck)
         sqlite3_finalize(st);
         return ok;
     };
+    // One read transaction: no other program changes the file between its fingerprint
+    // and its check.
+    sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
     QString count;
     if (!query("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
                "('Guests','Types','Expenses','Services','Meetings','Reminders')",
@@ -331,12 +335,14 @@ QString checkProgramDatabase(const QString& path, bool fullIntegrityCheck)
         why = notProgramDatabaseText(path);
     } else if (count.toInt() != programTables().size()) {
         why = notProgramDatabaseText(path);
+    } else if (fullIntegrityCheck) {
+        why = checkWhole(handle, path, QStringLiteral("בסיס הנתונים %1 פגום").arg(path));
     } else {
         QString result;
-        const char* check = fullIntegrityCheck ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)";
-        if (!query(check, &result) || result != "ok")
+        if (!query("PRAGMA quick_check(1)", &result) || result != "ok")
             why = QStringLiteral("בסיס הנתונים %1 פגום").arg(path);
     }
+    sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close_v2(handle);
     return why;
 }
