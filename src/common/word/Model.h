@@ -155,8 +155,7 @@ private:
 std::vector<QString> splitParagraphs(const QString& text);
 
 QByteArray writeDocx(const DocumentData& doc);
-// threads: how many may write a long story side by side (0: as many as fit the machine).
-QByteArray documentXml(const DocumentData& doc, unsigned threads = 0);
+QByteArray documentXml(const DocumentData& doc);
 std::shared_ptr<DocumentData> readDocx(const QByteArray& bytes);
 // A document's main part: read by the quick reader, and again by QXmlStreamReader where the
 // quick one is unsure (which then also words any error). The other two ways are for tests:
