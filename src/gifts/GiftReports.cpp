@@ -262,6 +262,11 @@ void frmSelect2::rankedReport(Ranked kind)
             warn(QStringLiteral("טבלת האורחים ריקה"));
             return;
         }
+        // Said before the word processor starts: no empty document is left open.
+        if (qint64(rows.size()) + 2 > word::kTableRowLimit) {
+            warn(word::tooManyRowsText(QString::fromUtf8(k.title), qint64(rows.size()) + 2));
+            return;
+        }
         word::WordReport report(QString::fromUtf8(k.title));
         iTotalArrived = 0;
         dTotalSum = 0;
