@@ -53,6 +53,20 @@ const QStringList& frmSelect::fieldNames()
 
 QString frmSelect::fieldColumn(const QString& displayName) { return reportColumns().column(displayName); }
 
+namespace {
+// A body cell: the stored value of a column as the report shows it.
+QString cellText(bool sent, const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (sent)
+        return v.toDouble() != 0 ? QStringLiteral("כן") : QStringLiteral("לא");
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
+        return common::plainNumber(v.toDouble());
+    return v.toString();
+}
+} // namespace
+
 QString frmSelect::DataReturned(const QString& displayName) const
 {
     const QString column = fieldColumn(displayName);
@@ -61,14 +75,7 @@ QString frmSelect::DataReturned(const QString& displayName) const
     const int at = m_reportColumns.indexOf(column);
     if (at < 0)
         return {};
-    const QVariant& v = m_reportRow->at(at);
-    if (v.isNull())
-        return {};
-    if (column == QLatin1String("Sent"))
-        return v.toDouble() != 0 ? QStringLiteral("כן") : QStringLiteral("לא");
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
-        return common::plainNumber(v.toDouble());
-    return v.toString();
+    return cellText(column == QLatin1String("Sent"), m_reportRow->at(at));
 }
 
 QString frmSelect::SumReturned(const QString& displayName) const
@@ -139,6 +146,13 @@ void frmSelect::buildGuestReport()
             m_reportColumns << column;
         summedAt[k] = int(m_reportColumns.indexOf(column));
     }
+    // Where each chosen field's value stands in a row, looked up once for the report.
+    std::vector<std::pair<int, bool>> fieldAt;
+    for (const QString& field : fields) {
+        const QString column = fieldColumn(field);
+        fieldAt.emplace_back(column.isEmpty() ? -1 : int(m_reportColumns.indexOf(column)),
+                             column == QLatin1String("Sent"));
+    }
     QStringList quoted;
     for (const QString& column : m_reportColumns)
         quoted << db::quoteIdentifier(column);
@@ -162,7 +176,10 @@ void frmSelect::buildGuestReport()
                     sums[k].add(m_reportRow->at(summedAt[k]));
                 summedRows = row;
             }
-            return DataReturned(fields.value(col - 1));
+            if (col < 1 || col > int(fieldAt.size()) || fieldAt[size_t(col) - 1].first < 0)
+                return QString();
+            const auto& [at, sent] = fieldAt[size_t(col) - 1];
+            return cellText(sent, m_reportRow->at(at));
         };
         block.summary = [&](int col) {
             if (summedRows < int(rows.size())) // no body cell asked for them all
