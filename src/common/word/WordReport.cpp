@@ -45,6 +45,8 @@ void WordReport::heading(const QString& text)
 
 ReportTable WordReport::table(int rows, int columns, Place place, bool centred)
 {
+    if (rows > kTableRowLimit)
+        throw Error(tooManyRowsText(m_title, rows));
     next(place);
     Table t = m_doc.Tables().Add(m_range, rows, columns);
     t.Borders().setEnable(true);

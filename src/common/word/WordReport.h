@@ -41,7 +41,7 @@ public:
     // A block's heading: CR, text, CR, CR, blue, outlined, right-aligned.
     void heading(const QString& text);
     // A table at the next range: borders on, its range centred (unless `centred` is false)
-    // and not outlined; nothing written in it yet.
+    // and not outlined; nothing written in it yet. Past the row limit: Error(tooManyRowsText).
     ReportTable table(int rows, int columns, Place place = Place::BeforeEnd, bool centred = true);
     // The closing text, inserted at the next range and coloured dark red.
     void closing(const QString& text);
