@@ -254,9 +254,18 @@ void reportFromButton(benchmark::State& state, Plan& plan, Dialog& dialog, const
             if (!plan.quiet(state))
                 return;
             floors.push_back(floorMs(plan, plan.main->planner().connection(), floorSql));
+            // VAZAROZ_BENCH_KEEP=<folder> keeps the last document of each button there.
+            const QString keep = qEnvironmentVariable("VAZAROZ_BENCH_KEEP");
             QDir docs(plan.docs.path());
-            for (const QString& f : docs.entryList(QDir::Files))
+            for (const QString& f : docs.entryList(QDir::Files)) {
+                if (!keep.isEmpty()) {
+                    QDir().mkpath(keep);
+                    const QString to = keep + "/" + button + "-" + QString::number(state.range(0)) + ".docx";
+                    QFile::remove(to);
+                    QFile::copy(docs.filePath(f), to);
+                }
                 docs.remove(f);
+            }
         }
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
