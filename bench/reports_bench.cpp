@@ -198,7 +198,7 @@ void GuestListPrint(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(SeatingPrint)->Arg(30)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SeatingPrint)->Arg(30)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GuestReport)->Arg(30)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK(GiftGroups)->Arg(30)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
