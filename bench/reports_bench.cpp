@@ -4,10 +4,15 @@
 // - SeatingPrint/N: the seating plan print;
 // - GuestReport/N: the reports screen's guest numbers report (every group, six columns);
 // - GiftGroups/N: the gift reports' list of the chosen groups (every group);
-// - GuestListPrint/N: the guest-lists screen's print of every guest, with four columns added.
+// - GuestListPrint/N: the guest-lists screen's print of every guest, with four columns added;
+// - Start/N/changed: the start to the main window after a clean exit (whose backup checked
+//   the file), and after another program changed the file since (a full check): the
+//   database check, the main window made and loaded (check_ms: the check alone).
 // VAZAROZ_BENCH_KEEP=<folder> keeps each kind's last document there, to compare the parts
 // written by one build with another's.
+#include "common/app/Planner.h"
 #include "common/db/Connection.h"
+#include "common/db/DatabaseCopy.h"
 #include "common/os/DataFolder.h"
 #include "seating/SeatingPrint.h"
 #include "seating/SeatingStore.h"
@@ -196,6 +201,36 @@ void GuestListPrint(benchmark::State& state)
     report(state, "guestlist", floorSql.constData(), [&](World&) { screen.cmdPrint->click(); });
 }
 
+void Start(benchmark::State& state)
+{
+    World& w = world(int(state.range(0)));
+    double check = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.main.reset();
+        // The backup a clean exit makes.
+        if (!db::copyOut(app::Planner::databasePath(), app::Planner::backupPath()).isEmpty()) {
+            state.SkipWithError("the exit backup failed");
+            break;
+        }
+        if (state.range(1) != 0) {
+            db::Connection other;
+            other.OpenFile(app::Planner::databasePath());
+            other.Execute("UPDATE Guests SET Number = Number WHERE rowid = 1");
+        }
+        state.ResumeTiming();
+        check += millisecondsOf([&] {
+            if (!frmVazaroz::checkDatabaseFiles().isEmpty())
+                state.SkipWithError("the start check failed");
+        });
+        w.main = std::make_unique<frmVazaroz>();
+        w.main->Form_Load();
+        QCoreApplication::processEvents();
+    }
+    state.counters["check_ms"] = check / double(std::max<int64_t>(1, state.iterations()));
+    state.counters["goal_ms"] = 150;
+}
+
 } // namespace
 
 BENCHMARK(SeatingPrint)->Arg(30)->Arg(2000)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -203,5 +238,6 @@ BENCHMARK(GuestReport)->Arg(30)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillise
 
 BENCHMARK(GiftGroups)->Arg(30)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GuestListPrint)->Arg(30)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Start)->ArgNames({"", "changed"})->Args({2000, 0})->Args({2000, 1})->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return bench::runOffscreen(argc, argv); }
