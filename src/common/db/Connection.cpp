@@ -64,7 +64,8 @@ void Connection::OpenFile(const QString& path)
     if (!QFileInfo(path).isFile())
         throw Error(QStringLiteral("קובץ בסיס הנתונים %1 לא נמצא").arg(path));
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    // One thread uses a connection: no lock of its own around every call.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
         sqlite3_close_v2(handle);
