@@ -66,15 +66,60 @@ void BM_FloorCpAndSync(benchmark::State& state)
 }
 BENCHMARK(BM_FloorCpAndSync)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A backup of a file that passed the check before (the first backup checked it).
 void BM_Backup(benchmark::State& state)
 {
     Folders f;
     prepare(state);
+    db::copyOut(live(), slot());
     for (auto _ : state)
         if (!db::copyOut(live(), slot()).isEmpty())
             state.SkipWithError("the backup failed");
 }
 BENCHMARK(BM_Backup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A backup after an edit: the live file no longer holds bytes that passed, so the full
+// check runs each time.
+void BM_BackupAfterEdit(benchmark::State& state)
+{
+    Folders f;
+    prepare(state);
+    db::Connection cn;
+    cn.OpenFile(live());
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cn.Execute("UPDATE Guests SET Number = ? WHERE rowid = 1", {++n});
+        state.ResumeTiming();
+        if (!db::copyOut(live(), slot()).isEmpty())
+            state.SkipWithError("the backup failed");
+    }
+}
+BENCHMARK(BM_BackupAfterEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The check of the live file at start, after a clean exit (whose backup checked it), and
+// after another program changed it (a full check).
+void BM_StartCheck(benchmark::State& state)
+{
+    Folders f;
+    prepare(state);
+    db::copyOut(live(), slot());
+    db::Connection cn;
+    if (state.range(1) != 0)
+        cn.OpenFile(live());
+    int n = 0;
+    for (auto _ : state) {
+        if (state.range(1) != 0) {
+            state.PauseTiming();
+            cn.Execute("UPDATE Guests SET Number = ? WHERE rowid = 1", {++n});
+            state.ResumeTiming();
+        }
+        if (!db::checkProgramDatabase(live(), true).isEmpty())
+            state.SkipWithError("the check failed");
+    }
+}
+BENCHMARK(BM_StartCheck)->ArgNames({"big", "changed"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The source check (a whole integrity check) and the copy into the live file.
 void BM_Restore(benchmark::State& state)

@@ -1,12 +1,11 @@
-// The guest report, the guest-list print and the guest-lists grid's updates, at 2,000 and
-// 20,000 guests in 28 groups. Grid updates that need no new query (sort, filter) beside
-// those that read the rows again (a node click, an untick).
+// The guest-lists grid's updates, at 2,000 and 20,000 guests in 28 groups: updates that
+// need no new query (sort, filter) beside those that read the rows again (a node click, an
+// untick). The guest report and the guest-list print are timed in reports_bench.
 #include "common/db/Connection.h"
 #include "common/db/Registry.h"
 #include "common/os/DataFolder.h"
 #include "common/os/Desktop.h"
 #include "seating/frmList.h"
-#include "seating/frmSelect.h"
 #include "shell/frmVazaroz.h"
 
 #include <QApplication>
@@ -53,12 +52,6 @@ struct World {
         main = std::make_unique<frmVazaroz>();
         main->Form_Load();
     }
-    void clearDocuments() const
-    {
-        QDir d(docs.path());
-        for (const QString& f : d.entryList(QDir::Files))
-            d.remove(f);
-    }
 };
 
 World& world(int n)
@@ -73,20 +66,6 @@ World& world(int n)
     return *worlds[n];
 }
 
-void GuestReport(benchmark::State& state)
-{
-    World& w = world(int(state.range(0)));
-    frmSelect screen(frmVazaroz::instance()->planner());
-    screen.Form_Load();
-    for (auto _ : state) {
-        screen.cmdNumbers->click(); // every group, six columns
-        state.PauseTiming();
-        w.clearDocuments();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * w.guests);
-}
-
 std::unique_ptr<frmList> listScreen()
 {
     auto s = std::make_unique<frmList>(frmVazaroz::instance()->planner());
@@ -97,19 +76,6 @@ std::unique_ptr<frmList> listScreen()
         s->cmbCol_Click();
     }
     return s;
-}
-
-void GuestListPrint(benchmark::State& state)
-{
-    World& w = world(int(state.range(0)));
-    auto s = listScreen();
-    for (auto _ : state) {
-        s->cmdPrint->click();
-        state.PauseTiming();
-        w.clearDocuments();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * w.guests);
 }
 
 void GridSort(benchmark::State& state)
@@ -175,8 +141,6 @@ void GridUntick(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(GuestReport)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(GuestListPrint)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridSort)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridFilter)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridNodeClick)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);

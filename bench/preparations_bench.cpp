@@ -5,7 +5,11 @@
 // - MeetingSave/N/at: "עדכן" on a shown meeting with a ticked reminder among N meetings with
 //   as many reminders (the old job out, the postponement, the new job, the meeting row, the
 //   cursor reopened), through the recording scheduler (at = 0) or the at layer (at = 1);
-// - MeetingsList/N and Calendar/N: a year's meetings written as the two documents.
+// - MeetingsList/N and Calendar/N: a year's meetings written as the two documents;
+// - ServicesReport/N, ExpensesReport/N: the services report of every type and the chosen
+//   offers' summary, N offers in 30 types.
+// The reports stand beside their floor (floor_ms: the same rows read in one statement,
+// written as CSV and synced) and its multiple (x_floor).
 // Each iteration is timed alone; median_ms is the median of them.
 #include "common/db/Connection.h"
 #include "common/scheduler/AtScheduler.h"
@@ -22,12 +26,17 @@
 #include "shell/frmVazaroz.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
+
+#include <functional>
+
+#include <unistd.h>
 
 #include "BenchSupport.h"
 
@@ -196,26 +205,118 @@ BENCHMARK(MeetingSave)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
 
-void Document(benchmark::State& state, bool calendar)
+// The floor of a report: its rows read in one statement, written as CSV into the documents
+// folder and synced; milliseconds.
+double floorMs(const Plan& plan, db::Connection& cn, const QString& sql)
 {
-    Plan plan(0, int(state.range(0)), true);
+    const auto t0 = Clock::now();
+    QByteArray csv;
+    {
+        db::Connection::Statement st(cn, sql);
+        while (st.step()) {
+            for (int c = 0; c < st.columnCount(); ++c) {
+                if (c)
+                    csv += ',';
+                csv += st.value(c).toString().toUtf8();
+            }
+            csv += '\n';
+        }
+    }
+    QFile f(plan.docs.path() + "/floor.csv");
+    f.open(QIODevice::WriteOnly);
+    f.write(csv);
+    f.flush();
+    ::fsync(f.handle());
+    f.close();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    QFile::remove(f.fileName());
+    return ms;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// A report from its button beside its floor, both medians of the same run.
+template <typename Dialog>
+void reportFromButton(benchmark::State& state, Plan& plan, Dialog& dialog, const char* button, const QString& floorSql,
+                      const std::function<void()>& before = {})
+{
     Timing timing;
+    std::vector<double> floors;
     try {
-        frmSelect4 dialog(plan.main->planner());
-        dialog.Form_Load();
-        dialog.show();
         for (auto _ : state) {
-            dialog.Calendar1->setDate(QDate(2099, 1, 1));
-            dialog.Calendar2->setDate(QDate(2099, 12, 31));
-            timing.measure(state, [&] { bench::click(&dialog, calendar ? "cmdWord" : "cmdReport"); });
+            if (before)
+                before();
+            timing.measure(state, [&] { bench::click(&dialog, button); });
             if (!plan.quiet(state))
                 return;
+            floors.push_back(floorMs(plan, plan.main->planner().connection(), floorSql));
+            // VAZAROZ_BENCH_KEEP=<folder> keeps the last document of each button there.
+            const QString keep = qEnvironmentVariable("VAZAROZ_BENCH_KEEP");
+            QDir docs(plan.docs.path());
+            for (const QString& f : docs.entryList(QDir::Files)) {
+                if (!keep.isEmpty()) {
+                    QDir().mkpath(keep);
+                    const QString to = keep + "/" + button + "-" + QString::number(state.range(0)) + ".docx";
+                    QFile::remove(to);
+                    QFile::copy(docs.filePath(f), to);
+                }
+                docs.remove(f);
+            }
         }
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
+        return;
     }
     timing.report(state);
+    state.counters["floor_ms"] = median(floors);
+    if (median(floors) > 0)
+        state.counters["x_floor"] = state.counters["median_ms"] / median(floors);
+    state.counters["goal_x_floor"] = 3;
 }
+
+const QString kMeetingsFloor = QStringLiteral(
+    "SELECT \"Date\", \"Hour\", Name, Type, Address, Phone1, Phone2, Details, Accomplished FROM Meetings"
+    " WHERE \"Date\" BETWEEN '2099-01-01' AND '2099-12-31' ORDER BY \"Date\", \"Hour\"");
+
+void Document(benchmark::State& state, bool calendar)
+{
+    Plan plan(0, int(state.range(0)), true);
+    frmSelect4 dialog(plan.main->planner());
+    dialog.Form_Load();
+    dialog.show();
+    reportFromButton(state, plan, dialog, calendar ? "cmdWord" : "cmdReport", kMeetingsFloor, [&] {
+        dialog.Calendar1->setDate(QDate(2099, 1, 1));
+        dialog.Calendar2->setDate(QDate(2099, 12, 31));
+    });
+}
+
+// The services report of every type and the chosen offers' summary, N offers in 30 types.
+void ServicesReport(benchmark::State& state)
+{
+    Plan plan(int(state.range(0)), 0, true);
+    frmSelect3 dialog(plan.main->planner());
+    dialog.Form_Load();
+    dialog.show();
+    dialog.cmdAll->click();
+    reportFromButton(state, plan, dialog, "cmdWord",
+                     "SELECT Type, Name, Phone1, Phone2, Details, Price, Chosen FROM Expenses ORDER BY \"Index\", Name");
+}
+void ExpensesReport(benchmark::State& state)
+{
+    Plan plan(int(state.range(0)), 0, true);
+    frmSelect3 dialog(plan.main->planner());
+    dialog.Form_Load();
+    dialog.show();
+    reportFromButton(state, plan, dialog, "cmdReport",
+                     "SELECT Type, Name, Phone1, Phone2, Details, Price FROM Expenses WHERE Chosen <> 0"
+                     " ORDER BY \"Index\"");
+}
+BENCHMARK(ServicesReport)->Arg(500)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ExpensesReport)->Arg(500)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 void MeetingsList(benchmark::State& state) { Document(state, false); }
 void Calendar(benchmark::State& state) { Document(state, true); }
 BENCHMARK(MeetingsList)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

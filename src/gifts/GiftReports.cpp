@@ -4,6 +4,7 @@
 
 #include "common/Numbers.h"
 #include "common/app/Planner.h"
+#include "common/db/ColumnSum.h"
 #include "common/db/Recordset.h"
 #include "common/word/WordReport.h"
 #include "gifts/GiftEntry.h"
@@ -79,6 +80,28 @@ QString cellOf(const db::Recordset* rs, const Column (&columns)[N], int col, lon
     return cellOf(columns, col, [rs](const char* field) { return rs->field(field); }, position);
 }
 
+// The fields the chosen-groups report reads, in the order its query lists them.
+const char* const kChosenFields[] = {"First", "Second", "Name", "Arrived", "Sum", "Gift", "Avrg", "Place"};
+enum ChosenField { cFirst = 0, cSecond = 1, cArrived = 3, cSum = 4 };
+#define CHOSEN_FIELDS "First, Second, Name, Arrived, \"Sum\", Gift, Avrg, Place"
+
+template <size_t N, size_t M>
+QString cellOf(const db::Row* row, const char* const (&fields)[M], const Column (&columns)[N], int col,
+               long long position = 0)
+{
+    if (!row)
+        return {};
+    return cellOf(
+        columns, col,
+        [row, &fields](const char* field) {
+            for (size_t i = 0; i < M; ++i)
+                if (std::strcmp(fields[i], field) == 0)
+                    return row->at(qsizetype(i));
+            throw db::Error(QStringLiteral("השדה %1 לא נמצא באוסף").arg(QString::fromLatin1(field)));
+        },
+        position);
+}
+
 // The fields a ranked report reads, in the order its query lists them.
 const char* const kRankedFields[] = {"Place", "Place2", "Place3", "Name", "Arrived", "Sum", "Gift", "Avrg"};
 enum RankedField { fPlace3 = 2, fArrived = 4, fSum = 5 };
@@ -87,17 +110,7 @@ enum RankedField { fPlace3 = 2, fArrived = 4, fSum = 5 };
 template <size_t N>
 QString cellOf(const db::Row* row, const Column (&columns)[N], int col, long long position = 0)
 {
-    if (!row)
-        return {};
-    return cellOf(
-        columns, col,
-        [row](const char* field) {
-            for (size_t i = 0; i < std::size(kRankedFields); ++i)
-                if (std::strcmp(kRankedFields[i], field) == 0)
-                    return row->at(qsizetype(i));
-            throw db::Error(QStringLiteral("השדה %1 לא נמצא באוסף").arg(QString::fromLatin1(field)));
-        },
-        position);
+    return cellOf(row, kRankedFields, columns, col, position);
 }
 
 // A stored number as the cursor reads it: null counts as 0, a text by its number.
@@ -131,7 +144,7 @@ void writeClosing(const std::function<void()>& write, std::unique_ptr<db::Record
 
 } // namespace
 
-QString frmSelect2::DataReturned(int col) const { return cellOf(rsReport.get(), kChosenGroups, col); }
+QString frmSelect2::DataReturned(int col) const { return cellOf(m_chosenRow, kChosenFields, kChosenGroups, col); }
 QString frmSelect2::DataReturned2(int col) const { return cellOf(m_rankedRow, kBySum, col); }
 QString frmSelect2::DataReturned3(int col) const { return cellOf(m_rankedRow, kByAverage, col); }
 QString frmSelect2::DataReturned4(int col, long long index) const
@@ -153,51 +166,55 @@ void frmSelect2::cmdWord_Click()
 
 void frmSelect2::writeChosenGroups()
 {
-    db::ConnectionPtr cn = m_planner.sharedConnection();
+    db::Connection& cn = m_planner.connection();
     QStringList indexes;
     for (int i = 0; i < List2->count(); ++i)
         indexes << List2->item(i)->text();
+    const auto leave = qScopeGuard([this] { m_chosenRow = nullptr; });
     word::WordReport report(QStringLiteral("רשימת המתנות"));
     for (const QString& entry : indexes) {
         const double g = common::numericValue(entry);
-        rsReport = std::make_unique<db::Recordset>();
-        rsReport->Open(QStringLiteral("Select * from Guests where \"Index\" = ? order by Name"), cn, db::adOpenForwardOnly,
-                       db::adLockReadOnly, {g});
-        const long long n =
-            common::roundHalfEven(cn->ScalarNumber(QStringLiteral("Select count(*) from Guests where \"Index\" = ?"), {g}));
-        if (n > 0 && !rsReport->EOF_()) {
-            iTotalArrived = common::roundHalfEven(
-                cn->ScalarNumber(QStringLiteral("Select sum(Arrived) from Guests where \"Index\" = ?"), {g}));
-            dTotalSum = cn->ScalarNumber(QStringLiteral("Select sum(\"Sum\") from Guests where \"Index\" = ?"), {g});
-            iGrandArrived += iTotalArrived;
-            dGrandSum += dTotalSum;
-
-            word::ReportBlock block;
-            block.heading = rsReport->text("First") + QStringLiteral("  :  ") + rsReport->text("Second");
-            block.columns = {QStringLiteral("שם"), QStringLiteral("מס' אורחים"), QStringLiteral("סכום המתנה"),
-                             QStringLiteral("מתנה אחרת"), QStringLiteral("ממוצע לאורח"), QStringLiteral("מיקום")};
-            block.rows = int(n);
-            int current = 1;
-            block.cell = [&](int row, int col) {
-                while (current < row && !rsReport->EOF_()) {
-                    rsReport->MoveNext();
-                    ++current;
-                }
-                return DataReturned(col);
-            };
-            block.summary = [&](int col) -> QString {
-                switch (col) {
-                case 2: return QString::number(iTotalArrived);
-                case 3: return common::plainNumber(dTotalSum);
-                case 4: return kDashes;
-                case 5: return iTotalArrived != 0 ? common::fixedText(dTotalSum / double(iTotalArrived)) : QString();
-                case 6: return kDashes;
-                default: return {};
-                }
-            };
-            word::addBlock(report, block);
-        }
-        rsReport->Close();
+        // One statement of the group's rows, of the columns the report shows; the totals
+        // are gathered as the rows are written.
+        const std::vector<db::Row> rows =
+            cn.Rows(QStringLiteral("Select " CHOSEN_FIELDS " from Guests where \"Index\" = ? order by Name"), {g});
+        if (rows.empty())
+            continue;
+        db::ColumnSum arrived, sum;
+        int summed = 0;
+        const auto gather = [&](int upTo) {
+            for (; summed < upTo; ++summed) {
+                arrived.add(rows[size_t(summed)].at(cArrived));
+                sum.add(rows[size_t(summed)].at(cSum));
+            }
+            iTotalArrived = common::roundHalfEven(arrived.value());
+            dTotalSum = sum.value();
+        };
+        word::ReportBlock block;
+        block.heading = rows.front().at(cFirst).toString() + QStringLiteral("  :  ") + rows.front().at(cSecond).toString();
+        block.columns = {QStringLiteral("שם"), QStringLiteral("מס' אורחים"), QStringLiteral("סכום המתנה"),
+                         QStringLiteral("מתנה אחרת"), QStringLiteral("ממוצע לאורח"), QStringLiteral("מיקום")};
+        block.rows = int(rows.size());
+        block.cell = [&](int row, int col) {
+            m_chosenRow = &rows[size_t(row) - 1];
+            gather(row);
+            return DataReturned(col);
+        };
+        block.summary = [&](int col) -> QString {
+            gather(int(rows.size()));
+            switch (col) {
+            case 2: return QString::number(iTotalArrived);
+            case 3: return common::plainNumber(dTotalSum);
+            case 4: return kDashes;
+            case 5: return iTotalArrived != 0 ? common::fixedText(dTotalSum / double(iTotalArrived)) : QString();
+            case 6: return kDashes;
+            default: return {};
+            }
+        };
+        word::addBlock(report, block);
+        m_chosenRow = nullptr;
+        iGrandArrived += iTotalArrived;
+        dGrandSum += dTotalSum;
     }
     const QChar cr(13);
     const double average = iGrandArrived != 0 ? dGrandSum / double(iGrandArrived) : 0.0;
@@ -243,6 +260,11 @@ void frmSelect2::rankedReport(Ranked kind)
         const std::vector<db::Row> rows = m_planner.connection().Rows(QString::fromUtf8(k.query));
         if (rows.empty()) {
             warn(QStringLiteral("טבלת האורחים ריקה"));
+            return;
+        }
+        // Said before the word processor starts: no empty document is left open.
+        if (qint64(rows.size()) + 2 > word::kTableRowLimit) {
+            warn(word::tooManyRowsText(QString::fromUtf8(k.title), qint64(rows.size()) + 2));
             return;
         }
         word::WordReport report(QString::fromUtf8(k.title));

@@ -74,6 +74,7 @@ private:
     app::Planner& m_planner;
     std::unique_ptr<db::Recordset> rsReport;
     std::unique_ptr<db::Recordset> rsGroups;
-    // The row of a ranked report being written; null outside one.
+    // The row of a ranked or chosen-groups report being written; null outside one.
     const QVariantList* m_rankedRow = nullptr;
+    const QVariantList* m_chosenRow = nullptr;
 };

@@ -335,8 +335,12 @@ bool frmSelect4::select(Span& span)
                                 : "Select * from Meetings where not (Accomplished <> 0) order by \"Date\", \"Hour\"",
                             {}, &rsReport.columns);
     m_dateColumn = int(rsReport.columns.indexOf(QStringLiteral("Date")));
+    m_days.clear();
+    m_days.reserve(rsReport.rows.size());
+    for (const db::Row& row : rsReport.rows)
+        m_days.push_back(dayOf(row));
     if (chkAll->isChecked() && !rsReport.rows.empty()) {
-        if (const QDate first = dayOf(rsReport.rows.front()); first.isValid())
+        if (const QDate first = m_days.front(); first.isValid())
             Calendar1->setDate(first);
         if (const auto last = scheduler::parseDay(cn.Scalar("Select max(\"Date\") from Meetings")))
             Calendar2->setDate(*last);
@@ -352,10 +356,10 @@ bool frmSelect4::select(Span& span)
     return true;
 }
 
-bool frmSelect4::belongs(const db::Row& row, int year, int month, const Span& span) const
+bool frmSelect4::belongs(size_t r, int year, int month, const Span& span) const
 {
     // A meeting counts by its day: one on the start day is in the span.
-    const QDate d = dayOf(row);
+    const QDate d = m_days[r];
     return d.isValid() && d.year() == year && d.month() == month && d >= span.start && d <= span.end;
 }
 
@@ -363,8 +367,8 @@ QString frmSelect4::DataReturned2(int col) const
 {
     switch (col) {
     case 1: {
-        const auto d = scheduler::parseDay(rsReport.field("Date"));
-        return d ? d->toString(QStringLiteral("d/M/yy")) : QString();
+        const QDate d = rsReport.current < m_days.size() ? m_days[rsReport.current] : QDate();
+        return d.isValid() ? d.toString(QStringLiteral("d/M/yy")) : QString();
     }
     case 2: {
         const auto t = scheduler::parseMinute(rsReport.field("Hour"));
@@ -411,7 +415,7 @@ void frmSelect4::cmdReport_Click()
         Calendar1->setDate(QDate(year, month, 1).addMonths(1));
         std::vector<size_t> inMonth;
         for (size_t r = 0; r < rsReport.rows.size(); ++r)
-            if (belongs(rsReport.rows[r], year, month, span))
+            if (belongs(r, year, month, span))
                 inMonth.push_back(r);
         word::ReportTable t = report.table(int(inMonth.size()) + 1, 9, word::WordReport::Place::BeforeEnd, false);
         t.header(headers);
@@ -459,10 +463,10 @@ void frmSelect4::cmdWord_Click()
         std::vector<size_t> inMonth;
         for (size_t r = 0; r < rsReport.rows.size(); ++r) {
             const db::Row& row = rsReport.rows[r];
-            if (!belongs(row, year, month, span))
+            if (!belongs(r, year, month, span))
                 continue;
             inMonth.push_back(r);
-            const CalendarCell cell = calendarCell(dayOf(row).day(), w);
+            const CalendarCell cell = calendarCell(m_days[r].day(), w);
             const auto hour = hourColumn >= 0 ? scheduler::parseMinute(row[hourColumn]) : std::nullopt;
             const QString entry = (hour ? hour->toString(QStringLiteral("H:mm")) : QString()) + '-' +
                                   (nameColumn >= 0 ? row[nameColumn].toString() : QString());

@@ -85,13 +85,15 @@ private:
     };
     // The meeting selection; false (after its warning) when there is nothing to print.
     bool select(Span& span);
-    bool belongs(const db::Row& row, int year, int month, const Span& span) const;
+    // Whether row r of the selection falls in the month and in the span.
+    bool belongs(size_t r, int year, int month, const Span& span) const;
     QDate dayOf(const db::Row& row) const;
     void warn(const QString& text);
 
     app::Planner& m_planner;
     ReportRows rsReport;
     int m_dateColumn = -1;
+    std::vector<QDate> m_days; // each selected row's day, read once for every month
 };
 
 // Opens a report dialog: modeless beside the screen that asks for it, or modal (the reports

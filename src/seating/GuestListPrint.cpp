@@ -11,9 +11,6 @@
 
 namespace {
 
-// The most rows one table of the word processor holds.
-constexpr int kTableRowLimit = 32767;
-
 const QStringList kTotalled = {"Number", "Estimated", "Final", "NotKnown", "Arrived", "Sum"};
 
 int totalIndex(const QString& field)
@@ -55,7 +52,7 @@ void frmList::cmdPrint_Click()
         double sums[6] = {0, 0, 0, 0, 0, 0};
         int r = 1; // the row of the whole table being written
         while (r <= total) {
-            const int rows = std::min(total - r + 1, kTableRowLimit);
+            const int rows = std::min(total - r + 1, int(word::kTableRowLimit));
             word::ReportTable table = report.table(
                 rows, columnCount, r == 1 ? word::WordReport::Place::AtEnd : word::WordReport::Place::BeforeEnd);
             for (int local = 1; local <= rows; ++local, ++r) {

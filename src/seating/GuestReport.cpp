@@ -3,6 +3,7 @@
 #include "seating/frmSelect.h"
 
 #include "common/Numbers.h"
+#include "common/db/ColumnSum.h"
 #include "common/db/Error.h"
 #include "common/ui/Prompt.h"
 #include "common/word/WordReport.h"
@@ -39,12 +40,8 @@ QStringList listTexts(const QListWidget* list)
     return texts;
 }
 
-// A head count as the report keeps it: whole, a half going to the even neighbour.
-long long wholeSum(db::Connection& cn, const QString& column, double index)
-{
-    return common::roundHalfEven(cn.ScalarNumber(
-        QStringLiteral("Select sum(%1) from Guests where \"Index\" = ?").arg(db::quoteIdentifier(column)), {index}));
-}
+// The columns every group sums, in the order of the group's totals.
+const char* const kSummed[] = {"Number", "Estimated", "Final", "Sum", "Notknown", "Arrived"};
 
 } // namespace
 
@@ -56,19 +53,29 @@ const QStringList& frmSelect::fieldNames()
 
 QString frmSelect::fieldColumn(const QString& displayName) { return reportColumns().column(displayName); }
 
-QString frmSelect::DataReturned(const QString& displayName) const
+namespace {
+// A body cell: the stored value of a column as the report shows it.
+QString cellText(bool sent, const QVariant& v)
 {
-    const QString column = fieldColumn(displayName);
-    if (column.isEmpty() || !rsReport || !rsReport->isOpen() || rsReport->EOF_() || rsReport->BOF())
-        return {};
-    const QVariant v = rsReport->field(column);
     if (v.isNull())
         return {};
-    if (column == QLatin1String("Sent"))
+    if (sent)
         return v.toDouble() != 0 ? QStringLiteral("כן") : QStringLiteral("לא");
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
         return common::plainNumber(v.toDouble());
     return v.toString();
+}
+} // namespace
+
+QString frmSelect::DataReturned(const QString& displayName) const
+{
+    const QString column = fieldColumn(displayName);
+    if (column.isEmpty() || !m_reportRow)
+        return {};
+    const int at = m_reportColumns.indexOf(column);
+    if (at < 0)
+        return {};
+    return cellText(column == QLatin1String("Sent"), m_reportRow->at(at));
 }
 
 QString frmSelect::SumReturned(const QString& displayName) const
@@ -114,9 +121,8 @@ void frmSelect::cmdWord_Click()
     } catch (const word::Error& e) {
         showError(e.description());
     }
-    if (rsReport && rsReport->isOpen())
-        rsReport->Close();
-    rsReport.reset();
+    m_reportRow = nullptr;
+    m_reportColumns.clear();
     resetGrandTotals();
 }
 
@@ -124,45 +130,79 @@ void frmSelect::buildGuestReport()
 {
     const QStringList indexes = listTexts(List3);
     const QStringList fields = listTexts(List2);
-    db::ConnectionPtr cn = m_planner.sharedConnection();
-    rsReport = std::make_unique<db::Recordset>();
+    db::Connection& cn = m_planner.connection();
+    // One statement per group, of the columns the report shows: the heading's, the chosen
+    // fields' and the summed ones; the sums are gathered as the rows are written.
+    m_reportColumns = QStringList{QStringLiteral("First"), QStringLiteral("Second")};
+    for (const QString& field : fields) {
+        const QString column = fieldColumn(field);
+        if (!column.isEmpty() && !m_reportColumns.contains(column))
+            m_reportColumns << column;
+    }
+    int summedAt[6];
+    for (int k = 0; k < 6; ++k) {
+        const QString column = QString::fromLatin1(kSummed[k]);
+        if (!m_reportColumns.contains(column))
+            m_reportColumns << column;
+        summedAt[k] = int(m_reportColumns.indexOf(column));
+    }
+    // Where each chosen field's value stands in a row, looked up once for the report.
+    std::vector<std::pair<int, bool>> fieldAt;
+    for (const QString& field : fields) {
+        const QString column = fieldColumn(field);
+        fieldAt.emplace_back(column.isEmpty() ? -1 : int(m_reportColumns.indexOf(column)),
+                             column == QLatin1String("Sent"));
+    }
+    QStringList quoted;
+    for (const QString& column : m_reportColumns)
+        quoted << db::quoteIdentifier(column);
+    const QString sql = "Select " + quoted.join(", ") + " from Guests where \"Index\" = ? order by Name";
     word::WordReport report(QStringLiteral("רשימת האורחים"));
     for (const QString& entry : indexes) {
         const double n = common::numericValue(entry);
-        rsReport->Open(QStringLiteral("Select * from Guests where \"Index\" = ? order by Name"), cn,
-                       db::adOpenForwardOnly, db::adLockReadOnly, {n});
-        const long count = long(cn->ScalarNumber(QStringLiteral("Select count(*) from Guests where \"Index\" = ?"), {n}));
-        if (count > 0 && !rsReport->EOF_()) {
-            iGroupNumber = wholeSum(*cn, QStringLiteral("Number"), n);
-            iGroupEstimated = wholeSum(*cn, QStringLiteral("Estimated"), n);
-            iGroupFinal = wholeSum(*cn, QStringLiteral("Final"), n);
-            dGroupSum = cn->ScalarNumber(QStringLiteral("Select sum(\"Sum\") from Guests where \"Index\" = ?"), {n});
-            iGroupNotknown = wholeSum(*cn, QStringLiteral("Notknown"), n);
-            iGroupArrived = wholeSum(*cn, QStringLiteral("Arrived"), n);
-            iGrandNumber += iGroupNumber;
-            iGrandEstimated += iGroupEstimated;
-            iGrandFinal += iGroupFinal;
-            dGrandSum += dGroupSum;
-            iGrandNotknown += iGroupNotknown;
-            iGrandArrived += iGroupArrived;
-
-            word::ReportBlock block;
-            block.heading = rsReport->text(QStringLiteral("First")) + QStringLiteral("  :  ") +
-                            rsReport->text(QStringLiteral("Second"));
-            block.columns = fields;
-            block.rows = int(count);
-            int current = 1;
-            block.cell = [&](int row, int col) {
-                while (current < row && !rsReport->EOF_()) {
-                    rsReport->MoveNext();
-                    ++current;
-                }
-                return DataReturned(fields.value(col - 1));
-            };
-            block.summary = [&](int col) { return SumReturned(fields.value(col - 1)); };
-            word::addBlock(report, block);
-        }
-        rsReport->Close();
+        const std::vector<db::Row> rows = cn.Rows(sql, {n});
+        if (rows.empty())
+            continue;
+        db::ColumnSum sums[6];
+        int summedRows = 0;
+        word::ReportBlock block;
+        block.heading = rows.front().at(0).toString() + QStringLiteral("  :  ") + rows.front().at(1).toString();
+        block.columns = fields;
+        block.rows = int(rows.size());
+        block.cell = [&](int row, int col) {
+            m_reportRow = &rows[size_t(row) - 1];
+            if (row > summedRows) {
+                for (int k = 0; k < 6; ++k)
+                    sums[k].add(m_reportRow->at(summedAt[k]));
+                summedRows = row;
+            }
+            if (col < 1 || col > int(fieldAt.size()) || fieldAt[size_t(col) - 1].first < 0)
+                return QString();
+            const auto& [at, sent] = fieldAt[size_t(col) - 1];
+            return cellText(sent, m_reportRow->at(at));
+        };
+        block.summary = [&](int col) {
+            if (summedRows < int(rows.size())) // no body cell asked for them all
+                for (size_t r = size_t(summedRows); r < rows.size(); ++r)
+                    for (int k = 0; k < 6; ++k)
+                        sums[k].add(rows[r].at(summedAt[k]));
+            summedRows = int(rows.size());
+            iGroupNumber = common::roundHalfEven(sums[0].value());
+            iGroupEstimated = common::roundHalfEven(sums[1].value());
+            iGroupFinal = common::roundHalfEven(sums[2].value());
+            dGroupSum = sums[3].value();
+            iGroupNotknown = common::roundHalfEven(sums[4].value());
+            iGroupArrived = common::roundHalfEven(sums[5].value());
+            return SumReturned(fields.value(col - 1));
+        };
+        word::addBlock(report, block);
+        m_reportRow = nullptr;
+        iGrandNumber += iGroupNumber;
+        iGrandEstimated += iGroupEstimated;
+        iGrandFinal += iGroupFinal;
+        dGrandSum += dGroupSum;
+        iGrandNotknown += iGroupNotknown;
+        iGrandArrived += iGroupArrived;
     }
     using common::plainNumber;
     const QChar cr(13);

@@ -33,7 +33,7 @@ public:
     static QString fieldColumn(const QString& displayName);
 
     // Cell suppliers of the guest report: the body cell of a field for the current guest
-    // of rsReport, and the summary cell of a field for the group just written.
+    // being written, and the summary cell of a field for the group just written.
     QString DataReturned(const QString& displayName) const;
     QString SumReturned(const QString& displayName) const;
 
@@ -83,7 +83,9 @@ private:
     void resetGrandTotals();
     void showError(const QString& description);
 
-    std::unique_ptr<db::Recordset> rsReport;
+    // The guest being written and the columns of its row.
+    const db::Row* m_reportRow = nullptr;
+    QStringList m_reportColumns;
     std::unique_ptr<db::Recordset> rsLists;
     // Head counts are whole numbers; wide enough for any group and any report.
     long long iGroupNumber = 0;

@@ -217,3 +217,27 @@ TEST_F(GiftReports, OneReportMatchesItsGoldenFile)
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
     EXPECT_EQ(inspect::pretty(lastDocument().xml).toStdString(), inspect::pretty(golden.readAll()).toStdString());
 }
+
+// Past the row limit of one table a report says which report and the limit, in words.
+TEST_F(GiftReports, AReportPastTheRowLimitSaysSo)
+{
+    direct().Execute("BEGIN");
+    for (int i = 0; i < 32766; ++i)
+        direct().Execute("INSERT INTO Guests (Name, First, Second, \"Index\", Arrived, \"Sum\", Gift, Avrg) "
+                         "VALUES (?, 'שכנים', 'בניין', 3, 2, 100, '', 50)",
+                         {QString("רבים %1").arg(i)});
+    direct().Execute("COMMIT");
+    main->planner().reopen();
+    // 32,768 ranked families, 32,766 of them in one group: with the title row and the
+    // summary, one past the limit.
+    drive::click(dialog.get(), "cmdPlaceReport");
+    EXPECT_EQ(warnings(), QStringList{"לא ניתן לכתוב את הדוח \"רשימת המתנות (לפי מיקום)\": הטבלה שלו צריכה 32770 שורות, "
+                                      "וטבלה במסמך מחזיקה עד 32,767 שורות"});
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(stored("רבים 0", "Place"), 3.0); // the places were stored first
+
+    pickPair("שכנים", "בניין");
+    drive::click(dialog.get(), "cmdWord");
+    EXPECT_EQ(warnings(), QStringList{"לא ניתן לכתוב את הדוח \"רשימת המתנות\": הטבלה שלו צריכה 32768 שורות, "
+                                      "וטבלה במסמך מחזיקה עד 32,767 שורות"});
+}

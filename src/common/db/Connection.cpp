@@ -1,5 +1,6 @@
 #include "common/db/Connection.h"
 #include "common/Text.h"
+#include "common/db/CheckedFiles.h"
 #include "common/db/Indexes.h"
 #include "common/db/Registry.h"
 
@@ -64,7 +65,8 @@ void Connection::OpenFile(const QString& path)
     if (!QFileInfo(path).isFile())
         throw Error(QStringLiteral("קובץ בסיס הנתונים %1 לא נמצא").arg(path));
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    // One thread uses a connection: no lock of its own around every call.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
         sqlite3_close_v2(handle);
@@ -325,6 +327,9 @@ QString checkProgramDatabase(const QString& path, bool fullIntegrityCheck)
         sqlite3_finalize(st);
         return ok;
     };
+    // One read transaction: no other program changes the file between its fingerprint
+    // and its check.
+    sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
     QString count;
     if (!query("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
                "('Guests','Types','Expenses','Services','Meetings','Reminders')",
@@ -332,12 +337,14 @@ QString checkProgramDatabase(const QString& path, bool fullIntegrityCheck)
         why = notProgramDatabaseText(path);
     } else if (count.toInt() != programTables().size()) {
         why = notProgramDatabaseText(path);
+    } else if (fullIntegrityCheck) {
+        why = checkWhole(handle, path, QStringLiteral("בסיס הנתונים %1 פגום").arg(path));
     } else {
         QString result;
-        const char* check = fullIntegrityCheck ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)";
-        if (!query(check, &result) || result != "ok")
+        if (!query("PRAGMA quick_check(1)", &result) || result != "ok")
             why = QStringLiteral("בסיס הנתונים %1 פגום").arg(path);
     }
+    sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close_v2(handle);
     return why;
 }

@@ -1,5 +1,6 @@
 #include "common/db/DatabaseCopy.h"
 #include "common/Text.h"
+#include "common/db/CheckedFiles.h"
 #include "common/db/Connection.h"
 #include "common/os/WholeFile.h"
 
@@ -199,25 +200,6 @@ int openSource(const QString& path, sqlite3** db)
     return rc;
 }
 
-// Empty when the database is whole; else why not (damaged, or held by another program).
-QString wholeness(sqlite3* db, const QString& damaged)
-{
-    sqlite3_stmt* st = nullptr;
-    // The full check: the quick one misses an index that points at the wrong rows, and such
-    // a database must not replace what may be the only good copy.
-    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &st, nullptr);
-    QString why;
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(st);
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        why = inUseText();
-    else if (rc != SQLITE_ROW
-             || QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) != "ok")
-        why = damaged;
-    sqlite3_finalize(st);
-    return why;
-}
-
 } // namespace
 
 QString copyOut(const QString& livePath, const QString& targetPath)
@@ -237,9 +219,17 @@ QString copyOut(const QString& livePath, const QString& targetPath)
         sqlite3_close_v2(from);
         return e;
     }
-    // A damaged database must not replace the copy that may be the only good one.
-    const QString why = wholeness(from, QStringLiteral("בסיס הנתונים %1 פגום, ולכן הקובץ %2 לא הוחלף").arg(livePath, targetPath));
+    // A damaged database must not replace the copy that may be the only good one. The
+    // check and the copy share one read transaction, so the copy holds what was checked.
+    auto endRead = [&] { sqlite3_exec(from, "COMMIT", nullptr, nullptr, nullptr); };
+    sqlite3_exec(from, "BEGIN", nullptr, nullptr, nullptr);
+    const int read = sqlite3_exec(from, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    const QString damaged = QStringLiteral("בסיס הנתונים %1 פגום, ולכן הקובץ %2 לא הוחלף").arg(livePath, targetPath);
+    const QString why = read == SQLITE_BUSY || read == SQLITE_LOCKED ? inUseText()
+                        : read != SQLITE_OK                         ? damaged
+                                                                    : checkWhole(from, livePath, damaged);
     if (!why.isEmpty()) {
+        endRead();
         sqlite3_close_v2(from);
         return why;
     }
@@ -263,6 +253,7 @@ QString copyOut(const QString& livePath, const QString& targetPath)
     if (sqlite3_open_v2(tempPath.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const QString e = sqliteMessage(to, QStringLiteral("לא ניתן לפתוח את %1").arg(tempPath));
         sqlite3_close_v2(to);
+        endRead();
         sqlite3_close_v2(from);
         return cleanup(e);
     }
@@ -271,16 +262,21 @@ QString copyOut(const QString& livePath, const QString& targetPath)
     sqlite3_exec(to, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     QString error = runBackup(to, from);
     sqlite3_close_v2(to);
+    endRead();
     sqlite3_close_v2(from);
     if (!error.isEmpty())
         return cleanup(error);
     if (!allowed(CopyStep::Sync, 1) || !syncPath(tempPath, false))
         return cleanup(QStringLiteral("שמירת העותק בדיסק נכשלה"));
+    // The copy is page for page what passed the check: a restore of these bytes needs none.
+    const auto print = fingerprintOf(tempPath);
     if (!allowed(CopyStep::Rename, 1) || std::rename(QFile::encodeName(tempPath).constData(),
                                                      QFile::encodeName(targetPath).constData()) != 0)
         return cleanup(QStringLiteral("לא ניתן להחליף את %1").arg(targetPath));
     ::close(lock);
     syncPath(folder, true);
+    if (print)
+        recordFullCheck(targetPath, *print);
     return {};
 }
 

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -98,6 +100,7 @@ void Recordset::Open()
     m_rowSql.clear();
     m_keysSql.clear();
     m_findSql.clear();
+    m_uniqueColumn.clear();
     if (m_mode == Mode::Keyset) {
         m_columns = activeConnection->TableColumns(m_table);
         readKeys();
@@ -546,6 +549,26 @@ bool Recordset::Find(const QString& column, const QVariant& value, bool skipCurr
             text = "SELECT rowid, * FROM " + quoteIdentifier(m_table) + " WHERE " + quoteIdentifier(m_columns[col])
                    + (value.isNull() ? " IS NULL" : " = ?");
         }
+        // A value of a column that a unique index covers is in one row at most (a null may
+        // be in many), so the first row found is the only one.
+        // The index must compare as the column does, or "=" could match rows it keeps apart.
+        auto unique = m_uniqueColumn.find(col);
+        if (unique == m_uniqueColumn.end()) {
+            const char* collation = nullptr;
+            const QByteArray table = m_table.toUtf8(), column = m_columns[col].toUtf8();
+            sqlite3_table_column_metadata(activeConnection->handle(), "main", table.constData(), column.constData(),
+                                          nullptr, &collation, nullptr, nullptr, nullptr);
+            const QString own = QString::fromUtf8(collation ? collation : "BINARY");
+            bool isUnique = false;
+            for (const Row& r : activeConnection->Rows(
+                     "SELECT x.coll FROM pragma_index_list(?) l, pragma_index_xinfo(l.name) x"
+                     " WHERE l.\"unique\" AND NOT l.partial AND x.key AND x.name = ? COLLATE NOCASE"
+                     " AND (SELECT count(*) FROM pragma_index_info(l.name)) = 1",
+                     {m_table, m_columns[col]}))
+                isUnique = isUnique || r.value(0).toString().compare(own, Qt::CaseInsensitive) == 0;
+            unique = m_uniqueColumn.insert(col, isUnique);
+        }
+        const bool once = *unique && !value.isNull();
         Connection::Statement st(*activeConnection, text);
         if (!value.isNull())
             st.bind({value});
@@ -553,12 +576,18 @@ bool Recordset::Find(const QString& column, const QVariant& value, bool skipCurr
         Row row;
         while (st.step()) {
             const long at = positionOf(st.int64Value(0));
-            if (at < start || (best >= 0 && at >= best))
+            if (at < start || (best >= 0 && at >= best)) {
+                if (once)
+                    break;
                 continue;
+            }
             best = at;
             row.clear();
             for (int i = 1; i < st.columnCount(); ++i)
                 row.append(st.value(i));
+            // Nothing nearer than the start itself, and nothing else when the value is unique.
+            if (at == start || once)
+                break;
         }
         if (best >= 0) {
             m_pos = best;

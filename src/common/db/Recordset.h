@@ -123,6 +123,7 @@ private:
     mutable QString m_rowSql;
     QString m_keysSql;
     QHash<int, QString> m_findSql; // by column * 2, + 1 for "IS NULL"
+    QHash<int, bool> m_uniqueColumn; // by column: no two rows hold one value in it
     bool m_currentDeleted = false;
 
     struct Filter {

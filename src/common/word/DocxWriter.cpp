@@ -12,7 +12,6 @@
 #include <cstring>
 #include <exception>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -26,8 +25,6 @@ const char* const R = "http://schemas.openxmlformats.org/officeDocument/2006/rel
 // Page geometry in twips: A4 with Word's classic margins.
 constexpr int pageShort = 11906, pageLong = 16838;
 constexpr int marginTop = 1440, marginSide = 1800;
-// Below this many cells (and paragraphs) a story is written by one thread.
-constexpr size_t kCellsWrittenAlone = 4000;
 // A DL envelope (110 x 220 mm), printed across.
 constexpr int envelopeWidth = 12474, envelopeHeight = 6237;
 
@@ -92,7 +89,6 @@ public:
         m_out.append(digits, n);
         m_out += '"';
     }
-    void reserve(size_t more) { m_out.reserve(m_out.size() + more); }
     // Markup made by another XmlOut, balanced, as the next content.
     void writeRaw(const std::string& fragment)
     {
@@ -194,7 +190,7 @@ const char* jcValue(int alignment)
 
 class Writer {
 public:
-    explicit Writer(std::string* out) : x(out), m_text(out) {}
+    explicit Writer(std::string* out) : x(out) {}
 
     static void runProperties(XmlOut& x, const CharFormat& f)
     {
@@ -605,11 +601,7 @@ public:
         }
     }
 
-    // A long story is written in runs of blocks side by side, each by a writer of its own,
-    // and laid end to end: the same bytes as one writer's.
-    // With `parts`, the markup written so far and then each run's go there (in order) and
-    // this writer's text holds only what follows them.
-    void document(const DocumentData& d, unsigned threads, std::vector<std::string>* parts = nullptr)
+    void document(const DocumentData& d)
     {
         x.writeStartDocument();
         x.writeStartElement("w:document");
@@ -622,63 +614,7 @@ public:
         const int width = landscape ? pageLong : pageShort;
         const int height = landscape ? pageShort : pageLong;
         const int textWidth = width - 2 * marginSide;
-        std::vector<size_t> weight(d.blocks.size(), 1);
-        size_t total = 0;
-        for (size_t i = 0; i < d.blocks.size(); ++i) {
-            const auto& b = d.blocks[i];
-            if (b.isTable)
-                for (const auto& r : d.tables[size_t(b.table)]->rows)
-                    weight[i] += r.cells.size();
-            total += weight[i];
-        }
-        if (threads <= 1 || total < kCellsWrittenAlone) {
-            blocks(d, 0, d.blocks.size(), textWidth);
-        } else {
-            // Cut where the running weight passes each share.
-            std::vector<size_t> cuts{0};
-            size_t running = 0;
-            for (size_t i = 0; i + 1 < d.blocks.size(); ++i) {
-                running += weight[i];
-                if (running * threads >= total * cuts.size())
-                    cuts.push_back(i + 1);
-            }
-            cuts.push_back(d.blocks.size());
-            const size_t runs = cuts.size() - 1;
-            std::vector<std::string> text(runs);
-            std::vector<std::exception_ptr> failed(runs);
-            auto write = [&](size_t g) {
-                try {
-                    text[g].reserve(weight.size() + (total / runs) * 320);
-                    Writer w(&text[g]);
-                    w.blocks(d, cuts[g], cuts[g + 1], textWidth);
-                } catch (...) {
-                    failed[g] = std::current_exception();
-                }
-            };
-            std::vector<std::thread> helpers;
-            for (size_t g = 1; g < runs; ++g)
-                helpers.emplace_back(write, g);
-            write(0);
-            for (auto& h : helpers)
-                h.join();
-            for (const auto& f : failed)
-                if (f)
-                    std::rethrow_exception(f);
-            if (parts) {
-                x.writeRaw(std::string()); // ends the open start tag
-                parts->push_back(std::move(*m_text));
-                m_text->clear();
-                for (auto& t : text)
-                    parts->push_back(std::move(t));
-            } else {
-                size_t size = 0;
-                for (const auto& t : text)
-                    size += t.size();
-                x.reserve(size + 4096);
-                for (const auto& t : text)
-                    x.writeRaw(t);
-            }
-        }
+        blocks(d, 0, d.blocks.size(), textWidth);
         sectionProperties(width, height, landscape, marginTop, marginSide);
         x.writeEndElement(); // body
         x.writeEndElement(); // document
@@ -687,7 +623,6 @@ public:
 
 private:
     XmlOut x;
-    std::string* m_text;
     std::unordered_map<quint64, std::string> m_runProperties, m_paragraphProperties;
 };
 
@@ -773,46 +708,32 @@ const char* const fontTable =
 } // namespace
 
 namespace {
-// The markup in parts, laid end to end.
-std::vector<std::string> documentParts(const DocumentData& d, unsigned threads)
+std::string documentText(const DocumentData& d)
 {
-    if (threads == 0)
-        threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    std::vector<std::string> parts;
     std::string out;
     // About what a cell's markup takes, so the text is seldom moved while it grows.
     size_t cells = 0;
     for (const auto& t : d.tables)
         for (const auto& r : t->rows)
             cells += r.cells.size();
-    out.reserve((1 << 16) + (threads <= 1 ? cells * 320 : 0));
-    Writer(&out).document(d, threads, &parts);
-    parts.push_back(std::move(out));
-    return parts;
+    out.reserve((1 << 16) + cells * 320);
+    Writer(&out).document(d);
+    return out;
 }
 } // namespace
 
-QByteArray documentXml(const DocumentData& d, unsigned threads)
+QByteArray documentXml(const DocumentData& d)
 {
-    const auto parts = documentParts(d, threads);
-    QByteArray out;
-    qsizetype size = 0;
-    for (const auto& p : parts)
-        size += qsizetype(p.size());
-    out.reserve(size);
-    for (const auto& p : parts)
-        out.append(p.data(), qsizetype(p.size()));
-    return out;
+    const std::string text = documentText(d);
+    return QByteArray(text.data(), qsizetype(text.size()));
 }
 
 QByteArray writeDocx(const DocumentData& d)
 {
     try {
-        const auto xml = documentParts(d, 0);
-        // Read in place: they outlive the archive's making.
-        std::vector<QByteArray> inPlace;
-        for (const auto& part : xml)
-            inPlace.push_back(QByteArray::fromRawData(part.data(), qsizetype(part.size())));
+        const std::string xml = documentText(d);
+        // Read in place: it outlives the archive's making.
+        const std::vector<QByteArray> inPlace{QByteArray::fromRawData(xml.data(), qsizetype(xml.size()))};
         return common::zip::packEntries({
         {"[Content_Types].xml", contentTypes},
         {"_rels/.rels", packageRels},

@@ -242,8 +242,11 @@ void DocumentData::lengthChanged(int block) const { startsValid = std::min(start
 long DocumentData::blockStart(int block) const
 {
     if (starts.size() != blocks.size() + 1) {
-        starts.assign(blocks.size() + 1, 0);
-        startsValid = 1;
+        // Blocks come and go only where lengthChanged was told, so the starts before
+        // that point still hold.
+        starts.resize(blocks.size() + 1);
+        starts[0] = 0;
+        startsValid = std::clamp(startsValid, 1, int(blocks.size()) + 1);
     }
     for (; startsValid <= block; ++startsValid) {
         const Block& b = blocks[size_t(startsValid - 1)];
@@ -256,15 +259,28 @@ long DocumentData::blockStart(int block) const
 int DocumentData::blockOf(int table) const
 {
     auto holds = [&](int i) { return blocks[size_t(i)].isTable && blocks[size_t(i)].table == table; };
-    if (lastBlockOf < int(blocks.size()) && holds(lastBlockOf))
-        return lastBlockOf;
-    for (int i = 0; i < int(blocks.size()); ++i)
+    // A report asks about the table it just added, which comes after the last one asked.
+    const int n = int(blocks.size());
+    const int from = std::clamp(lastBlockOf, 0, n);
+    for (int i = from; i < n; ++i)
         if (holds(i))
             return lastBlockOf = i;
-    return int(blocks.size());
+    for (int i = 0; i < from; ++i)
+        if (holds(i))
+            return lastBlockOf = i;
+    return n;
 }
 
 long DocumentData::length() const { return blockStart(int(blocks.size())); }
+
+int DocumentData::blockAt(long position) const
+{
+    const int n = int(blocks.size());
+    blockStart(n);
+    // Every block is at least one position long, so the starts rise strictly.
+    const auto it = std::upper_bound(starts.begin(), starts.begin() + n, position);
+    return std::max(0, int(it - starts.begin()) - 1);
+}
 
 std::shared_ptr<RangeData> DocumentData::makeRange(long start, long end)
 {
@@ -320,8 +336,9 @@ DocumentData::Place DocumentData::locate(long position)
     const long len = length();
     position = std::clamp(position, 0L, len - 1);
     Place pl;
-    long at = 0;
-    for (int i = 0; i < int(blocks.size()); ++i) {
+    const int first = blockAt(position);
+    long at = blockStart(first);
+    for (int i = first; i < int(blocks.size()); ++i) {
         auto& b = blocks[i];
         if (!b.isTable) {
             const long l = b.paragraph.length();
@@ -545,8 +562,11 @@ namespace {
 template <class F>
 void forEachParagraphNear(DocumentData& d, long start, long end, F f)
 {
-    long at = 0;
-    for (auto& b : d.blocks) {
+    // Blocks wholly before `start` are stepped over by their kept starts.
+    const int first = d.blockAt(start);
+    long at = d.blockStart(first);
+    for (size_t i = size_t(first); i < d.blocks.size(); ++i) {
+        auto& b = d.blocks[i];
         if (at >= end)
             return;
         if (!b.isTable) {

@@ -136,12 +136,15 @@ struct DocumentData : std::enable_shared_from_this<DocumentData> {
     // After the length of block `block` changed, or blocks were put in or taken out there.
     void lengthChanged(int block) const;
 
+    // The block that holds `position` (the last one for a position past the end).
+    int blockAt(long position) const;
+    long blockStart(int block) const;
+
 private:
     // Where each block starts (and, last, the story's length), right for the first
     // startsValid entries: a report fills its last table cell by cell, and every cell asks
     // where its table starts.
     int blockOf(int table) const;
-    long blockStart(int block) const;
     mutable std::vector<long> starts;
     mutable int startsValid = 0;
     mutable int lastBlockOf = 0; // where blockOf found a table the last time
@@ -152,8 +155,7 @@ private:
 std::vector<QString> splitParagraphs(const QString& text);
 
 QByteArray writeDocx(const DocumentData& doc);
-// threads: how many may write a long story side by side (0: as many as fit the machine).
-QByteArray documentXml(const DocumentData& doc, unsigned threads = 0);
+QByteArray documentXml(const DocumentData& doc);
 std::shared_ptr<DocumentData> readDocx(const QByteArray& bytes);
 // A document's main part: read by the quick reader, and again by QXmlStreamReader where the
 // quick one is unsure (which then also words any error). The other two ways are for tests:

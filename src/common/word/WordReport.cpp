@@ -6,7 +6,14 @@ namespace {
 const QChar CR(13);
 }
 
-WordReport::WordReport(const QString& title, bool landscape) : m_app(title)
+QString tooManyRowsText(const QString& report, long long rows)
+{
+    return QStringLiteral("לא ניתן לכתוב את הדוח \"%1\": הטבלה שלו צריכה %2 שורות, וטבלה במסמך מחזיקה עד 32,767 שורות")
+        .arg(report)
+        .arg(rows);
+}
+
+WordReport::WordReport(const QString& title, bool landscape) : m_title(title), m_app(title)
 {
     m_app.setVisible(true);
     m_doc = m_app.Documents().Add();
@@ -38,6 +45,8 @@ void WordReport::heading(const QString& text)
 
 ReportTable WordReport::table(int rows, int columns, Place place, bool centred)
 {
+    if (rows > kTableRowLimit)
+        throw Error(tooManyRowsText(m_title, rows));
     next(place);
     Table t = m_doc.Tables().Add(m_range, rows, columns);
     t.Borders().setEnable(true);
@@ -89,10 +98,13 @@ void ReportTable::fit(int column) { m_table.Columns(column).AutoFit(); }
 
 void addBlock(WordReport& report, const ReportBlock& block)
 {
+    const long long needed = 1LL + block.rows + (block.summary ? 1 : 0);
+    if (needed > kTableRowLimit)
+        throw Error(tooManyRowsText(report.title(), needed));
     if (!block.heading.isEmpty())
         report.heading(block.heading);
     const int columns = int(block.columns.size());
-    const int rows = block.rows + 1 + (block.summary ? 1 : 0);
+    const int rows = int(needed);
     ReportTable t = report.table(rows, columns, block.place, block.centred);
     t.header(block.columns);
     for (int r = 1; r <= block.rows; ++r) {

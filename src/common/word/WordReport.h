@@ -10,6 +10,11 @@ namespace word {
 
 class ReportTable;
 
+// The most rows one table of the word processor holds.
+constexpr long long kTableRowLimit = 32767;
+// What a report says when its table would need more rows than one table holds.
+QString tooManyRowsText(const QString& report, long long rows);
+
 // The style every report shares: a new visible document; a centred, outlined title and
 // two CRs; per block a heading (CR, text, CR, CR) in blue, outlined and right-aligned,
 // then a bordered table with centred, not outlined text, its header row red, its body
@@ -36,7 +41,7 @@ public:
     // A block's heading: CR, text, CR, CR, blue, outlined, right-aligned.
     void heading(const QString& text);
     // A table at the next range: borders on, its range centred (unless `centred` is false)
-    // and not outlined; nothing written in it yet.
+    // and not outlined; nothing written in it yet. Past the row limit: Error(tooManyRowsText).
     ReportTable table(int rows, int columns, Place place = Place::BeforeEnd, bool centred = true);
     // The closing text, inserted at the next range and coloured dark red.
     void closing(const QString& text);
@@ -46,6 +51,7 @@ public:
     Range& range() { return m_range; }
     Range next(Place place = Place::BeforeEnd);
 
+    const QString& title() const { return m_title; }
     Application& application() { return m_app; }
     Document& document() { return m_doc; }
 
@@ -53,6 +59,7 @@ public:
     void show() { m_app.show(); }
 
 private:
+    QString m_title;
     Application m_app;
     Document m_doc;
     Range m_range;
@@ -102,7 +109,8 @@ struct ReportBlock {
     WordReport::Place place = WordReport::Place::BeforeEnd;
 };
 
-// Heading (when it has one), then the table: header, body, summary, last column fitted.
+// Heading (when it has one), then the table: header, body, summary, last column fitted. A
+// table past the row limit throws Error(tooManyRowsText) before anything is written.
 void addBlock(WordReport& report, const ReportBlock& block);
 
 } // namespace word

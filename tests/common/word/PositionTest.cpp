@@ -264,9 +264,8 @@ TEST_F(PositionTest, AFilledCellIsTheSameAsOneSetThroughItsRange)
     EXPECT_THROW(filled.Cell(1, 1).fill("x", -2), word::Error);
 }
 
-// A long story written side by side by several writers is the same markup as one
-// writer's, whatever the share of each.
-TEST(DocumentMarkup, WrittenSideBySideIsTheSameAsWrittenAlone)
+// A long story of many tables goes into the archive as it is written.
+TEST(DocumentMarkup, ALongStoryIsPackedAsWritten)
 {
     auto d = std::make_shared<word::detail::DocumentData>();
     for (int t = 0; t < 9; ++t) {
@@ -281,10 +280,8 @@ TEST(DocumentMarkup, WrittenSideBySideIsTheSameAsWrittenAlone)
         d->tables.back()->borders = t % 2 == 0;
         d->tables.back()->autofit.insert(5);
     }
-    const QByteArray alone = word::detail::documentXml(*d, 1);
+    const QByteArray alone = word::detail::documentXml(*d);
     EXPECT_GT(alone.size(), 1000000);
-    for (unsigned threads : {2u, 3u, 8u, 64u})
-        EXPECT_EQ(word::detail::documentXml(*d, threads), alone) << threads;
     EXPECT_EQ(common::zip::unzipEntry(word::detail::writeDocx(*d), "word/document.xml"), alone);
 }
 

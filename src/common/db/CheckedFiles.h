@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+
+#include <optional>
+
+struct sqlite3;
+
+namespace db {
+
+// What a database file held, byte for byte, when it last passed the full integrity check:
+// a file that still holds exactly those bytes is whole without checking it again. The
+// record is kept beside the settings; losing it only costs a full check.
+struct FileFingerprint {
+    qint64 size = 0;
+    quint32 crc = 0;
+    bool operator==(const FileFingerprint&) const = default;
+};
+
+// The fingerprint of a file's bytes as they are now; none when it cannot be read.
+std::optional<FileFingerprint> fingerprintOf(const QString& path);
+// Whether the file at `path` passed the full check when it held these bytes.
+bool passedFullCheck(const QString& path, const FileFingerprint& print);
+// Records that the file at `path` passed the full check holding these bytes.
+void recordFullCheck(const QString& path, const FileFingerprint& print);
+
+// Empty when the database open on `handle` (the file at `path`) is whole; else why not:
+// `damaged`, or the text of a database held by another program. Runs inside the caller's
+// read transaction, so the bytes fingerprinted are the bytes checked: the full integrity
+// check, unless the file still holds bytes that passed it before.
+QString checkWhole(sqlite3* handle, const QString& path, const QString& damaged);
+
+} // namespace db
