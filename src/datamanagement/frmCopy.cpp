@@ -5,6 +5,7 @@
 #include "common/db/Recordset.h"
 #include "common/ui/Colours.h"
 #include "common/ui/Fonts.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Job.h"
 #include "common/ui/Modal.h"
 #include "common/ui/Prompt.h"
@@ -148,22 +149,21 @@ frmCopy::frmCopy(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
     setRecordButtonsEnabled(false);
 
     // On the toggle, not the click: a screen reader's toggle sets the option without a click.
-    connect(optAccess, &QRadioButton::toggled, this, [this](bool on) { if (on) optAccess_Click(); });
-    connect(optExcel, &QRadioButton::toggled, this, [this](bool on) { if (on) optExcel_Click(); });
-    connect(optWord, &QRadioButton::toggled, this, [this](bool on) { if (on) optWord_Click(); });
+    connect(optAccess, &QRadioButton::toggled, this, [this](bool on) { if (on) ui::guarded(this, [this] { optAccess_Click(); }); });
+    connect(optExcel, &QRadioButton::toggled, this, [this](bool on) { if (on) ui::guarded(this, [this] { optExcel_Click(); }); });
+    connect(optWord, &QRadioButton::toggled, this, [this](bool on) { if (on) ui::guarded(this, [this] { optWord_Click(); }); });
     connect(txtFile, &QLineEdit::textChanged, this, [this] { cmdOpen->setEnabled(true); });
-    connect(cmdFile, &QPushButton::clicked, this, &frmCopy::cmdFile_Click);
-    connect(cmdOpen, &QPushButton::clicked, this, &frmCopy::cmdOpen_Click);
-    connect(cmdFirst, &QPushButton::clicked, this, &frmCopy::cmdFirst_Click);
-    connect(cmdNext, &QPushButton::clicked, this, &frmCopy::cmdNext_Click);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmCopy::cmdAdd_Click);
-    connect(cmdGoNextToCopy, &QPushButton::clicked, this, &frmCopy::cmdGoNextToCopy_Click);
-    connect(cmdCopy, &QPushButton::clicked, this, &frmCopy::cmdCopy_Click);
-    connect(cmdClear, &QPushButton::clicked, this, &frmCopy::cmdClear_Click);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmCopy::cmdHelp_Click);
-    connect(cmdReturn, &QPushButton::clicked, this, &frmCopy::cmdReturn_Click);
-    connect(txtFirst, &QComboBox::activated, this, &frmCopy::txtFirst_Click);
-    connect(txtSecond, &QComboBox::activated, this, &frmCopy::txtSecond_Click);
+    const std::pair<QPushButton*, void (frmCopy::*)()> clicks[] = {
+        {cmdFile, &frmCopy::cmdFile_Click},     {cmdOpen, &frmCopy::cmdOpen_Click},
+        {cmdFirst, &frmCopy::cmdFirst_Click},   {cmdNext, &frmCopy::cmdNext_Click},
+        {cmdAdd, &frmCopy::cmdAdd_Click},       {cmdGoNextToCopy, &frmCopy::cmdGoNextToCopy_Click},
+        {cmdCopy, &frmCopy::cmdCopy_Click},     {cmdClear, &frmCopy::cmdClear_Click},
+        {cmdHelp, &frmCopy::cmdHelp_Click},     {cmdReturn, &frmCopy::cmdReturn_Click},
+    };
+    for (const auto& [b, handler] : clicks)
+        ui::connectGuarded(b, &QPushButton::clicked, this, handler);
+    ui::connectGuarded(txtFirst, &QComboBox::activated, this, &frmCopy::txtFirst_Click);
+    ui::connectGuarded(txtSecond, &QComboBox::activated, this, &frmCopy::txtSecond_Click);
     // The guard looks at the text itself, however it came: typed, pasted or loaded.
     connect(txtName, &QLineEdit::textChanged, this, [this](const QString& t) { guardApostrophe(txtName, t); });
     connect(txtFirst, &QComboBox::editTextChanged, this, [this](const QString& t) { guardApostrophe(txtFirst, t); });
@@ -601,20 +601,16 @@ void frmCopy::cmdReturn_Click() { shell::ReturnToMainScreen(this); }
 
 void frmCopy::txtFirst_Click()
 {
-    try {
-        const QString kept = txtSecond->currentText();
-        txtSecond->clear();
-        db::Recordset rs2;
-        rs2.Open("Select * from Types ", m_planner.sharedConnection());
-        rs2.FilterEquals("first", txtFirst->currentText());
-        for (; !rs2.EOF_(); rs2.MoveNext())
-            txtSecond->addItem(rs2.text("second"));
-        rs2.Close();
-        txtSecond->setCurrentIndex(-1);
-        txtSecond->setEditText(kept);
-    } catch (const db::Error& e) {
-        warn(e.description());
-    }
+    const QString kept = txtSecond->currentText();
+    txtSecond->clear();
+    db::Recordset rs2;
+    rs2.Open("Select * from Types ", m_planner.sharedConnection());
+    rs2.FilterEquals("first", txtFirst->currentText());
+    for (; !rs2.EOF_(); rs2.MoveNext())
+        txtSecond->addItem(rs2.text("second"));
+    rs2.Close();
+    txtSecond->setCurrentIndex(-1);
+    txtSecond->setEditText(kept);
 }
 
 void frmCopy::txtSecond_Click()

@@ -7,6 +7,7 @@
 #include "common/ui/DataControlBar.h"
 #include "common/ui/DataGrid.h"
 #include "common/ui/Fonts.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Label.h"
 #include "common/ui/Modal.h"
 #include "common/ui/Prompt.h"
@@ -176,17 +177,17 @@ frmGifts::frmGifts(app::Planner& planner, QWidget* parent) : ui::WorkScreen(pare
     m_navigator = new GroupNavigator(
         served(), {cmdMoveFirst, cmdMoveLast, cmdMoveNext, cmdMovePrev, cmbFirst, cmbSecond, QStringLiteral("Name")});
 
-    connect(cmdUpdate, &QPushButton::clicked, this, &frmGifts::cmdUpdate_Click);
-    connect(cmdUpdateAndMove, &QPushButton::clicked, this, &frmGifts::cmdUpdateAndMove_Click);
-    connect(cmdDollar, &QPushButton::clicked, this, &frmGifts::cmdDollar_Click);
-    connect(cmdClear, &QPushButton::clicked, this, &frmGifts::cmdClear_Click);
-    connect(cmdFind, &QPushButton::clicked, this, &frmGifts::cmdFind_Click);
-    connect(cmdTypes, &QPushButton::clicked, this, &frmGifts::cmdTypes_Click);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmGifts::cmdHelp_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmGifts::cmdPrint_Click);
-    connect(cmdReturn, &QPushButton::clicked, this, &frmGifts::cmdReturn_Click);
-    connect(cmbFirst, &QComboBox::activated, this, &frmGifts::cmbFirst_Click);
-    connect(cmbSecond, &QComboBox::activated, this, &frmGifts::cmbSecond_Click);
+    const std::pair<QPushButton*, void (frmGifts::*)()> clicks[] = {
+        {cmdUpdate, &frmGifts::cmdUpdate_Click}, {cmdUpdateAndMove, &frmGifts::cmdUpdateAndMove_Click},
+        {cmdDollar, &frmGifts::cmdDollar_Click}, {cmdClear, &frmGifts::cmdClear_Click},
+        {cmdFind, &frmGifts::cmdFind_Click},     {cmdTypes, &frmGifts::cmdTypes_Click},
+        {cmdHelp, &frmGifts::cmdHelp_Click},     {cmdPrint, &frmGifts::cmdPrint_Click},
+        {cmdReturn, &frmGifts::cmdReturn_Click},
+    };
+    for (const auto& [b, handler] : clicks)
+        ui::connectGuarded(b, &QPushButton::clicked, this, handler);
+    ui::connectGuarded(cmbFirst, &QComboBox::activated, this, &frmGifts::cmbFirst_Click);
+    ui::connectGuarded(cmbSecond, &QComboBox::activated, this, &frmGifts::cmbSecond_Click);
     for (QWidget* w : std::initializer_list<QWidget*>{txtSum, txtDollar, cmbNumber})
         w->installEventFilter(this);
     connect(txtSum, &QLineEdit::textEdited, this, [this] { m_sumEdited = true; });
@@ -207,11 +208,11 @@ bool frmGifts::eventFilter(QObject* watched, QEvent* event)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !shell::askingDollarRate()) {
             if (watched == txtSum)
-                txtSum_LostFocus();
+                ui::guarded(this, [this] { txtSum_LostFocus(); });
             else if (watched == txtDollar)
-                txtDollar_LostFocus();
+                ui::guarded(this, [this] { txtDollar_LostFocus(); });
             else if (watched == cmbNumber)
-                cmbNumber_LostFocus();
+                ui::guarded(this, [this] { cmbNumber_LostFocus(); });
         }
     }
     return ui::WorkScreen::eventFilter(watched, event);
@@ -440,12 +441,8 @@ void frmGifts::cmdUpdate_Click()
 {
     const long b = DataGrid1->Row();
     SaveGift();
-    try {
-        Adodc1->Refresh();
-        DataGrid1->setRow(b);
-    } catch (const db::Error& e) {
-        warn(e.description());
-    }
+    Adodc1->Refresh();
+    DataGrid1->setRow(b);
 }
 
 void frmGifts::cmdUpdateAndMove_Click()
@@ -454,23 +451,19 @@ void frmGifts::cmdUpdateAndMove_Click()
     const long n = Adodc1->rowCount();
     if (SaveGift() == SaveResult::Failed)
         return;
-    try {
-        db::Recordset& rs = m_planner.guests();
-        // A refused save moves on from the guest shown, its typed values dropped.
-        onShownGuest();
-        if (!rs.EOF_())
-            rs.MoveNext();
-        if (rs.EOF_())
-            rs.MoveLast();
-        UpdateForm();
-        if (b == n)
-            b = 0;
-        Adodc1->Refresh();
-        DataGrid1->setRow(b + 1);
-        cmbNumber->setFocus();
-    } catch (const db::Error& e) {
-        warn(e.description());
-    }
+    db::Recordset& rs = m_planner.guests();
+    // A refused save moves on from the guest shown, its typed values dropped.
+    onShownGuest();
+    if (!rs.EOF_())
+        rs.MoveNext();
+    if (rs.EOF_())
+        rs.MoveLast();
+    UpdateForm();
+    if (b == n)
+        b = 0;
+    Adodc1->Refresh();
+    DataGrid1->setRow(b + 1);
+    cmbNumber->setFocus();
 }
 
 void frmGifts::setGridCaption(const QString& text)
@@ -513,77 +506,69 @@ void frmGifts::cmdClear_Click()
 
 void frmGifts::cmbFirst_Click()
 {
-    try {
-        db::Recordset& rs = m_planner.guests();
-        if (rs.EOF_()) {
-            warn(QStringLiteral("הטבלה ריקה"));
-            return;
-        }
-        const QString primary = cmbFirst->currentText();
-        cmbSecond->clear();
-        GroupPicker::FillSecondaryGroups(m_planner.sharedConnection(), primary, cmbSecond);
-        cmbSecond->setCurrentIndex(-1);
-        cmbSecond->setEditText(QString());
-        Adodc1->setRecordSource("Select * from Guests where First = ? order by Name", {primary});
-        setGridCaption(primary);
-        Adodc1->Refresh();
-        UpdateTable();
-        rs.MoveFirst();
-        if (!rs.Find("First", primary)) {
-            setGroupBoxesEmpty();
-            rs.MoveFirst();
-            return;
-        }
-        const gifts::Figures f = gifts::primaryFigures(m_planner.connection(), rs.text("First"));
-        dNumberG = f.personsValue();
-        dSumG = f.moneyValue();
-        dAvrgG = f.averageValue();
-        showFigures(f, txtNumberG, txtSumG, txtAvrgG);
-        DataGrid1->setEnabled(false);
-        Adodc1Bar->setEnabled(false);
-        setGroupButtonsEnabled(false);
-        cmdFind->setEnabled(false);
-    } catch (const db::Error& e) {
-        warn(e.description());
+    db::Recordset& rs = m_planner.guests();
+    if (rs.EOF_()) {
+        warn(QStringLiteral("הטבלה ריקה"));
+        return;
     }
+    const QString primary = cmbFirst->currentText();
+    cmbSecond->clear();
+    GroupPicker::FillSecondaryGroups(m_planner.sharedConnection(), primary, cmbSecond);
+    cmbSecond->setCurrentIndex(-1);
+    cmbSecond->setEditText(QString());
+    Adodc1->setRecordSource("Select * from Guests where First = ? order by Name", {primary});
+    setGridCaption(primary);
+    Adodc1->Refresh();
+    UpdateTable();
+    rs.MoveFirst();
+    if (!rs.Find("First", primary)) {
+        setGroupBoxesEmpty();
+        rs.MoveFirst();
+        return;
+    }
+    const gifts::Figures f = gifts::primaryFigures(m_planner.connection(), rs.text("First"));
+    dNumberG = f.personsValue();
+    dSumG = f.moneyValue();
+    dAvrgG = f.averageValue();
+    showFigures(f, txtNumberG, txtSumG, txtAvrgG);
+    DataGrid1->setEnabled(false);
+    Adodc1Bar->setEnabled(false);
+    setGroupButtonsEnabled(false);
+    cmdFind->setEnabled(false);
 }
 
 void frmGifts::cmbSecond_Click()
 {
-    try {
-        db::Recordset& rs = m_planner.guests();
-        if (rs.EOF_()) {
-            warn(QStringLiteral("הטבלה ריקה"));
-            return;
-        }
-        const QString primary = cmbFirst->currentText();
-        const QString secondary = cmbSecond->currentText();
-        const auto rows = m_planner.connection().Rows(
-            "Select \"Index\" from Types where first = ? and second = ?", {primary, secondary});
-        if (!rows.empty() && !rows.front()[0].isNull()) {
-            txtIndex->setText(common::plainNumber(rows.front()[0].toDouble()));
-            txtIndex->setEnabled(false);
-        }
-        Adodc1->setRecordSource("Select * from Guests where First = ? and Second = ? order by Name", {primary, secondary});
-        setGridCaption(primary + " : " + secondary);
-        Adodc1->Refresh();
-        UpdateTable();
-        DataGrid1->setEnabled(true);
-        Adodc1Bar->setEnabled(true);
-        setGroupButtonsEnabled(true);
-        cmdFind->setEnabled(true);
-        rs.MoveFirst();
-        if (!rs.Find("Index", common::leadingNumericValue(txtIndex->text()))) {
-            setGroupBoxesEmpty();
-            txtPlace->clear();
-            txtPlace3->clear();
-            rs.MoveFirst();
-            return;
-        }
-        UpdateGroup();
-    } catch (const db::Error& e) {
-        warn(e.description());
+    db::Recordset& rs = m_planner.guests();
+    if (rs.EOF_()) {
+        warn(QStringLiteral("הטבלה ריקה"));
+        return;
     }
+    const QString primary = cmbFirst->currentText();
+    const QString secondary = cmbSecond->currentText();
+    const auto rows = m_planner.connection().Rows(
+        "Select \"Index\" from Types where first = ? and second = ?", {primary, secondary});
+    if (!rows.empty() && !rows.front()[0].isNull()) {
+        txtIndex->setText(common::plainNumber(rows.front()[0].toDouble()));
+        txtIndex->setEnabled(false);
+    }
+    Adodc1->setRecordSource("Select * from Guests where First = ? and Second = ? order by Name", {primary, secondary});
+    setGridCaption(primary + " : " + secondary);
+    Adodc1->Refresh();
+    UpdateTable();
+    DataGrid1->setEnabled(true);
+    Adodc1Bar->setEnabled(true);
+    setGroupButtonsEnabled(true);
+    cmdFind->setEnabled(true);
+    rs.MoveFirst();
+    if (!rs.Find("Index", common::leadingNumericValue(txtIndex->text()))) {
+        setGroupBoxesEmpty();
+        txtPlace->clear();
+        txtPlace3->clear();
+        rs.MoveFirst();
+        return;
+    }
+    UpdateGroup();
 }
 
 void frmGifts::cmdFind_Click()

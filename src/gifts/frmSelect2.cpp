@@ -4,6 +4,7 @@
 #include "common/app/Planner.h"
 #include "common/db/Recordset.h"
 #include "common/ui/Fonts.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Label.h"
 #include "common/ui/Prompt.h"
 #include "common/ui/ScreenBuilder.h"
@@ -74,14 +75,18 @@ frmSelect2::frmSelect2(app::Planner& planner, QWidget* parent) : QDialog(parent)
     Image1 = ui::titlePicture(this, {240, 120, 3600, 540}, 14);
 
     txtFirst->installEventFilter(this);
-    connect(txtSecond, &QComboBox::activated, this, &frmSelect2::txtSecond_Click);
-    connect(cmdAll, &QPushButton::clicked, this, &frmSelect2::cmdAll_Click);
-    connect(cmdClear, &QPushButton::clicked, this, &frmSelect2::cmdClear_Click);
-    connect(cmdWord, &QPushButton::clicked, this, &frmSelect2::cmdWord_Click);
-    connect(cmdPlaceReport, &QPushButton::clicked, this, &frmSelect2::cmdPlaceReport_Click);
-    connect(cmdSumReport, &QPushButton::clicked, this, &frmSelect2::cmdSumReport_Click);
-    connect(cmdReport, &QPushButton::clicked, this, &frmSelect2::cmdReport_Click);
-    connect(cmdGroups, &QPushButton::clicked, this, &frmSelect2::cmdGroups_Click);
+    ui::connectGuarded(txtSecond, &QComboBox::activated, this, &frmSelect2::txtSecond_Click);
+    const std::pair<QPushButton*, void (frmSelect2::*)()> clicks[] = {
+        {cmdAll, &frmSelect2::cmdAll_Click},
+        {cmdClear, &frmSelect2::cmdClear_Click},
+        {cmdWord, &frmSelect2::cmdWord_Click},
+        {cmdPlaceReport, &frmSelect2::cmdPlaceReport_Click},
+        {cmdSumReport, &frmSelect2::cmdSumReport_Click},
+        {cmdReport, &frmSelect2::cmdReport_Click},
+        {cmdGroups, &frmSelect2::cmdGroups_Click},
+    };
+    for (const auto& [b, handler] : clicks)
+        ui::connectGuarded(b, &QPushButton::clicked, this, handler);
     Form_Load();
 }
 
@@ -94,7 +99,7 @@ bool frmSelect2::eventFilter(QObject* watched, QEvent* event)
     if (watched == txtFirst && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            txtFirst_Validate();
+            ui::guarded(this, [this] { txtFirst_Validate(); });
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -119,49 +124,37 @@ void frmSelect2::FillPrimaryGroups()
 
 void frmSelect2::txtFirst_Validate()
 {
-    try {
-        txtSecond->clear();
-        // In the order the groups were stored: the pair's unique index would sort them by name.
-        const auto rows = m_planner.connection().Rows("Select second from Types where first = ? order by rowid",
-                                                      {txtFirst->currentText()});
-        for (const db::Row& row : rows)
-            txtSecond->addItem(row[0].toString());
-        txtSecond->setCurrentIndex(-1);
-        txtSecond->setEditText(QString());
-    } catch (const db::Error& e) {
-        warn(e.description());
-    }
+    txtSecond->clear();
+    // In the order the groups were stored: the pair's unique index would sort them by name.
+    const auto rows = m_planner.connection().Rows("Select second from Types where first = ? order by rowid",
+                                                  {txtFirst->currentText()});
+    for (const db::Row& row : rows)
+        txtSecond->addItem(row[0].toString());
+    txtSecond->setCurrentIndex(-1);
+    txtSecond->setEditText(QString());
 }
 
 void frmSelect2::txtSecond_Click()
 {
     const QString first = txtFirst->currentText();
     const QString second = txtSecond->currentText();
-    try {
-        const auto rows =
-            m_planner.connection().Rows("Select \"Index\" from Types where first = ? and second = ?", {first, second});
-        // Both lists take the entry, or neither does.
-        if (rows.empty() || rows.front()[0].isNull()) {
-            warn(QStringLiteral("הקבוצה לא קיימת"));
-            return;
-        }
-        List1->addItem(first + QStringLiteral(" : ") + second);
-        List2->addItem(common::plainNumber(rows.front()[0].toDouble()));
-    } catch (const db::Error& e) {
-        warn(e.description());
+    const auto rows =
+        m_planner.connection().Rows("Select \"Index\" from Types where first = ? and second = ?", {first, second});
+    // Both lists take the entry, or neither does.
+    if (rows.empty() || rows.front()[0].isNull()) {
+        warn(QStringLiteral("הקבוצה לא קיימת"));
+        return;
     }
+    List1->addItem(first + QStringLiteral(" : ") + second);
+    List2->addItem(common::plainNumber(rows.front()[0].toDouble()));
 }
 
 void frmSelect2::cmdAll_Click()
 {
-    try {
-        const auto rows = m_planner.connection().Rows("Select first, second, \"Index\" from Types order by \"Index\"");
-        for (const db::Row& r : rows) {
-            List1->addItem(r[0].toString() + ':' + r[1].toString());
-            List2->addItem(common::plainNumber(r[2].toDouble()));
-        }
-    } catch (const db::Error& e) {
-        warn(e.description());
+    const auto rows = m_planner.connection().Rows("Select first, second, \"Index\" from Types order by \"Index\"");
+    for (const db::Row& r : rows) {
+        List1->addItem(r[0].toString() + ':' + r[1].toString());
+        List2->addItem(common::plainNumber(r[2].toDouble()));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "guests/frmTransfer.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Label.h"
 #include "common/ui/ScreenBuilder.h"
 
@@ -35,8 +36,8 @@ frmTransfer::frmTransfer(GuestMoveTarget& screen, QWidget* parent)
     txtSecond = new QComboBox(this);
     txtSecond->setObjectName("txtSecond");
     sb.place(txtSecond, {300, 1425, 3300, 390});
-    connect(txtFirst, &QComboBox::activated, this, &frmTransfer::txtFirst_Click);
-    connect(txtSecond, &QComboBox::activated, this, &frmTransfer::txtSecond_Click);
+    ui::connectGuarded(txtFirst, &QComboBox::activated, this, &frmTransfer::txtFirst_Click);
+    ui::connectGuarded(txtSecond, &QComboBox::activated, this, &frmTransfer::txtSecond_Click);
     Form_Load();
 }
 
@@ -54,34 +55,26 @@ void frmTransfer::Form_Load()
 
 void frmTransfer::txtFirst_Click()
 {
-    try {
-        GroupPicker::FillSecondaryGroups(m_screen.planner().sharedConnection(), txtFirst->currentText(), txtSecond);
-        txtSecond->setCurrentIndex(-1);
-    } catch (const db::Error& e) {
-        warn(e.description());
-    }
+    GroupPicker::FillSecondaryGroups(m_screen.planner().sharedConnection(), txtFirst->currentText(), txtSecond);
+    txtSecond->setCurrentIndex(-1);
 }
 
 void frmTransfer::txtSecond_Click()
 {
     const QString F = txtFirst->currentText();
     const QString S = txtSecond->currentText();
-    try {
-        if (m_screen.shownName().isEmpty()) {
-            warn(QStringLiteral("לא מוצג אורח להעברה"));
-            return;
-        }
-        // A pair renamed or deleted meanwhile: never write names without their index.
-        const auto index = guests::GroupStore(m_screen.planner().connection()).indexOf(F, S);
-        if (!index) {
-            warn(guests::groupMissingText());
-            return;
-        }
-        if (!m_screen.moveShownGuest(F, S, *index))
-            return;
-        Form_Load();
-        hide();
-    } catch (const db::Error& e) {
-        warn(e.description());
+    if (m_screen.shownName().isEmpty()) {
+        warn(QStringLiteral("לא מוצג אורח להעברה"));
+        return;
     }
+    // A pair renamed or deleted meanwhile: never write names without their index.
+    const auto index = guests::GroupStore(m_screen.planner().connection()).indexOf(F, S);
+    if (!index) {
+        warn(guests::groupMissingText());
+        return;
+    }
+    if (!m_screen.moveShownGuest(F, S, *index))
+        return;
+    Form_Load();
+    hide();
 }

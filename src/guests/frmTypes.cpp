@@ -1,4 +1,5 @@
 #include "guests/frmTypes.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Colours.h"
 #include "common/ui/Fonts.h"
 #include "common/ui/Label.h"
@@ -100,19 +101,19 @@ GroupsEditor::GroupsEditor(const Served& served, QWidget* parent, int gridWidthT
     for (QWidget* box : std::initializer_list<QWidget*>{txtIndex, txtFirst, txtSecond})
         ui::RejectQuoteKey::install(box, this);
 
-    connect(cmdAdd, &QPushButton::clicked, this, &GroupsEditor::cmdAdd_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &GroupsEditor::cmdDelete_Click);
-    connect(cmdUpdate, &QPushButton::clicked, this, &GroupsEditor::cmdUpdate_Click);
-    connect(cmdUpdateIndex, &QPushButton::clicked, this, &GroupsEditor::cmdUpdateIndex_Click);
-    connect(cmdClear, &QPushButton::clicked, this, &GroupsEditor::cmdClear_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &GroupsEditor::cmdClose_Click);
+    ui::connectGuarded(cmdAdd, &QPushButton::clicked, this, &GroupsEditor::cmdAdd_Click);
+    ui::connectGuarded(cmdDelete, &QPushButton::clicked, this, &GroupsEditor::cmdDelete_Click);
+    ui::connectGuarded(cmdUpdate, &QPushButton::clicked, this, &GroupsEditor::cmdUpdate_Click);
+    ui::connectGuarded(cmdUpdateIndex, &QPushButton::clicked, this, &GroupsEditor::cmdUpdateIndex_Click);
+    ui::connectGuarded(cmdClear, &QPushButton::clicked, this, &GroupsEditor::cmdClear_Click);
+    ui::connectGuarded(cmdClose, &QPushButton::clicked, this, &GroupsEditor::cmdClose_Click);
     // Set on the toggle (a screen reader toggles without a click); a click on the option
     // already set, which clears it, sets it again.
-    connect(opGroups, &QRadioButton::toggled, this, [this](bool on) { if (on) opGroups_Click(); });
+    connect(opGroups, &QRadioButton::toggled, this, [this](bool on) { if (on) ui::guarded(this, [this] { opGroups_Click(); }); });
     connect(opGroups, &QRadioButton::clicked, this, [this](bool on) { if (!on) opGroups->setChecked(true); });
-    connect(opIndex, &QRadioButton::toggled, this, [this](bool on) { if (on) opIndex_Click(); });
+    connect(opIndex, &QRadioButton::toggled, this, [this](bool on) { if (on) ui::guarded(this, [this] { opIndex_Click(); }); });
     connect(opIndex, &QRadioButton::clicked, this, [this](bool on) { if (!on) opIndex->setChecked(true); });
-    connect(DataGrid1, &ui::DataGrid::picked, this, &GroupsEditor::DataGrid1_Pick);
+    ui::connectGuarded(DataGrid1, &ui::DataGrid::picked, this, &GroupsEditor::DataGrid1_Pick);
 
     try {
         loadSteps();
@@ -210,16 +211,12 @@ void GroupsEditor::ShowGroup()
 
 void GroupsEditor::DataGrid1_Pick()
 {
-    try {
-        if (DataGrid1->Row() == 0 || !rsTypes)
-            return;
-        const QString index = DataGrid1->Text(QStringLiteral("אינדקס"));
-        rsTypes->MoveFirst();
-        if (rsTypes->Find("Index", common::numericValue(index)))
-            ShowGroup();
-    } catch (const db::Error& e) {
-        warn(e.description());
-    }
+    if (DataGrid1->Row() == 0 || !rsTypes)
+        return;
+    const QString index = DataGrid1->Text(QStringLiteral("אינדקס"));
+    rsTypes->MoveFirst();
+    if (rsTypes->Find("Index", common::numericValue(index)))
+        ShowGroup();
 }
 
 bool GroupsEditor::boxesFilled(const QString& noIndexText, bool indexRule)
@@ -243,71 +240,55 @@ bool GroupsEditor::boxesFilled(const QString& noIndexText, bool indexRule)
 
 void GroupsEditor::cmdAdd_Click()
 {
-    try {
-        if (!boxesFilled(QStringLiteral(".יש להכניס אינדקס קבוצה"), true))
-            return;
-        const double v = indexValue();
-        if (!shown(store().add(v, txtFirst->text(), txtSecond->text())))
-            return;
-        reopenTypes(v);
-        UpdateAdodc();
-    } catch (const db::Error& e) {
-        warn(e.description());
-    }
+    if (!boxesFilled(QStringLiteral(".יש להכניס אינדקס קבוצה"), true))
+        return;
+    const double v = indexValue();
+    if (!shown(store().add(v, txtFirst->text(), txtSecond->text())))
+        return;
+    reopenTypes(v);
+    UpdateAdodc();
 }
 
 void GroupsEditor::cmdDelete_Click()
 {
-    try {
-        if (!boxesFilled(QStringLiteral(".יש להכניס אינדקס קבוצה"), false))
-            return;
-        const double v = indexValue();
-        // The group removed is the one the three boxes name.
-        if (!shown(store().remove(v, txtFirst->text(), txtSecond->text())))
-            return;
-        reopenTypes(v);
-        UpdateAdodc();
-        cmdClear_Click();
-        m_served.screen.clearKeepingFocus();
-    } catch (const db::Error& e) {
-        warn(e.description());
-    }
+    if (!boxesFilled(QStringLiteral(".יש להכניס אינדקס קבוצה"), false))
+        return;
+    const double v = indexValue();
+    // The group removed is the one the three boxes name.
+    if (!shown(store().remove(v, txtFirst->text(), txtSecond->text())))
+        return;
+    reopenTypes(v);
+    UpdateAdodc();
+    cmdClear_Click();
+    m_served.screen.clearKeepingFocus();
 }
 
 void GroupsEditor::cmdUpdate_Click()
 {
-    try {
-        if (!boxesFilled(QStringLiteral(".סמן את הקבוצה אותה ברצונך לעדכן"), false))
-            return;
-        const double v = indexValue();
-        if (!shown(store().rename(v, txtFirst->text(), txtSecond->text())))
-            return;
-        afterGuestsRewritten(v);
-    } catch (const db::Error& e) {
-        warn(e.description());
-    }
+    if (!boxesFilled(QStringLiteral(".סמן את הקבוצה אותה ברצונך לעדכן"), false))
+        return;
+    const double v = indexValue();
+    if (!shown(store().rename(v, txtFirst->text(), txtSecond->text())))
+        return;
+    afterGuestsRewritten(v);
 }
 
 void GroupsEditor::cmdUpdateIndex_Click()
 {
-    try {
-        if (txtIndex->currentText().isEmpty()) {
-            warn(QStringLiteral(".יש להכניס אינדקס קבוצה"));
-            return;
-        }
-        if (indexRuleFails())
-            return;
-        if (txtFirst->text().isEmpty() || txtSecond->text().isEmpty()) {
-            warn(QStringLiteral(".סמן את הקבוצה אותה ברצונך לעדכן"));
-            return;
-        }
-        const double v = indexValue();
-        if (!shown(store().reindex(txtFirst->text(), txtSecond->text(), v)))
-            return;
-        afterGuestsRewritten(v);
-    } catch (const db::Error& e) {
-        warn(e.description());
+    if (txtIndex->currentText().isEmpty()) {
+        warn(QStringLiteral(".יש להכניס אינדקס קבוצה"));
+        return;
     }
+    if (indexRuleFails())
+        return;
+    if (txtFirst->text().isEmpty() || txtSecond->text().isEmpty()) {
+        warn(QStringLiteral(".סמן את הקבוצה אותה ברצונך לעדכן"));
+        return;
+    }
+    const double v = indexValue();
+    if (!shown(store().reindex(txtFirst->text(), txtSecond->text(), v)))
+        return;
+    afterGuestsRewritten(v);
 }
 
 // After a group's new names or new index reached its guests: show the group, let the

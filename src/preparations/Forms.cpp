@@ -1,6 +1,7 @@
 #include "preparations/Forms.h"
 
 #include "common/Error.h"
+#include "common/ui/Guard.h"
 #include "common/ui/TypingLimit.h"
 
 #include <QSignalBlocker>
@@ -47,11 +48,7 @@ void fillTypes(QComboBox* box, db::Connection& cn)
 
 void guarded(const std::function<void()>& handler, const std::function<void(const QString&)>& warn)
 {
-    try {
-        handler();
-    } catch (const common::Error& e) {
-        warn(e.description());
-    }
+    ui::guardedShowing(handler, warn);
 }
 
 bool findName(const std::unique_ptr<db::Recordset>& rs, const QString& name)

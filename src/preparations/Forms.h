@@ -31,8 +31,7 @@ QLineEdit* formEdit(const ui::ScreenBuilder& sb, QWidget* screen, const char* na
 // The service types in their order, none chosen, without a pick signal.
 void fillTypes(QComboBox* box, db::Connection& cn);
 
-// Runs a screen's handler: a failure below it is shown through `warn`, never thrown into the
-// event loop.
+// The meetings screen's guard: the screens' one guard (ui/Guard.h) with its own warning.
 void guarded(const std::function<void()>& handler, const std::function<void(const QString&)>& warn);
 
 // The other screen's hand-over: the row of that name shown, or a cleared form with the name,

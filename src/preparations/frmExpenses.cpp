@@ -6,6 +6,7 @@
 #include "common/ui/Colours.h"
 #include "common/ui/DataGrid.h"
 #include "common/ui/Fonts.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Label.h"
 #include "common/ui/Modal.h"
 #include "common/ui/Prompt.h"
@@ -148,9 +149,7 @@ frmExpenses::frmExpenses(app::Planner& planner, QWidget* parent) : ui::WorkScree
     connect(txtDollar, &QLineEdit::textEdited, this, [this] { m_dollarEdited = true; });
 
     auto on = [this](QPushButton* b, void (frmExpenses::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] {
-            guarded([&] { (this->*handler)(); });
-        });
+        ui::connectGuarded(b, &QPushButton::clicked, this, handler);
     };
     on(cmdAdd, &frmExpenses::cmdAdd_Click);
     on(cmdUpdate, &frmExpenses::cmdUpdate_Click);
@@ -172,24 +171,19 @@ frmExpenses::frmExpenses(app::Planner& planner, QWidget* parent) : ui::WorkScree
     connect(cmbType, &QComboBox::currentIndexChanged, this, [this](int i) {
         m_pickedByChange = true;
         if (i >= 0)
-            guarded([&] { cmbType_Click(); });
+            ui::guarded(this, [this] { cmbType_Click(); });
     });
     connect(cmbType, &QComboBox::activated, this, [this](int i) {
         const bool ran = m_pickedByChange;
         m_pickedByChange = false;
         if (!ran && i >= 0)
-            guarded([&] { cmbType_Click(); });
+            ui::guarded(this, [this] { cmbType_Click(); });
     });
-    connect(DataGrid1, &ui::DataGrid::picked, this, [this] { guarded([&] { DataGrid1_Click(); }); });
-    connect(DataGrid2, &ui::DataGrid::picked, this, [this] { guarded([&] { DataGrid2_Click(); }); });
+    ui::connectGuarded(DataGrid1, &ui::DataGrid::picked, this, &frmExpenses::DataGrid1_Click);
+    ui::connectGuarded(DataGrid2, &ui::DataGrid::picked, this, &frmExpenses::DataGrid2_Click);
 }
 
 frmExpenses::~frmExpenses() = default;
-
-void frmExpenses::guarded(const std::function<void()>& handler)
-{
-    preparations::guarded(handler, [this](const QString& text) { showError(text); });
-}
 
 void frmExpenses::warn(const QString& text) { ui::Prompt::warning(this, text, caption()); }
 void frmExpenses::showError(const QString& description) { warn(description); }
@@ -205,14 +199,14 @@ bool frmExpenses::eventFilter(QObject* watched, QEvent* event)
         const bool prompting = m_askingRate || shell::askingDollarRate();
         if (!prompting && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next &&
             isAncestorOf(next)) {
-            guarded([&] { txtDollar_LostFocus(); });
+            ui::guarded(this, [this] { txtDollar_LostFocus(); });
         }
     } else if (event->type() == QEvent::MouseButtonPress &&
                (watched == DataGrid1->viewport() || watched == DataGrid2->viewport())) {
         // A click below the rows is a click on the grid too; a click on a row comes as picked().
         auto* grid = watched == DataGrid1->viewport() ? DataGrid1 : DataGrid2;
         if (!grid->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
-            guarded([&] { grid == DataGrid1 ? DataGrid1_Click() : DataGrid2_Click(); });
+            ui::guarded(this, [this, grid] { grid == DataGrid1 ? DataGrid1_Click() : DataGrid2_Click(); });
     }
     return ui::WorkScreen::eventFilter(watched, event);
 }

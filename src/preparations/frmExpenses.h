@@ -125,8 +125,6 @@ private:
     void selectNameIn(ui::DataControl* control, ui::DataGrid* grid, const QString& name);
     void setMovesEnabled(bool on);
     void warn(const QString& text);
-    // Runs a handler, its failure shown as a warning.
-    void guarded(const std::function<void()>& handler);
     void showError(const QString& description);
     void noRows();
 

@@ -1,6 +1,7 @@
 #include "seating/frmSelect.h"
 #include "common/ui/Colours.h"
 #include "common/ui/Fonts.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Label.h"
 #include "common/ui/ScreenBuilder.h"
 
@@ -94,18 +95,18 @@ frmSelect::frmSelect(app::Planner& planner, QWidget* parent) : ui::WorkScreen(pa
     Frame6->move(ui::pixelsOf(360), ui::pixelsOf(8280));
 
     txtFirst->installEventFilter(this);
-    connect(txtSecond, &QComboBox::activated, this, &frmSelect::txtSecond_Click);
-    connect(cmbFields, &QComboBox::activated, this, &frmSelect::cmbFields_Click);
-    connect(cmdAll, &QPushButton::clicked, this, &frmSelect::cmdAll_Click);
-    connect(cmdClear, &QPushButton::clicked, this, &frmSelect::cmdClear_Click);
-    connect(cmdWord, &QPushButton::clicked, this, &frmSelect::cmdWord_Click);
-    connect(cmdGuests, &QPushButton::clicked, this, &frmSelect::cmdGuests_Click);
-    connect(cmdNumbers, &QPushButton::clicked, this, &frmSelect::cmdNumbers_Click);
-    connect(cmdTables, &QPushButton::clicked, this, &frmSelect::cmdTables_Click);
-    connect(cmdGifts, &QPushButton::clicked, this, &frmSelect::cmdGifts_Click);
-    connect(cmdExpenses, &QPushButton::clicked, this, &frmSelect::cmdExpenses_Click);
-    connect(cmdMeetings, &QPushButton::clicked, this, &frmSelect::cmdMeetings_Click);
-    connect(cmdReturn, &QPushButton::clicked, this, &frmSelect::cmdReturn_Click);
+    ui::connectGuarded(txtSecond, &QComboBox::activated, this, &frmSelect::txtSecond_Click);
+    ui::connectGuarded(cmbFields, &QComboBox::activated, this, &frmSelect::cmbFields_Click);
+    ui::connectGuarded(cmdAll, &QPushButton::clicked, this, &frmSelect::cmdAll_Click);
+    ui::connectGuarded(cmdClear, &QPushButton::clicked, this, &frmSelect::cmdClear_Click);
+    ui::connectGuarded(cmdWord, &QPushButton::clicked, this, &frmSelect::cmdWord_Click);
+    ui::connectGuarded(cmdGuests, &QPushButton::clicked, this, &frmSelect::cmdGuests_Click);
+    ui::connectGuarded(cmdNumbers, &QPushButton::clicked, this, &frmSelect::cmdNumbers_Click);
+    ui::connectGuarded(cmdTables, &QPushButton::clicked, this, &frmSelect::cmdTables_Click);
+    ui::connectGuarded(cmdGifts, &QPushButton::clicked, this, &frmSelect::cmdGifts_Click);
+    ui::connectGuarded(cmdExpenses, &QPushButton::clicked, this, &frmSelect::cmdExpenses_Click);
+    ui::connectGuarded(cmdMeetings, &QPushButton::clicked, this, &frmSelect::cmdMeetings_Click);
+    ui::connectGuarded(cmdReturn, &QPushButton::clicked, this, &frmSelect::cmdReturn_Click);
 }
 
 bool frmSelect::eventFilter(QObject* watched, QEvent* event)
@@ -113,7 +114,7 @@ bool frmSelect::eventFilter(QObject* watched, QEvent* event)
     // Leaving the primary box validates it; opening its own list does not.
     if (watched == txtFirst && event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-        txtFirst_Validate();
+        ui::guarded(this, [this] { txtFirst_Validate(); });
     return ui::WorkScreen::eventFilter(watched, event);
 }
 
@@ -156,24 +157,20 @@ void frmSelect::txtSecond_Click()
 {
     const QString first = txtFirst->currentText();
     const QString second = txtSecond->currentText();
-    try {
-        // Both lists get the pair, or neither does: the visible list must stay in step
-        // with the index list that the report follows.
-        db::Recordset rs;
-        rs.Open(QStringLiteral("Select * from Types where first = ? and second = ?"), m_planner.sharedConnection(),
-                db::adOpenKeyset, db::adLockOptimistic, {first, second});
-        const bool found = !rs.EOF_() && !rs.field(QStringLiteral("Index")).isNull();
-        const double index = found ? rs.number(QStringLiteral("Index")) : 0;
-        rs.Close();
-        if (!found) {
-            showError(QStringLiteral("הקבוצה לא קיימת"));
-            return;
-        }
-        List1->addItem(first + QStringLiteral(" : ") + second);
-        List3->addItem(QString::number(qint64(index)));
-    } catch (const db::Error& e) {
-        showError(e.description());
+    // Both lists get the pair, or neither does: the visible list must stay in step
+    // with the index list that the report follows.
+    db::Recordset rs;
+    rs.Open(QStringLiteral("Select * from Types where first = ? and second = ?"), m_planner.sharedConnection(),
+            db::adOpenKeyset, db::adLockOptimistic, {first, second});
+    const bool found = !rs.EOF_() && !rs.field(QStringLiteral("Index")).isNull();
+    const double index = found ? rs.number(QStringLiteral("Index")) : 0;
+    rs.Close();
+    if (!found) {
+        showError(QStringLiteral("הקבוצה לא קיימת"));
+        return;
     }
+    List1->addItem(first + QStringLiteral(" : ") + second);
+    List3->addItem(QString::number(qint64(index)));
 }
 
 void frmSelect::cmbFields_Click()
@@ -199,11 +196,7 @@ void frmSelect::addAllGroups()
 
 void frmSelect::cmdAll_Click()
 {
-    try {
-        addAllGroups();
-    } catch (const db::Error& e) {
-        showError(e.description());
-    }
+    addAllGroups();
 }
 
 void frmSelect::cmdClear_Click()

@@ -3,6 +3,7 @@
 #include "guests/Groups.h"
 
 #include "common/Numbers.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Prompt.h"
 #include "seating/SeatingPrint.h"
 #include "seating/SeatingStore.h"
@@ -55,7 +56,8 @@ void frmTables2::buildControls()
         auto* c = sb.combo(nullptr, at, true);
         c->setObjectName(QString("Combo1(%1)").arg(k));
         c->installEventFilter(this);
-        connect(c, &QComboBox::activated, this, [this, k](int item) { Combo1_Click(k, item); });
+        connect(c, &QComboBox::activated, this,
+                [this, k](int item) { ui::guarded(this, [&] { Combo1_Click(k, item); }); });
         Combo1[size_t(k)] = c;
     });
     label("שים לב: ברשימות האורחים מופיעים רק האורחים שאישרו את הגעתם.", 6210, 3420, 9000);
@@ -106,21 +108,21 @@ void frmTables2::buildControls()
     banner = new AdBanner(this);
     banner->move(ui::pixelsOf(405), ui::pixelsOf(8550));
 
-    connect(cmdReturn, &QPushButton::clicked, this, &frmTables2::cmdReturn_Click);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmTables2::cmdHelp_Click);
-    connect(cmdTable, &QPushButton::clicked, this, &frmTables2::cmdTable_Click);
-    connect(cmdUpdate, &QPushButton::clicked, this, &frmTables2::cmdUpdate_Click);
-    connect(cmdFree, &QPushButton::clicked, this, &frmTables2::cmdFree_Click);
-    connect(cmdClear, &QPushButton::clicked, this, &frmTables2::cmdClear_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmTables2::cmdDelete_Click);
-    connect(cmdOrder, &QPushButton::clicked, this, &frmTables2::cmdOrder_Click);
-    connect(cmdShow, &QPushButton::clicked, this, &frmTables2::cmdShow_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmTables2::cmdPrint_Click);
-    connect(cmdInstructions, &QPushButton::clicked, this, &frmTables2::cmdInstructions_Click);
-    connect(cmdMoveLast, &QPushButton::clicked, this, &frmTables2::cmdMoveLast_Click);
-    connect(cmdMoveNext, &QPushButton::clicked, this, &frmTables2::cmdMoveNext_Click);
-    connect(cmdMovePrev, &QPushButton::clicked, this, &frmTables2::cmdMovePrev_Click);
-    connect(cmdMoveFirst, &QPushButton::clicked, this, &frmTables2::cmdMoveFirst_Click);
+    ui::connectGuarded(cmdReturn, &QPushButton::clicked, this, &frmTables2::cmdReturn_Click);
+    ui::connectGuarded(cmdHelp, &QPushButton::clicked, this, &frmTables2::cmdHelp_Click);
+    ui::connectGuarded(cmdTable, &QPushButton::clicked, this, &frmTables2::cmdTable_Click);
+    ui::connectGuarded(cmdUpdate, &QPushButton::clicked, this, &frmTables2::cmdUpdate_Click);
+    ui::connectGuarded(cmdFree, &QPushButton::clicked, this, &frmTables2::cmdFree_Click);
+    ui::connectGuarded(cmdClear, &QPushButton::clicked, this, &frmTables2::cmdClear_Click);
+    ui::connectGuarded(cmdDelete, &QPushButton::clicked, this, &frmTables2::cmdDelete_Click);
+    ui::connectGuarded(cmdOrder, &QPushButton::clicked, this, &frmTables2::cmdOrder_Click);
+    ui::connectGuarded(cmdShow, &QPushButton::clicked, this, &frmTables2::cmdShow_Click);
+    ui::connectGuarded(cmdPrint, &QPushButton::clicked, this, &frmTables2::cmdPrint_Click);
+    ui::connectGuarded(cmdInstructions, &QPushButton::clicked, this, &frmTables2::cmdInstructions_Click);
+    ui::connectGuarded(cmdMoveLast, &QPushButton::clicked, this, &frmTables2::cmdMoveLast_Click);
+    ui::connectGuarded(cmdMoveNext, &QPushButton::clicked, this, &frmTables2::cmdMoveNext_Click);
+    ui::connectGuarded(cmdMovePrev, &QPushButton::clicked, this, &frmTables2::cmdMovePrev_Click);
+    ui::connectGuarded(cmdMoveFirst, &QPushButton::clicked, this, &frmTables2::cmdMoveFirst_Click);
 }
 
 bool frmTables2::eventFilter(QObject* watched, QEvent* event)
@@ -136,7 +138,7 @@ bool frmTables2::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonPress) {
         for (int i = 0; i < kTableLimit; ++i) {
             if (watched == txtTable[size_t(i)]) {
-                txtTable_MouseDown(i);
+                ui::guarded(this, [&] { txtTable_MouseDown(i); });
                 return true;
             }
         }
@@ -466,83 +468,67 @@ void frmTables2::MoveBack(int n, bool found)
 
 void frmTables2::cmdMoveFirst_Click()
 {
-    try {
-        if (!rs2 || rs2->EOF_()) {
-            warn("הטבלה ריקה");
-            return;
-        }
-        clearPanel();
-        rs2->MoveFirst();
-        while (!rs2->EOF_() && currentTable() == 0)
-            rs2->MoveNext();
-        if (rs2->EOF_()) {
-            warn("הטבלה ריקה");
-            rs2->MoveFirst();
-            return;
-        }
-        UpdateForm();
-    } catch (const db::Error& e) {
-        showError(e.description());
+    if (!rs2 || rs2->EOF_()) {
+        warn("הטבלה ריקה");
+        return;
     }
+    clearPanel();
+    rs2->MoveFirst();
+    while (!rs2->EOF_() && currentTable() == 0)
+        rs2->MoveNext();
+    if (rs2->EOF_()) {
+        warn("הטבלה ריקה");
+        rs2->MoveFirst();
+        return;
+    }
+    UpdateForm();
 }
 
 void frmTables2::cmdMoveLast_Click()
 {
-    try {
-        if (!rs2 || rs2->EOF_()) {
-            warn("הטבלה ריקה");
-            return;
-        }
-        rs2->MoveLast();
-        const int t = currentTable();
-        while (!rs2->BOF() && currentTable() == t)
-            rs2->MovePrevious();
-        if (rs2->BOF())
-            rs2->MoveFirst();
-        else
-            rs2->MoveNext();
-        UpdateForm();
-    } catch (const db::Error& e) {
-        showError(e.description());
+    if (!rs2 || rs2->EOF_()) {
+        warn("הטבלה ריקה");
+        return;
     }
+    rs2->MoveLast();
+    const int t = currentTable();
+    while (!rs2->BOF() && currentTable() == t)
+        rs2->MovePrevious();
+    if (rs2->BOF())
+        rs2->MoveFirst();
+    else
+        rs2->MoveNext();
+    UpdateForm();
 }
 
 void frmTables2::cmdMoveNext_Click()
 {
-    try {
-        if (!rs2 || rs2->EOF_()) {
-            warn("הטבלה ריקה");
-            return;
-        }
-        const int t = currentTable();
-        while (!rs2->EOF_() && currentTable() == t)
-            rs2->MoveNext();
-        if (rs2->EOF_()) {
-            rs2->MoveLast();
-            return;
-        }
-        UpdateForm();
-    } catch (const db::Error& e) {
-        showError(e.description());
+    if (!rs2 || rs2->EOF_()) {
+        warn("הטבלה ריקה");
+        return;
     }
+    const int t = currentTable();
+    while (!rs2->EOF_() && currentTable() == t)
+        rs2->MoveNext();
+    if (rs2->EOF_()) {
+        rs2->MoveLast();
+        return;
+    }
+    UpdateForm();
 }
 
 void frmTables2::cmdMovePrev_Click()
 {
-    try {
-        if (!rs2 || rs2->EOF_()) {
-            warn("הטבלה ריקה");
-            return;
-        }
-        const int t = currentTable() - 1;
-        if (t <= 0)
-            return;
-        rs2->MoveFirst();
-        MoveBack(t, findTable(t));
-        UpdateForm();
-    } catch (const db::Error& e) {
-        showError(e.description());
+    if (!rs2 || rs2->EOF_()) {
+        warn("הטבלה ריקה");
+        return;
     }
+    const int t = currentTable() - 1;
+    if (t <= 0)
+        return;
+    rs2->MoveFirst();
+    MoveBack(t, findTable(t));
+    UpdateForm();
 }
 
 // ---- the handlers ----
@@ -591,19 +577,15 @@ void frmTables2::txtTable_MouseDown(int row)
 
 void frmTables2::cmdFree_Click()
 {
-    try {
-        const std::optional<int> next = nextFreeTable(m_planner.connection());
-        if (!next) {
-            warn("רשימת האורחים ריקה");
-            return;
-        }
-        clearPanel();
-        txtTableNumber->setText(QString::number(*next));
-        if (rs2)
-            rs2->MoveFirst();
-    } catch (const db::Error& e) {
-        showError(e.description());
+    const std::optional<int> next = nextFreeTable(m_planner.connection());
+    if (!next) {
+        warn("רשימת האורחים ריקה");
+        return;
     }
+    clearPanel();
+    txtTableNumber->setText(QString::number(*next));
+    if (rs2)
+        rs2->MoveFirst();
 }
 
 void frmTables2::cmdTable_Click()
@@ -622,33 +604,29 @@ void frmTables2::cmdTable_Click()
     case NumberText::Valid:
         break;
     }
-    try {
-        const QVariant highest = m_planner.connection().Scalar("Select max(\"Table\") from Guests");
-        if (highest.isNull()) {
-            warn("רשימת האורחים ריקה");
-            return;
-        }
-        const int m = wholeValue(highest);
-        if (m == 0) {
-            warn("עדיין לא סודר אף שולחן");
-            return;
-        }
-        if (m < n) {
-            warn("מספר השולחן המקסימלי שסודר הוא " + QString::number(m));
-            return;
-        }
-        cursor().MoveFirst();
-        if (findTable(n)) {
-            UpdateForm();
-            return;
-        }
-        warn("השולחן הנבחר ריק");
-        rs2->MoveFirst();
-        clearPanel();
-        txtTableNumber->setText(QString::number(n));
-    } catch (const db::Error& e) {
-        showError(e.description());
+    const QVariant highest = m_planner.connection().Scalar("Select max(\"Table\") from Guests");
+    if (highest.isNull()) {
+        warn("רשימת האורחים ריקה");
+        return;
     }
+    const int m = wholeValue(highest);
+    if (m == 0) {
+        warn("עדיין לא סודר אף שולחן");
+        return;
+    }
+    if (m < n) {
+        warn("מספר השולחן המקסימלי שסודר הוא " + QString::number(m));
+        return;
+    }
+    cursor().MoveFirst();
+    if (findTable(n)) {
+        UpdateForm();
+        return;
+    }
+    warn("השולחן הנבחר ריק");
+    rs2->MoveFirst();
+    clearPanel();
+    txtTableNumber->setText(QString::number(n));
 }
 
 void frmTables2::cmdClear_Click() { clearPanel(); }
@@ -658,20 +636,16 @@ void frmTables2::cmdDelete_Click()
     if (!ui::Prompt::askYesNo(this, "למחוק את כל הסידור הנוכחי", caption()))
         return;
     clearPanel();
-    try {
-        db::Connection& cn = m_planner.connection();
-        if (!anyAttending(cn)) {
-            warn("רשימת האורחים ריקה");
-            return;
-        }
-        clearArrangement(cn);
-        closeCursor();
-        openCursor();
-        UpdateComboBox();
-        UpdateTxtTable2();
-    } catch (const db::Error& e) {
-        showError(e.description());
+    db::Connection& cn = m_planner.connection();
+    if (!anyAttending(cn)) {
+        warn("רשימת האורחים ריקה");
+        return;
     }
+    clearArrangement(cn);
+    closeCursor();
+    openCursor();
+    UpdateComboBox();
+    UpdateTxtTable2();
 }
 
 void frmTables2::cmdOrder_Click()
