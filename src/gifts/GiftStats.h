@@ -31,7 +31,7 @@ Figures primaryFigures(db::Connection& cn, const QString& first);
 
 // Writes a group's figures into its Types row (an empty figure as 0). The row is rewritten
 // only when a figure changed. False when the index has no Types row: nothing is stored.
-bool storeGroupFigures(db::Connection& cn, double index, const Figures& figures);
+[[nodiscard]] bool storeGroupFigures(db::Connection& cn, double index, const Figures& figures);
 
 // What the ranking rules read of one row.
 struct RankValues {

@@ -290,7 +290,7 @@ void frmGifts::UpdateGroup()
     dAvrgG = f.averageValue();
     showFigures(f, txtNumberG, txtSumG, txtAvrgG);
     // A group index without its Types row has its figures shown and nothing stored.
-    gifts::storeGroupFigures(m_planner.connection(), g, f);
+    (void)gifts::storeGroupFigures(m_planner.connection(), g, f);
 }
 
 void frmGifts::ShowPlaces()
@@ -440,7 +440,7 @@ frmGifts::SaveResult frmGifts::SaveGift()
 void frmGifts::cmdUpdate_Click()
 {
     const long b = DataGrid1->Row();
-    SaveGift();
+    (void)SaveGift(); // the grid shows the rows as stored, whatever came of the save
     Adodc1->Refresh();
     DataGrid1->setRow(b);
 }

@@ -532,7 +532,7 @@ void frmAdd::cmdName_Click()
 void frmAdd::cmdUpdate_Click()
 {
     bSetName = false;
-    Update();
+    (void)Update(); // a refusal or a failure is shown by the write itself
 }
 
 void frmAdd::cmdUpdateAndMove_Click()

@@ -194,11 +194,11 @@ bool GroupsEditor::indexRuleFails()
 
 guests::GroupStore GroupsEditor::store() { return guests::GroupStore(m_served.planner.connection()); }
 
-bool GroupsEditor::shown(const QString& refusal)
+bool GroupsEditor::shown(const std::optional<QString>& refusal)
 {
-    if (refusal.isEmpty())
+    if (!refusal)
         return true;
-    warn(refusal);
+    warn(*refusal);
     return false;
 }
 

@@ -366,7 +366,7 @@ bool frmExpenses::findShown()
     return true;
 }
 
-frmExpenses::SaveResult frmExpenses::SaveExpense(bool adding)
+void frmExpenses::SaveExpense(bool adding)
 {
     if (adding)
         rs->AddNew();
@@ -406,7 +406,6 @@ frmExpenses::SaveResult frmExpenses::SaveExpense(bool adding)
     m_shownName = saved;
     ChosenTotal();
     m_planner.UpdateNumbers();
-    return SaveResult::Saved;
 }
 
 void frmExpenses::cmdAdd_Click()

@@ -110,8 +110,8 @@ private:
     template <class Screen>
     friend void preparations::receiveHandOver(Screen&, const QString&, const QString&, const QString&,
                                               const QString&);
-    enum class SaveResult { Saved, Failed };
-    SaveResult SaveExpense(bool adding);
+    // Writes the form into the row; a failure is thrown, the row's edit cancelled.
+    void SaveExpense(bool adding);
     void SyncGrids();
     void ChosenTotal();
     void openCursor();

@@ -560,7 +560,7 @@ void frmTables2::Combo1_Click(int index, int item)
         showError(e.description());
         return;
     }
-    SaveTable(panelNames() << name);
+    (void)SaveTable(panelNames() << name); // a refusal is shown by the save itself
 }
 
 void frmTables2::txtTable_MouseDown(int row)
@@ -572,7 +572,7 @@ void frmTables2::txtTable_MouseDown(int row)
         return;
     QStringList names = panelNames();
     names.removeOne(name);
-    SaveTable(names);
+    (void)SaveTable(names); // a refusal is shown by the save itself
 }
 
 void frmTables2::cmdFree_Click()
@@ -682,7 +682,7 @@ void frmTables2::cmdUpdate_Click()
         warn("בחר שולחן");
         return;
     }
-    SaveTable(panelNames());
+    (void)SaveTable(panelNames()); // a refusal is shown by the save itself
 }
 
 void frmTables2::cmdShow_Click()
