@@ -43,88 +43,63 @@ frmGifts::frmGifts(app::Planner& planner, QWidget* parent) : ui::WorkScreen(pare
     const ui::ScreenBuilder sb(this);
     sb.size(15240, 11115);
     ui::Colours::background(this, ui::Colours::mainBack);
-    const QFont boxFont = ui::Fonts::sansSerif(9.75);
 
-    auto label = [&](const QString& text, const ui::Twips& at) {
-        auto* l = new ui::Label(text, this);
-        sb.place(l, at);
-        return l;
-    };
-    auto edit = [&](const char* name, const ui::Twips& at, bool enabled = true, int maxLength = 32767) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        ui::setTypingLimit(e, maxLength);
-        e->setAlignment(Qt::AlignRight);
-        e->setFont(boxFont);
-        e->setEnabled(enabled);
-        sb.place(e, at);
+    // The boxes in their own font; the labels and buttons in the screen's.
+    ui::ScreenBuilder boxes(this);
+    boxes.useFont(ui::Fonts::sansSerif(9.75));
+    auto readOnly = [](QLineEdit* e) {
+        e->setEnabled(false);
         return e;
-    };
-    auto combo = [&](const char* name, const ui::Twips& at) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(name);
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->lineEdit()->setAlignment(Qt::AlignRight);
-        c->setFont(boxFont);
-        sb.place(c, at);
-        return c;
-    };
-    auto button = [&](const char* name, const QString& text, const ui::Twips& at) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        sb.place(b, at);
-        return b;
     };
 
     // The guest's boxes, one column at the right, labels beside them.
     const int boxX = 10680, boxW = 2160, labelX = 12900, labelW = 2100, h = 330;
     auto row = [](int k) { return 600 + 420 * k; };
-    txtName = edit("txtName", {boxX, row(0), boxW, h}, false, 255);
-    label(QStringLiteral(":שם"), {labelX, row(0), labelW, h});
-    cmbFirst = combo("cmbFirst", {boxX, row(1), boxW, 360});
-    label(QStringLiteral(": קבוצה ראשית"), {labelX, row(1), labelW, h});
-    cmbSecond = combo("cmbSecond", {boxX, row(2), boxW, 360});
-    label(QStringLiteral(": קבוצה משנית"), {labelX, row(2), labelW, h});
-    txtIndex = edit("txtIndex", {boxX, row(3), boxW, h}, false);
-    label(QStringLiteral(":אינדקס קבוצה"), {labelX, row(3), labelW, h});
-    cmdTypes = button("cmdTypes", QStringLiteral("רשימת הקבוצות"), {8520, row(3), 1980, 375});
-    cmbNumber = combo("cmbNumber", {boxX, row(4), boxW, 360});
-    label(QStringLiteral(": מספר האורחים"), {labelX, row(4), labelW, h});
-    txtSum = edit("txtSum", {boxX, row(5), boxW, h});
-    label(QStringLiteral(": סכום המתנה"), {labelX, row(5), labelW, h});
-    label(QStringLiteral("ש\"ח"), {10140, row(5), 480, h});
-    txtDollar = edit("txtDollar", {boxX, row(6), boxW, h});
-    label(QStringLiteral("דולר"), {10140, row(6), 480, h});
-    cmdDollar = button("cmdDollar", QStringLiteral("שער הדולר"), {8520, row(6), 1560, 375});
-    txtAvrg = edit("txtAvrg", {boxX, row(7), boxW, h}, false);
-    label(QStringLiteral(": ממוצע לאדם"), {labelX, row(7), labelW, h});
-    label(QStringLiteral("ש\"ח"), {10140, row(7), 480, h});
-    txtPlace = edit("txtPlace", {boxX, row(8), boxW, h}, false);
-    label(QStringLiteral(": מיקום לפי ממוצע"), {labelX, row(8), labelW, h});
-    txtPlace3 = edit("txtPlace3", {boxX, row(9), boxW, h}, false);
-    label(QStringLiteral(": מיקום משוקלל"), {labelX, row(9), labelW, h});
-    txtPlace2 = edit("txtPlace2", {8520, row(8), 1560, h}, false);
+    txtName = readOnly(boxes.textBox("txtName", {boxX, row(0), boxW, h}, 255));
+    sb.caption(QStringLiteral(":שם"), {labelX, row(0), labelW, h}, txtName);
+    cmbFirst = boxes.textCombo("cmbFirst", {boxX, row(1), boxW, 360});
+    sb.caption(QStringLiteral(": קבוצה ראשית"), {labelX, row(1), labelW, h}, cmbFirst);
+    cmbSecond = boxes.textCombo("cmbSecond", {boxX, row(2), boxW, 360});
+    sb.caption(QStringLiteral(": קבוצה משנית"), {labelX, row(2), labelW, h}, cmbSecond);
+    txtIndex = readOnly(boxes.textBox("txtIndex", {boxX, row(3), boxW, h}));
+    sb.caption(QStringLiteral(":אינדקס קבוצה"), {labelX, row(3), labelW, h}, txtIndex);
+    cmdTypes = sb.button("cmdTypes", QStringLiteral("רשימת הקבוצות"), {8520, row(3), 1980, 375});
+    cmbNumber = boxes.textCombo("cmbNumber", {boxX, row(4), boxW, 360});
+    sb.caption(QStringLiteral(": מספר האורחים"), {labelX, row(4), labelW, h}, cmbNumber);
+    txtSum = boxes.textBox("txtSum", {boxX, row(5), boxW, h});
+    sb.caption(QStringLiteral(": סכום המתנה"), {labelX, row(5), labelW, h}, txtSum);
+    sb.caption(QStringLiteral("ש\"ח"), {10140, row(5), 480, h});
+    txtDollar = boxes.textBox("txtDollar", {boxX, row(6), boxW, h});
+    sb.caption(QStringLiteral("דולר"), {10140, row(6), 480, h}, txtDollar);
+    cmdDollar = sb.button("cmdDollar", QStringLiteral("שער הדולר"), {8520, row(6), 1560, 375});
+    txtAvrg = readOnly(boxes.textBox("txtAvrg", {boxX, row(7), boxW, h}));
+    sb.caption(QStringLiteral(": ממוצע לאדם"), {labelX, row(7), labelW, h}, txtAvrg);
+    sb.caption(QStringLiteral("ש\"ח"), {10140, row(7), 480, h});
+    txtPlace = readOnly(boxes.textBox("txtPlace", {boxX, row(8), boxW, h}));
+    sb.caption(QStringLiteral(": מיקום לפי ממוצע"), {labelX, row(8), labelW, h}, txtPlace);
+    txtPlace3 = readOnly(boxes.textBox("txtPlace3", {boxX, row(9), boxW, h}));
+    sb.caption(QStringLiteral(": מיקום משוקלל"), {labelX, row(9), labelW, h}, txtPlace3);
+    txtPlace2 = readOnly(boxes.textBox("txtPlace2", {8520, row(8), 1560, h}));
     txtPlace2->hide();
-    label(QStringLiteral(": מיקום"), {8520, row(9), 1560, h})->hide();
-    txtGift = edit("txtGift", {8520, row(10), 4320, h}, true, 255);
-    label(QStringLiteral(": מתנה אחרת"), {labelX, row(10), labelW, h});
-    cmdUpdate = button("cmdUpdate", QStringLiteral("עדכן"), {boxX, row(11), boxW, 420});
-    cmdUpdateAndMove = button("cmdUpdateAndMove", QStringLiteral("עדכן ועבור לבא"), {8520, row(11), 1980, 420});
+    sb.caption(QStringLiteral(": מיקום"), {8520, row(9), 1560, h}, txtPlace2)->hide();
+    txtGift = boxes.textBox("txtGift", {8520, row(10), 4320, h}, 255);
+    sb.caption(QStringLiteral(": מתנה אחרת"), {labelX, row(10), labelW, h}, txtGift);
+    cmdUpdate = sb.button("cmdUpdate", QStringLiteral("עדכן"), {boxX, row(11), boxW, 420});
+    cmdUpdateAndMove = sb.button("cmdUpdateAndMove", QStringLiteral("עדכן ועבור לבא"), {8520, row(11), 1980, 420});
 
     // The two summary blocks under the boxes: the group's at the right, all guests' beside it.
     auto block = [&](const QString& title, int x, QLineEdit*& persons, QLineEdit*& money, QLineEdit*& average,
                      const char* names[3]) {
-        label(title, {x, 5760, 3120, h});
+        sb.caption(title, {x, 5760, 3120, h});
         const QString captions[3] = {QStringLiteral(": מס' האורחים"), QStringLiteral(": סכום המתנות"),
                                      QStringLiteral(": ממוצע לאדם")};
-        QLineEdit** boxes[3] = {&persons, &money, &average};
+        QLineEdit** shown[3] = {&persons, &money, &average};
         for (int k = 0; k < 3; ++k) {
             const int y = 6120 + 360 * k;
-            *boxes[k] = edit(names[k], {x + 480, y, 1320, h}, false);
-            label(captions[k], {x + 1860, y, 1320, h});
+            *shown[k] = readOnly(boxes.textBox(names[k], {x + 480, y, 1320, h}));
+            sb.caption(captions[k], {x + 1860, y, 1320, h}, *shown[k]);
             if (k > 0)
-                label(QStringLiteral("ש\"ח"), {x, y, 440, h});
+                sb.caption(QStringLiteral("ש\"ח"), {x, y, 440, h});
         }
     };
     const char* groupNames[3] = {"txtNumberG", "txtSumG", "txtAvrgG"};
@@ -163,9 +138,9 @@ frmGifts::frmGifts(app::Planner& planner, QWidget* parent) : ui::WorkScreen(pare
     };
     QPushButton** bottomButtons[] = {&cmdMoveFirst, &cmdMovePrev, &cmdMoveNext, &cmdMoveLast, &cmdPrint, &cmdClear, &cmdFind};
     int k = 0;
-    sb.rows(bottom, [&](const ui::ScreenBuilder::Row& r, const QString& text) { *bottomButtons[k++] = button(r.name, text, r.at); });
-    cmdHelp = button("cmdHelp", QStringLiteral("עזרה"), {240, 60, 1695, 420});
-    cmdReturn = button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), {12600, 60, 2400, 420});
+    sb.rows(bottom, [&](const ui::ScreenBuilder::Row& r, const QString& text) { *bottomButtons[k++] = sb.button(r.name, text, r.at); });
+    cmdHelp = sb.button("cmdHelp", QStringLiteral("עזרה"), {240, 60, 1695, 420});
+    cmdReturn = sb.button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), {12600, 60, 2400, 420});
     for (QPushButton* b : {cmdHelp, cmdReturn})
         b->setFont(ui::Fonts::sansSerif(9.75, true));
     Image1 = ui::titlePicture(this, {2160, 60, 6120, 600});

@@ -28,50 +28,35 @@ frmSelect2::frmSelect2(app::Planner& planner, QWidget* parent) : QDialog(parent)
                    ~Qt::WindowContextHelpButtonHint);
     const ui::ScreenBuilder sb(this);
     sb.size(9600, 6720);
-    const QFont hebrew = ui::Fonts::sansSerif(9.75);
-
-    auto label = [&](const char* name, const QString& text, const ui::Twips& at) {
-        auto* l = new ui::Label(text, this);
-        l->setObjectName(name);
-        sb.place(l, at);
+    ui::ScreenBuilder lists(this);
+    lists.useFont(ui::Fonts::sansSerif(9.75));
+    auto rightToLeft = [](auto* w) {
+        w->setLayoutDirection(Qt::RightToLeft);
+        return w;
     };
-    auto combo = [&](const char* name, const ui::Twips& at) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(name);
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setFont(hebrew);
-        c->setLayoutDirection(Qt::RightToLeft);
-        sb.place(c, at);
-        return c;
-    };
-    auto button = [&](const char* name, const QString& text, const ui::Twips& at) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
+    // No button is a default one: Enter stays with the box that has the focus.
+    auto noDefault = [](QPushButton* b) {
         b->setAutoDefault(false);
-        sb.place(b, at);
         return b;
     };
-    label("Label1", QStringLiteral(" : בחר את הקבוצות"), {5400, 240, 3960, 330});
-    label("Label2", QStringLiteral(":סוג ראשי *"), {7920, 720, 1440, 330});
-    label("Label3", QStringLiteral(":סוג משני *"), {7920, 1200, 1440, 330});
-    txtFirst = combo("txtFirst", {4200, 720, 3600, 360});
-    txtSecond = combo("txtSecond", {4200, 1200, 3600, 360});
-    List1 = new QListWidget(this);
-    List1->setObjectName("List1");
-    List1->setLayoutDirection(Qt::RightToLeft);
-    sb.place(List1, {4200, 1740, 3600, 3480});
-    List2 = new QListWidget(this);
-    List2->setObjectName("List2");
-    List2->setLayoutDirection(Qt::RightToLeft);
-    sb.place(List2, {7920, 1740, 720, 3480});
-    cmdAll = button("cmdAll", QStringLiteral("בחר הכל"), {7920, 5400, 1440, 495});
-    cmdClear = button("cmdClear", QStringLiteral("נקה רשימה"), {6120, 5400, 1680, 495});
-    cmdWord = button("cmdWord", QStringLiteral("יצירת הדו\"ח"), {4200, 5400, 1800, 495});
-    cmdPlaceReport = button("cmdPlaceReport", QStringLiteral("יצירת דו\"ח לפי ממוצע"), {240, 720, 3600, 615});
-    cmdSumReport = button("cmdSumReport", QStringLiteral("יצירת דו\"ח לפי סכום"), {240, 1560, 3600, 615});
-    cmdReport = button("cmdReport", QStringLiteral("יצירת דו\"ח משוקלל"), {240, 2400, 3600, 615});
-    cmdGroups = button("cmdGroups", QStringLiteral("יצירת דו\"ח קבוצות"), {240, 3240, 3600, 615});
+    sb.caption(QStringLiteral(" : בחר את הקבוצות"), {5400, 240, 3960, 330})->setObjectName("Label1");
+    QLabel* firstLabel = sb.caption(QStringLiteral(":סוג ראשי *"), {7920, 720, 1440, 330});
+    firstLabel->setObjectName("Label2");
+    QLabel* secondLabel = sb.caption(QStringLiteral(":סוג משני *"), {7920, 1200, 1440, 330});
+    secondLabel->setObjectName("Label3");
+    txtFirst = rightToLeft(lists.combo("txtFirst", {4200, 720, 3600, 360}, true));
+    txtSecond = rightToLeft(lists.combo("txtSecond", {4200, 1200, 3600, 360}, true));
+    firstLabel->setBuddy(txtFirst);
+    secondLabel->setBuddy(txtSecond);
+    List1 = rightToLeft(sb.make<QListWidget>("List1", {4200, 1740, 3600, 3480}));
+    List2 = rightToLeft(sb.make<QListWidget>("List2", {7920, 1740, 720, 3480}));
+    cmdAll = noDefault(sb.button("cmdAll", QStringLiteral("בחר הכל"), {7920, 5400, 1440, 495}));
+    cmdClear = noDefault(sb.button("cmdClear", QStringLiteral("נקה רשימה"), {6120, 5400, 1680, 495}));
+    cmdWord = noDefault(sb.button("cmdWord", QStringLiteral("יצירת הדו\"ח"), {4200, 5400, 1800, 495}));
+    cmdPlaceReport = noDefault(sb.button("cmdPlaceReport", QStringLiteral("יצירת דו\"ח לפי ממוצע"), {240, 720, 3600, 615}));
+    cmdSumReport = noDefault(sb.button("cmdSumReport", QStringLiteral("יצירת דו\"ח לפי סכום"), {240, 1560, 3600, 615}));
+    cmdReport = noDefault(sb.button("cmdReport", QStringLiteral("יצירת דו\"ח משוקלל"), {240, 2400, 3600, 615}));
+    cmdGroups = noDefault(sb.button("cmdGroups", QStringLiteral("יצירת דו\"ח קבוצות"), {240, 3240, 3600, 615}));
     Image1 = ui::titlePicture(this, {240, 120, 3600, 540}, 14);
 
     txtFirst->installEventFilter(this);

@@ -39,17 +39,6 @@ GroupsEditor::GroupsEditor(const Served& served, QWidget* parent, int gridWidthT
     setFixedSize(ui::pixelsOf(8445), ui::pixelsOf(7680));
     const ui::ScreenBuilder sb(this);
 
-    auto button = [&](const char* name, const QString& text, int x, int y, int w, int h) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        sb.place(b, {x, y, w, h});
-        return b;
-    };
-    auto label = [&](const QString& text, int x, int y) {
-        auto* l = new ui::Label(text, this);
-        sb.place(l, {x, y, 1200, 315});
-    };
-
     DataGrid1 = new ui::DataGrid(this);
     DataGrid1->setObjectName("DataGrid1");
     Adodc1 = new ui::DataControl(this);
@@ -74,29 +63,21 @@ GroupsEditor::GroupsEditor(const Served& served, QWidget* parent, int gridWidthT
     opIndex->setAutoExclusive(false);
     sb.place(opIndex, {6720, 5520, 1455, 375});
 
-    txtIndex = new QComboBox(this);
-    txtIndex->setObjectName("txtIndex");
-    txtIndex->setEditable(true);
-    txtIndex->setInsertPolicy(QComboBox::NoInsert);
-    sb.place(txtIndex, {6120, 6120, 975, 315});
-    label(QStringLiteral("אינדקס :"), 7200, 6120);
-    txtFirst = new QLineEdit(this);
-    txtFirst->setObjectName("txtFirst");
-    sb.place(txtFirst, {4440, 6600, 2655, 375});
-    label(QStringLiteral("קבוצה ראשית :"), 7200, 6600);
-    txtSecond = new QLineEdit(this);
-    txtSecond->setObjectName("txtSecond");
-    sb.place(txtSecond, {4440, 7080, 2655, 375});
-    label(QStringLiteral("קבוצה משנית :"), 7200, 7080);
+    txtIndex = sb.combo("txtIndex", {6120, 6120, 975, 315}, true);
+    sb.caption(QStringLiteral("אינדקס :"), {7200, 6120, 1200, 315}, txtIndex);
+    txtFirst = sb.edit("txtFirst", {4440, 6600, 2655, 375});
+    sb.caption(QStringLiteral("קבוצה ראשית :"), {7200, 6600, 1200, 315}, txtFirst);
+    txtSecond = sb.edit("txtSecond", {4440, 7080, 2655, 375});
+    sb.caption(QStringLiteral("קבוצה משנית :"), {7200, 7080, 1200, 315}, txtSecond);
 
-    cmdUpdate = button("cmdUpdate", QStringLiteral("עדכן "), 4440, 6120, 1575, 375);
-    cmdUpdateIndex = button("cmdUpdateIndex", QStringLiteral("עדכן"), 4440, 6120, 1575, 375);
+    cmdUpdate = sb.button("cmdUpdate", QStringLiteral("עדכן "), {4440, 6120, 1575, 375});
+    cmdUpdateIndex = sb.button("cmdUpdateIndex", QStringLiteral("עדכן"), {4440, 6120, 1575, 375});
     cmdUpdate->hide();
     cmdUpdateIndex->hide();
-    cmdClear = button("cmdClear", QStringLiteral("נקה טופס"), 480, 6120, 1695, 615);
-    cmdAdd = button("cmdAdd", QStringLiteral("הוסף קבוצה"), 2520, 6120, 1695, 615);
-    cmdClose = button("cmdClose", QStringLiteral("סגור"), 480, 6840, 1695, 615);
-    cmdDelete = button("cmdDelete", QStringLiteral("מחק קבוצה"), 2520, 6840, 1695, 615);
+    cmdClear = sb.button("cmdClear", QStringLiteral("נקה טופס"), {480, 6120, 1695, 615});
+    cmdAdd = sb.button("cmdAdd", QStringLiteral("הוסף קבוצה"), {2520, 6120, 1695, 615});
+    cmdClose = sb.button("cmdClose", QStringLiteral("סגור"), {480, 6840, 1695, 615});
+    cmdDelete = sb.button("cmdDelete", QStringLiteral("מחק קבוצה"), {2520, 6840, 1695, 615});
 
     for (QWidget* box : std::initializer_list<QWidget*>{txtIndex, txtFirst, txtSecond})
         ui::RejectQuoteKey::install(box, this);

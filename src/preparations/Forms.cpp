@@ -2,7 +2,6 @@
 
 #include "common/Error.h"
 #include "common/ui/Guard.h"
-#include "common/ui/TypingLimit.h"
 
 #include <QSignalBlocker>
 
@@ -26,15 +25,10 @@ db::Recordset& ensureCursor(std::unique_ptr<db::Recordset>& rs, const QString& s
     return *rs;
 }
 
-QLineEdit* formEdit(const ui::ScreenBuilder& sb, QWidget* screen, const char* name, int maxLength,
-                    const ui::Twips& at)
+QLineEdit* formEdit(const ui::ScreenBuilder& sb, QWidget* /*screen: the builder's parent*/, const char* name,
+                    int maxLength, const ui::Twips& at)
 {
-    auto* e = new QLineEdit(screen);
-    e->setObjectName(name);
-    ui::setTypingLimit(e, maxLength);
-    e->setAlignment(Qt::AlignRight);
-    sb.place(e, at);
-    return e;
+    return sb.textBox(name, at, maxLength);
 }
 
 void fillTypes(QComboBox* box, db::Connection& cn)

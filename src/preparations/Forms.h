@@ -25,7 +25,7 @@ db::Recordset& ensureCursor(std::unique_ptr<db::Recordset>& rs, const QString& s
 // Leaves the cursor on the row of that name; false when there is none.
 bool findName(const std::unique_ptr<db::Recordset>& rs, const QString& name);
 
-// A text box of the two forms: right-aligned, with its typing limit.
+// A text box of the meetings form: the builder's text box (the expenses form calls the builder).
 QLineEdit* formEdit(const ui::ScreenBuilder& sb, QWidget* screen, const char* name, int maxLength,
                     const ui::Twips& at);
 // The service types in their order, none chosen, without a pick signal.

@@ -40,7 +40,7 @@ ServiceTypesEditor::ServiceTypesEditor(app::Planner& planner, const QString& nam
     Adodc1Bar->setObjectName("Adodc1Bar");
     sb.place(Adodc1Bar, {240, 4080, 4900, 330});
     txtName = sb.edit("txtName", {240, 4560, 3400, 315}, 255);
-    sb.place(new ui::Label(QStringLiteral("סוג השירות :"), this), {3720, 4560, 1400, 315});
+    sb.caption(QStringLiteral("סוג השירות :"), {3720, 4560, 1400, 315}, txtName);
     cmdAdd = sb.button("cmdAdd", QStringLiteral("הוסף"), {3000, 5040, 2100, 435});
     cmdDelete = sb.button("cmdDelete", QStringLiteral("מחק"), {240, 5040, 2100, 435});
     cmdClose = sb.button("cmdClose", QStringLiteral("סגור"), {1600, 5700, 2100, 435});

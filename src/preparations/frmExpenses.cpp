@@ -49,53 +49,37 @@ frmExpenses::frmExpenses(app::Planner& planner, QWidget* parent) : ui::WorkScree
     const ui::ScreenBuilder sb(this);
     ui::Colours::background(this, ui::Colours::helpBack);
 
-    auto label = [&](const QString& text, int x, int y, int w = 1500) {
-        auto* l = new ui::Label(text, this);
-        sb.place(l, {x, y, w, 315});
-        return l;
-    };
-    auto edit = [&](const char* name, int maxLength, int x, int y, int w) {
-        return preparations::formEdit(sb, this, name, maxLength, {x, y, w, 315});
-    };
-    auto button = [&](const char* name, const QString& text, int x, int y, int w = 1695, int h = 375) {
-        return sb.button(name, text, {x, y, w, h});
-    };
-
-    txtName = edit("txtName", 255, 10200, 720, 3000);
-    label(QStringLiteral(": שם"), 13320, 720);
-    cmdName = button("cmdName", QStringLiteral("עדכן שם"), 8400, 720);
-    cmbType = new QComboBox(this);
-    cmbType->setObjectName("cmbType");
-    sb.place(cmbType, {10200, 1140, 3000, 360});
-    label(QStringLiteral(": סוג"), 13320, 1140);
-    cmdTypes = button("cmdTypes", QStringLiteral("רשימת הסוגים"), 8400, 1140);
-    txtIndex = edit("txtIndex", 32767, 8400, 1560, 1000);
+    txtName = sb.textBox("txtName", {10200, 720, 3000, 315}, 255);
+    sb.caption(QStringLiteral(": שם"), {13320, 720, 1500, 315}, txtName);
+    cmdName = sb.button("cmdName", QStringLiteral("עדכן שם"), {8400, 720, 1695, 375});
+    cmbType = sb.combo("cmbType", {10200, 1140, 3000, 360}, false);
+    sb.caption(QStringLiteral(": סוג"), {13320, 1140, 1500, 315}, cmbType);
+    cmdTypes = sb.button("cmdTypes", QStringLiteral("רשימת הסוגים"), {8400, 1140, 1695, 375});
+    txtIndex = sb.textBox("txtIndex", {8400, 1560, 1000, 315});
     txtIndex->setEnabled(false);
     txtIndex->hide();
-    label(QStringLiteral(":אינדקס סוג"), 9500, 1560)->hide();
-    txtPhone1 = edit("txtPhone1", 50, 10200, 1980, 3000);
-    label(QStringLiteral(": טלפון"), 13320, 1980);
-    txtPhone2 = edit("txtPhone2", 50, 10200, 2400, 3000);
-    label(QStringLiteral(": טלפון נוסף"), 13320, 2400);
-    txtDetails = new QPlainTextEdit(this);
-    txtDetails->setObjectName("txtDetails");
-    sb.place(txtDetails, {8400, 2820, 4800, 1200});
-    label(QStringLiteral(": פרטים"), 13320, 2820);
-    txtPrice = edit("txtPrice", 32767, 11400, 4140, 1800);
-    label(QStringLiteral(": מחיר"), 13320, 4140);
-    label(QStringLiteral("ש\"ח"), 10800, 4140, 500);
-    txtDollar = edit("txtDollar", 32767, 8400, 4140, 1800);
-    label(QStringLiteral("דולר"), 7800, 4140, 500);
-    cmdDollar = button("cmdDollar", QStringLiteral("שער הדולר"), 8400, 4560);
+    sb.caption(QStringLiteral(":אינדקס סוג"), {9500, 1560, 1500, 315}, txtIndex)->hide();
+    txtPhone1 = sb.textBox("txtPhone1", {10200, 1980, 3000, 315}, 50);
+    sb.caption(QStringLiteral(": טלפון"), {13320, 1980, 1500, 315}, txtPhone1);
+    txtPhone2 = sb.textBox("txtPhone2", {10200, 2400, 3000, 315}, 50);
+    sb.caption(QStringLiteral(": טלפון נוסף"), {13320, 2400, 1500, 315}, txtPhone2);
+    txtDetails = sb.make<QPlainTextEdit>("txtDetails", {8400, 2820, 4800, 1200});
+    sb.caption(QStringLiteral(": פרטים"), {13320, 2820, 1500, 315}, txtDetails);
+    txtPrice = sb.textBox("txtPrice", {11400, 4140, 1800, 315});
+    sb.caption(QStringLiteral(": מחיר"), {13320, 4140, 1500, 315}, txtPrice);
+    sb.caption(QStringLiteral("ש\"ח"), {10800, 4140, 500, 315});
+    txtDollar = sb.textBox("txtDollar", {8400, 4140, 1800, 315});
+    sb.caption(QStringLiteral("דולר"), {7800, 4140, 500, 315}, txtDollar);
+    cmdDollar = sb.button("cmdDollar", QStringLiteral("שער הדולר"), {8400, 4560, 1695, 375});
     chkChosen = sb.check("chkChosen", QStringLiteral(": נבחר"), {11400, 4560, 1800, 315});
 
-    cmdAdd = button("cmdAdd", QStringLiteral("הוסף חדש"), 11520, 5160);
-    cmdUpdate = button("cmdUpdate", QStringLiteral("עדכן"), 9720, 5160);
-    cmdUpdateAndMove = button("cmdUpdateAndMove", QStringLiteral("עדכן ועבור לבא"), 7920, 5160);
-    cmdDelete = button("cmdDelete", QStringLiteral("מחק"), 11520, 5640);
-    cmdClear = button("cmdClear", QStringLiteral("נקה טופס"), 9720, 5640);
-    cmdMeeting = button("cmdMeeting", QStringLiteral("קבע פגישה"), 7920, 5640);
-    cmdPrint = button("cmdPrint", QStringLiteral("הפקת דו\"חות"), 9720, 6120);
+    cmdAdd = sb.button("cmdAdd", QStringLiteral("הוסף חדש"), {11520, 5160, 1695, 375});
+    cmdUpdate = sb.button("cmdUpdate", QStringLiteral("עדכן"), {9720, 5160, 1695, 375});
+    cmdUpdateAndMove = sb.button("cmdUpdateAndMove", QStringLiteral("עדכן ועבור לבא"), {7920, 5160, 1695, 375});
+    cmdDelete = sb.button("cmdDelete", QStringLiteral("מחק"), {11520, 5640, 1695, 375});
+    cmdClear = sb.button("cmdClear", QStringLiteral("נקה טופס"), {9720, 5640, 1695, 375});
+    cmdMeeting = sb.button("cmdMeeting", QStringLiteral("קבע פגישה"), {7920, 5640, 1695, 375});
+    cmdPrint = sb.button("cmdPrint", QStringLiteral("הפקת דו\"חות"), {9720, 6120, 1695, 375});
 
     auto grid = [&](const char* gridName, const char* controlName, ui::DataControl*& control) {
         auto* g = new ui::DataGrid(this);
@@ -116,10 +100,10 @@ frmExpenses::frmExpenses(app::Planner& planner, QWidget* parent) : ui::WorkScree
                         {"Price", QStringLiteral("מחיר"), shekels}});
     Adodc1->setRecordSource("Select * from Expenses where Type = ?", {QStringLiteral("none")});
     sb.place(DataGrid1, {240, 900, 7200, 2800});
-    cmdMoveFirst = button("cmdMoveFirst", QStringLiteral("עבור לראשון"), 5760, 3780);
-    cmdMovePrev = button("cmdMovePrev", QStringLiteral("הקודם"), 3960, 3780);
-    cmdMoveNext = button("cmdMoveNext", QStringLiteral("הבא"), 2160, 3780);
-    cmdMoveLast = button("cmdMoveLast", QStringLiteral("עבור לאחרון"), 240, 3780);
+    cmdMoveFirst = sb.button("cmdMoveFirst", QStringLiteral("עבור לראשון"), {5760, 3780, 1695, 375});
+    cmdMovePrev = sb.button("cmdMovePrev", QStringLiteral("הקודם"), {3960, 3780, 1695, 375});
+    cmdMoveNext = sb.button("cmdMoveNext", QStringLiteral("הבא"), {2160, 3780, 1695, 375});
+    cmdMoveLast = sb.button("cmdMoveLast", QStringLiteral("עבור לאחרון"), {240, 3780, 1695, 375});
     auto* chosenCaption = new ui::Label(QStringLiteral("השירותים שנבחרו"), this);
     chosenCaption->setAlignment(Qt::AlignCenter);
     sb.place(chosenCaption, {240, 4260, 7200, 300});
@@ -130,13 +114,13 @@ frmExpenses::frmExpenses(app::Planner& planner, QWidget* parent) : ui::WorkScree
     Adodc2->setRecordSource("select * from Expenses where Chosen <> 0");
     DataGrid2->setCaption(QStringLiteral("השירותים שנבחרו"));
     sb.place(DataGrid2, {240, 4560, 7200, 2700});
-    txtSum = edit("txtSum", 32767, 3600, 7380, 2400);
+    txtSum = sb.textBox("txtSum", {3600, 7380, 2400, 315});
     txtSum->setReadOnly(true);
-    label(QStringLiteral("סה\"כ הוצאות :"), 6120, 7380);
-    label(QStringLiteral("ש\"ח"), 3000, 7380, 500);
+    sb.caption(QStringLiteral("סה\"כ הוצאות :"), {6120, 7380, 1500, 315}, txtSum);
+    sb.caption(QStringLiteral("ש\"ח"), {3000, 7380, 500, 315});
 
-    cmdHelp = button("cmdHelp", QStringLiteral("עזרה"), 240, 60);
-    cmdReturn = button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), 12600, 60, 2400);
+    cmdHelp = sb.button("cmdHelp", QStringLiteral("עזרה"), {240, 60, 1695, 375});
+    cmdReturn = sb.button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), {12600, 60, 2400, 375});
     for (QPushButton* b : {cmdHelp, cmdReturn})
         b->setFont(ui::Fonts::sansSerif(9.75, true));
     Image1 = ui::titlePicture(this, {2160, 60, 6000, 510});

@@ -39,17 +39,14 @@ frmTables2::~frmTables2() = default;
 void frmTables2::buildControls()
 {
     const ui::ScreenBuilder sb(this);
-    auto button = [&sb](QPushButton*& b, const char* name, const char* text, int x, int y, int w, int h = 420) {
-        b = sb.button(name, QString::fromUtf8(text), {x, y, w, h});
-    };
-    auto label = [&sb](const char* text, int x, int y, int w, int h = 330) {
-        auto* l = sb.label(nullptr, QString::fromUtf8(text), {x, y, w, h});
+    // The screen's texts wrap within their place.
+    auto wrapped = [](QLabel* l) {
         l->setWordWrap(true);
         return l;
     };
 
-    button(cmdReturn, "cmdReturn", "חזרה למסך הראשי", 13110, 60, 2100);
-    button(cmdHelp, "cmdHelp", "עזרה", 150, 60, 1350);
+    cmdReturn = sb.button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), {13110, 60, 2100, 420});
+    cmdHelp = sb.button("cmdHelp", QStringLiteral("עזרה"), {150, 60, 1350, 420});
 
     // One picker per group, rows of four from the top right.
     sb.grid({guests::kMaxGroups, 4, {11460, 540, 3600, 360}, -3750, 405}, [&](int k, const ui::Twips& at) {
@@ -60,14 +57,17 @@ void frmTables2::buildControls()
                 [this, k](int item) { ui::guarded(this, [&] { Combo1_Click(k, item); }); });
         Combo1[size_t(k)] = c;
     });
-    label("שים לב: ברשימות האורחים מופיעים רק האורחים שאישרו את הגעתם.", 6210, 3420, 9000);
+    wrapped(sb.label(nullptr, QStringLiteral("שים לב: ברשימות האורחים מופיעים רק האורחים שאישרו את הגעתם."),
+                     {6210, 3420, 9000, 330}));
 
-    label(":סידור שולחן מספר", 13260, 3840, 1950);
+    QLabel* tableLabel = wrapped(sb.label(nullptr, QStringLiteral(":סידור שולחן מספר"), {13260, 3840, 1950, 330}));
     txtTableNumber = sb.edit("txtTableNumber", {12060, 3840, 1140, 360});
-    button(cmdTable, "cmdTable", "הצג", 11010, 3810, 960);
-    label(":מספר השולחן באולם", 8910, 3840, 1950);
+    tableLabel->setBuddy(txtTableNumber);
+    cmdTable = sb.button("cmdTable", QStringLiteral("הצג"), {11010, 3810, 960, 420});
+    QLabel* hallLabel = wrapped(sb.label(nullptr, QStringLiteral(":מספר השולחן באולם"), {8910, 3840, 1950, 330}));
     txtTable2 = sb.combo("txtTable2", {7710, 3840, 1140, 360}, true);
-    button(cmdUpdate, "cmdUpdate", "עדכן", 6660, 3810, 960);
+    hallLabel->setBuddy(txtTable2);
+    cmdUpdate = sb.button("cmdUpdate", QStringLiteral("עדכן"), {6660, 3810, 960, 420});
 
     // The panel, one row per family: the first half in the right column, the rest in the left.
     sb.grid({seating::kTableLimit, 2, {11760, 4350, 3450, 360}, -4500, 420, true}, [&](int i, const ui::Twips& at) {
@@ -81,29 +81,34 @@ void frmTables2::buildControls()
         txtTable[size_t(i)] = name;
         txtNumber[size_t(i)] = people;
     });
-    label(":מספר האנשים בשולחן", 8100, 6510, 1950);
+    QLabel* sumLabel = wrapped(sb.label(nullptr, QStringLiteral(":מספר האנשים בשולחן"), {8100, 6510, 1950, 330}));
     txtSum = sb.edit("txtSum", {7110, 6510, 900, 360});
+    sumLabel->setBuddy(txtSum);
     txtSum->setReadOnly(true);
     txtSum->setEnabled(false);
 
-    button(cmdFree, "cmdFree", "השולחן הפנוי הבא", 3750, 4320, 2250);
-    button(cmdClear, "cmdClear", "נקה שולחן", 3750, 4800, 2250);
-    button(cmdDelete, "cmdDelete", "סדר מחדש", 3750, 5280, 2250);
-    button(cmdOrder, "cmdOrder", "הצעת סידור ראשוני", 3750, 5760, 2250);
-    button(cmdShow, "cmdShow", "הצג סידור", 1350, 4320, 2250);
-    button(cmdPrint, "cmdPrint", "הדפס סידור", 1350, 4800, 2250);
-    button(cmdInstructions, "cmdInstructions", "עזרה בסידור השולחנות", 1350, 5280, 2250);
+    cmdFree = sb.button("cmdFree", QStringLiteral("השולחן הפנוי הבא"), {3750, 4320, 2250, 420});
+    cmdClear = sb.button("cmdClear", QStringLiteral("נקה שולחן"), {3750, 4800, 2250, 420});
+    cmdDelete = sb.button("cmdDelete", QStringLiteral("סדר מחדש"), {3750, 5280, 2250, 420});
+    cmdOrder = sb.button("cmdOrder", QStringLiteral("הצעת סידור ראשוני"), {3750, 5760, 2250, 420});
+    cmdShow = sb.button("cmdShow", QStringLiteral("הצג סידור"), {1350, 4320, 2250, 420});
+    cmdPrint = sb.button("cmdPrint", QStringLiteral("הדפס סידור"), {1350, 4800, 2250, 420});
+    cmdInstructions = sb.button("cmdInstructions", QStringLiteral("עזרה בסידור השולחנות"), {1350, 5280, 2250, 420});
 
     // One row, right to left: last, next, previous, first.
-    button(cmdMoveLast, "cmdMoveLast", "השולחן האחרון", 13110, 7020, 2100);
-    button(cmdMoveNext, "cmdMoveNext", "השולחן הבא", 10860, 7020, 2100);
-    button(cmdMovePrev, "cmdMovePrev", "השולחן הקודם", 8610, 7020, 2100);
-    button(cmdMoveFirst, "cmdMoveFirst", "השולחן הראשון", 6360, 7020, 2100);
+    cmdMoveLast = sb.button("cmdMoveLast", QStringLiteral("השולחן האחרון"), {13110, 7020, 2100, 420});
+    cmdMoveNext = sb.button("cmdMoveNext", QStringLiteral("השולחן הבא"), {10860, 7020, 2100, 420});
+    cmdMovePrev = sb.button("cmdMovePrev", QStringLiteral("השולחן הקודם"), {8610, 7020, 2100, 420});
+    cmdMoveFirst = sb.button("cmdMoveFirst", QStringLiteral("השולחן הראשון"), {6360, 7020, 2100, 420});
 
-    label("לתחילת הסידור לחץ על המקש 'השולחן הפנוי הבא'. בחר את האורח מאחת הרשימות העליונות, ואוטומטית הוא "
-          "יתווסף לשולחן הנוכחי המוצג על המסך.",
-          150, 7530, 15060, 540);
-    label("להצגת הסידור לחץ על המקש 'הצג סידור'. במסך שייפתח תוכל להעביר אורחים משולחן לשולחן.", 150, 8100, 15060);
+    wrapped(sb.label(nullptr,
+                     QStringLiteral("לתחילת הסידור לחץ על המקש 'השולחן הפנוי הבא'. בחר את האורח מאחת הרשימות "
+                                    "העליונות, ואוטומטית הוא יתווסף לשולחן הנוכחי המוצג על המסך."),
+                     {150, 7530, 15060, 540}));
+    wrapped(sb.label(nullptr,
+                     QStringLiteral("להצגת הסידור לחץ על המקש 'הצג סידור'. במסך שייפתח תוכל להעביר אורחים משולחן "
+                                    "לשולחן."),
+                     {150, 8100, 15060, 330}));
 
     banner = new AdBanner(this);
     banner->move(ui::pixelsOf(405), ui::pixelsOf(8550));
