@@ -377,27 +377,21 @@ frmGifts::SaveResult frmGifts::SaveGift()
         warn(*refusal);
         return SaveResult::Refused;
     }
-    db::Recordset* rs = nullptr;
     try {
-        rs = &m_planner.guests();
+        db::Recordset& rs = m_planner.guests();
         // The row written is the guest the boxes show, wherever a pick left the cursor.
         if (!onShownGuest()) {
             warn(QStringLiteral("השם הזה לא רשום"));
             return SaveResult::Failed;
         }
-        rs->setField("Arrived", common::leadingNumericValue(cmbNumber->currentText()));
-        rs->setField("Sum", common::leadingNumericValue(txtSum->text()));
+        gifts::GiftRow row;
+        row.arrived = common::leadingNumericValue(cmbNumber->currentText());
+        row.sum = common::leadingNumericValue(txtSum->text());
         if (!txtAvrg->text().isEmpty())
-            rs->setField("Avrg", common::leadingNumericValue(txtAvrg->text()));
-        rs->setField("Gift", txtGift->text());
-        rs->Update();
+            row.avrg = common::leadingNumericValue(txtAvrg->text());
+        row.gift = txtGift->text();
+        gifts::writeGift(rs, row, gifts::GiftWrite::Gift); // a failure leaves the row as it was
     } catch (const db::Error& e) {
-        // The row keeps what it held.
-        try {
-            if (rs && rs->editPending())
-                rs->CancelUpdate();
-        } catch (const db::Error&) {
-        }
         warn(e.description());
         return SaveResult::Failed;
     }
