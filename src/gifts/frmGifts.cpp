@@ -428,6 +428,10 @@ void frmGifts::cmdUpdateAndMove_Click()
     if (rs.EOF_())
         rs.MoveLast();
     UpdateForm();
+    // Unlike the guests screen, which highlights the shown guest's own row, the grid steps on
+    // from the row it stood on and goes back to its first row after the last: every write
+    // here finds its guest by the name shown, never by the grid's row, so the highlight
+    // misleads no write, and the gifts screen keeps the walk its users know.
     if (b == n)
         b = 0;
     Adodc1->Refresh();
