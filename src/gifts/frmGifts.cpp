@@ -1,4 +1,5 @@
 #include "gifts/frmGifts.h"
+#include "common/Texts.h"
 
 #include "common/Numbers.h"
 #include "common/app/Planner.h"
@@ -328,7 +329,7 @@ void frmGifts::UpdateForm()
     try {
         db::Recordset& rs = m_planner.guests();
         if (rs.EOF_() || rs.BOF()) {
-            warn(QStringLiteral("הטבלה ריקה"));
+            warn(common::texts::emptyTable());
             return;
         }
         m_shownName = rs.text("Name");
@@ -381,7 +382,7 @@ frmGifts::SaveResult frmGifts::SaveGift()
         db::Recordset& rs = m_planner.guests();
         // The row written is the guest the boxes show, wherever a pick left the cursor.
         if (!onShownGuest()) {
-            warn(QStringLiteral("השם הזה לא רשום"));
+            warn(common::texts::nameNotListed());
             return SaveResult::Failed;
         }
         gifts::GiftRow row;
@@ -481,7 +482,7 @@ void frmGifts::cmbFirst_Click()
 {
     db::Recordset& rs = m_planner.guests();
     if (rs.EOF_()) {
-        warn(QStringLiteral("הטבלה ריקה"));
+        warn(common::texts::emptyTable());
         return;
     }
     const QString primary = cmbFirst->currentText();
@@ -514,7 +515,7 @@ void frmGifts::cmbSecond_Click()
 {
     db::Recordset& rs = m_planner.guests();
     if (rs.EOF_()) {
-        warn(QStringLiteral("הטבלה ריקה"));
+        warn(common::texts::emptyTable());
         return;
     }
     const QString primary = cmbFirst->currentText();

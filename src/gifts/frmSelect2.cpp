@@ -1,4 +1,5 @@
 #include "gifts/frmSelect2.h"
+#include "common/Texts.h"
 
 #include "common/Numbers.h"
 #include "common/app/Planner.h"
@@ -127,7 +128,7 @@ void frmSelect2::txtSecond_Click()
         m_planner.connection().Rows("Select \"Index\" from Types where first = ? and second = ?", {first, second});
     // Both lists take the entry, or neither does.
     if (rows.empty() || rows.front()[0].isNull()) {
-        warn(QStringLiteral("הקבוצה לא קיימת"));
+        warn(common::texts::groupMissing());
         return;
     }
     List1->addItem(first + QStringLiteral(" : ") + second);

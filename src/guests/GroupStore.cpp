@@ -1,4 +1,5 @@
 #include "guests/GroupStore.h"
+#include "common/Texts.h"
 
 #include "common/db/Transaction.h"
 #include "guests/Groups.h"
@@ -7,7 +8,7 @@ namespace guests {
 
 QString groupLimitText() { return QStringLiteral("אין אפשרות להוסיף קבוצות נוספות"); }
 QString groupExistsText() { return QStringLiteral("הקבוצה כבר קיימת"); }
-QString groupMissingText() { return QStringLiteral("הקבוצה לא קיימת"); }
+QString groupMissingText() { return common::texts::groupMissing(); }
 QString indexTakenText() { return QStringLiteral("האינדקס הזה כבר קיים"); }
 QString groupNotEmptyText() { return QStringLiteral("הקבוצה לא ריקה"); }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/Texts.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -44,6 +46,6 @@ QVariant headCountValue(const QString& text, Reading reading);
 // the last row otherwise. The name is compared as a value.
 [[nodiscard]] bool nameTaken(db::Recordset& rs, const QString& name);
 
-inline QString duplicateNameText() { return QStringLiteral("השם הזה כבר רשום"); }
+inline QString duplicateNameText() { return common::texts::nameTaken(); }
 
 } // namespace GuestRules

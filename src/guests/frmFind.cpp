@@ -1,4 +1,5 @@
 #include "guests/frmFind.h"
+#include "common/Texts.h"
 #include "common/ui/Guard.h"
 #include "common/ui/Label.h"
 #include "common/ui/ScreenBuilder.h"
@@ -62,7 +63,7 @@ void NameSearchDialog::cmdFind_Click()
 {
     db::Recordset& rs = m_served.planner.guests();
     if (rs.EOF_()) {
-        warn(QStringLiteral("הטבלה ריקה"));
+        warn(common::texts::emptyTable());
         return;
     }
     if (txtFind->text().isEmpty()) {
@@ -76,7 +77,7 @@ void NameSearchDialog::cmdFind_Click()
     m_served.screen.clearKeepingFocus();
     m_served.planner.guests().MoveFirst();
     if (rsFind->EOF_()) {
-        warn(QStringLiteral("השם הזה לא רשום"));
+        warn(common::texts::nameNotListed());
         return;
     }
     sLastFind = txtFind->text();
@@ -94,7 +95,7 @@ void NameSearchDialog::cmdNext_Click()
         return;
     }
     if (m_served.planner.guests().EOF_()) {
-        warn(QStringLiteral("הטבלה ריקה"));
+        warn(common::texts::emptyTable());
         return;
     }
     if (!rsFind)

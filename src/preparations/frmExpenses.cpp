@@ -1,4 +1,5 @@
 #include "preparations/frmExpenses.h"
+#include "common/Texts.h"
 
 #include "common/Numbers.h"
 #include "common/app/Planner.h"
@@ -33,7 +34,6 @@
 namespace {
 
 const char* const kOffers = "Select * From Expenses order by \"Index\"";
-const QString kEmpty = QStringLiteral("הטבלה ריקה");
 
 QString yesNo(const QVariant& v) { return v.toDouble() != 0 ? QStringLiteral("כן") : QStringLiteral("לא"); }
 QString shekels(const QVariant& v) { return v.isNull() ? QString() : common::shekelText(v.toDouble()); }
@@ -171,7 +171,7 @@ frmExpenses::~frmExpenses() = default;
 
 void frmExpenses::warn(const QString& text) { ui::Prompt::warning(this, text, caption()); }
 void frmExpenses::showError(const QString& description) { warn(description); }
-void frmExpenses::noRows() { warn(kEmpty); }
+void frmExpenses::noRows() { warn(common::texts::emptyTable()); }
 
 bool frmExpenses::eventFilter(QObject* watched, QEvent* event)
 {
@@ -395,7 +395,7 @@ void frmExpenses::SaveExpense(bool adding)
 void frmExpenses::cmdAdd_Click()
 {
     if (txtName->text().isEmpty())
-        return warn(QStringLiteral("חובה להכניס שם"));
+        return warn(common::texts::nameRequired());
     if (cmbType->currentText().isEmpty())
         return warn(QStringLiteral("חובה להגדיר סוג שירות"));
     if (preparations::ensureCursor(rs, kOffers, m_planner.sharedConnection()).RecordCount() > 0) {
@@ -404,7 +404,7 @@ void frmExpenses::cmdAdd_Click()
         if (rs->Find("Name", txtName->text())) {
             if (back)
                 rs->setBookmark(back);
-            return warn(QStringLiteral("השם הזה כבר רשום"));
+            return warn(common::texts::nameTaken());
         }
         if (back)
             rs->setBookmark(back);
@@ -445,13 +445,13 @@ void frmExpenses::cmdUpdateAndMove_Click()
 void frmExpenses::cmdName_Click()
 {
     if (txtName->text().isEmpty())
-        return warn(QStringLiteral("חובה להכניס שם"));
+        return warn(common::texts::nameRequired());
     if (!findShown())
         return;
     rs->MoveFirst();
     if (rs->Find("Name", txtName->text())) {
         findShown();
-        return warn(QStringLiteral("השם הזה כבר רשום"));
+        return warn(common::texts::nameTaken());
     }
     if (!findShown())
         return;

@@ -1,4 +1,5 @@
 #include "seating/frmSelect.h"
+#include "common/Texts.h"
 #include "common/ui/Colours.h"
 #include "common/ui/Fonts.h"
 #include "common/ui/Guard.h"
@@ -168,7 +169,7 @@ void frmSelect::txtSecond_Click()
     const double index = found ? rs.number(QStringLiteral("Index")) : 0;
     rs.Close();
     if (!found) {
-        showError(QStringLiteral("הקבוצה לא קיימת"));
+        showError(common::texts::groupMissing());
         return;
     }
     List1->addItem(first + QStringLiteral(" : ") + second);

@@ -1,4 +1,5 @@
 #include "seating/frmTables.h"
+#include "common/Texts.h"
 #include "common/ui/ScreenBuilder.h"
 
 #include "common/ui/Guard.h"
@@ -131,7 +132,7 @@ void frmTables::askMove(int k, int row)
 void frmTables::completeMove(int k)
 {
     if (List1[size_t(k)]->count() >= kTableLimit) {
-        ui::Prompt::warning(this, QStringLiteral("לא ניתן להכניס עוד אורחים לשולחן זה"), caption());
+        ui::Prompt::warning(this, common::texts::tableFull(), caption());
         return; // still pending: another table can be chosen
     }
     bMovePending = false;

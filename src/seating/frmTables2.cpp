@@ -1,4 +1,5 @@
 #include "seating/frmTables2.h"
+#include "common/Texts.h"
 #include "common/ui/ScreenBuilder.h"
 #include "guests/Groups.h"
 
@@ -357,7 +358,7 @@ void frmTables2::UpdateForm()
 {
     clearPanel();
     if (!rs2 || rs2->EOF_()) {
-        warn("הטבלה ריקה");
+        warn(common::texts::emptyTable());
         return;
     }
     txtTableNumber->setEnabled(false);
@@ -448,7 +449,7 @@ void frmTables2::CheckEmpty(int n, bool found)
         if (highest < n) {
             rs2->MoveFirst();
             if (rs2->RecordCount() == 0)
-                warn("הטבלה ריקה");
+                warn(common::texts::emptyTable());
             return;
         }
         ++n;
@@ -468,13 +469,13 @@ void frmTables2::MoveBack(int n, bool found)
     }
     rs2->MoveFirst();
     if (rs2->RecordCount() == 0)
-        warn("הטבלה ריקה");
+        warn(common::texts::emptyTable());
 }
 
 void frmTables2::cmdMoveFirst_Click()
 {
     if (!rs2 || rs2->EOF_()) {
-        warn("הטבלה ריקה");
+        warn(common::texts::emptyTable());
         return;
     }
     clearPanel();
@@ -482,7 +483,7 @@ void frmTables2::cmdMoveFirst_Click()
     while (!rs2->EOF_() && currentTable() == 0)
         rs2->MoveNext();
     if (rs2->EOF_()) {
-        warn("הטבלה ריקה");
+        warn(common::texts::emptyTable());
         rs2->MoveFirst();
         return;
     }
@@ -492,7 +493,7 @@ void frmTables2::cmdMoveFirst_Click()
 void frmTables2::cmdMoveLast_Click()
 {
     if (!rs2 || rs2->EOF_()) {
-        warn("הטבלה ריקה");
+        warn(common::texts::emptyTable());
         return;
     }
     rs2->MoveLast();
@@ -509,7 +510,7 @@ void frmTables2::cmdMoveLast_Click()
 void frmTables2::cmdMoveNext_Click()
 {
     if (!rs2 || rs2->EOF_()) {
-        warn("הטבלה ריקה");
+        warn(common::texts::emptyTable());
         return;
     }
     const int t = currentTable();
@@ -525,7 +526,7 @@ void frmTables2::cmdMoveNext_Click()
 void frmTables2::cmdMovePrev_Click()
 {
     if (!rs2 || rs2->EOF_()) {
-        warn("הטבלה ריקה");
+        warn(common::texts::emptyTable());
         return;
     }
     const int t = currentTable() - 1;
@@ -556,7 +557,7 @@ void frmTables2::Combo1_Click(int index, int item)
                 rs2->MoveFirst();
         }
         if (!txtTable[9]->text().isEmpty()) {
-            warn("לא ניתן להכניס עוד אורחים לשולחן זה");
+            warn(common::texts::tableFull());
             picker->setCurrentIndex(-1);
             picker->setEditText(picker->property("groupText").toString());
             return;
@@ -675,7 +676,7 @@ void frmTables2::cmdOrder_Click()
 void frmTables2::cmdUpdate_Click()
 {
     if (!rs2 || rs2->RecordCount() == 0 || rs2->EOF_()) {
-        warn("הטבלה ריקה");
+        warn(common::texts::emptyTable());
         return;
     }
     int hall = 0;
