@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "common/ui/Guard.h"
+#include "shell/Screens.h"
 
 #include <QSignalBlocker>
 
@@ -43,6 +44,12 @@ void fillTypes(QComboBox* box, db::Connection& cn)
 void guarded(const std::function<void()>& handler, const std::function<void(const QString&)>& warn)
 {
     ui::guardedShowing(handler, warn);
+}
+
+void handOverTo(const QString& screenName, QWidget* from, const HandOver& handOver)
+{
+    if (auto* other = dynamic_cast<HandOverTarget*>(shell::openScreen(screenName, from)))
+        other->takeHandOver(handOver);
 }
 
 bool findName(const std::unique_ptr<db::Recordset>& rs, const QString& name)

@@ -16,7 +16,6 @@
 #include "common/ui/TitlePicture.h"
 #include "preparations/Reports.h"
 #include "preparations/ServiceTypesEditor.h"
-#include "preparations/frmMeetings.h"
 #include "shell/AdBanner.h"
 #include "shell/Screens.h"
 
@@ -630,13 +629,12 @@ void frmExpenses::cmdMeeting_Click()
 {
     if (txtName->text().isEmpty())
         return warn(QStringLiteral("מלא פרטים ולאחר מכן קבע פגישה"));
-    preparations::handOverTo(*this, QStringLiteral("frmMeetings"), &frmMeetings::receiveOffer);
+    preparations::handOverTo(QStringLiteral("frmMeetings"), this, preparations::handOverOf(*this));
 }
 
-void frmExpenses::receiveMeeting(const QString& name, const QString& phone1, const QString& phone2,
-                                 const QString& type)
+void frmExpenses::takeHandOver(const preparations::HandOver& h)
 {
-    preparations::receiveHandOver(*this, name, phone1, phone2, type);
+    preparations::receiveHandOver(*this, h.name, h.phone1, h.phone2, h.type);
 }
 
 void frmExpenses::cmdTypes_Click()
