@@ -224,12 +224,7 @@ void frmSelect::cmdNumbers_Click()
 void frmSelect::readyReport(const QStringList& fields)
 {
     cmdClear_Click();
-    try {
-        addAllGroups();
-    } catch (const db::Error& e) {
-        showError(e.description());
-        return;
-    }
+    addAllGroups();
     List2->addItems(fields);
     cmdWord_Click();
 }

@@ -545,25 +545,20 @@ void frmTables2::Combo1_Click(int index, int item)
     const QString name = picker->itemData(item).toString();
     if (name.isEmpty())
         return;
-    try {
-        // A typed number of a stored table that the panel does not show: show that table
-        // first, so the pick joins its families instead of replacing them.
-        int n = 0;
-        if (readTableNumber(txtTableNumber->text(), &n) == NumberText::Valid && n != m_shownTable) {
-            cursor().MoveFirst();
-            if (findTable(n))
-                UpdateForm();
-            else
-                rs2->MoveFirst();
-        }
-        if (!txtTable[9]->text().isEmpty()) {
-            warn(common::texts::tableFull());
-            picker->setCurrentIndex(-1);
-            picker->setEditText(picker->property("groupText").toString());
-            return;
-        }
-    } catch (const db::Error& e) {
-        showError(e.description());
+    // A typed number of a stored table that the panel does not show: show that table
+    // first, so the pick joins its families instead of replacing them.
+    int n = 0;
+    if (readTableNumber(txtTableNumber->text(), &n) == NumberText::Valid && n != m_shownTable) {
+        cursor().MoveFirst();
+        if (findTable(n))
+            UpdateForm();
+        else
+            rs2->MoveFirst();
+    }
+    if (!txtTable[9]->text().isEmpty()) {
+        warn(common::texts::tableFull());
+        picker->setCurrentIndex(-1);
+        picker->setEditText(picker->property("groupText").toString());
         return;
     }
     (void)SaveTable(panelNames() << name); // a refusal is shown by the save itself
@@ -658,13 +653,8 @@ void frmTables2::cmdOrder_Click()
 {
     if (!ui::Prompt::askYesNo(this, "למחוק את כל הסידור הנוכחי", caption()))
         return;
-    try {
-        if (arrangeSeating(m_planner.connection()) == 0) {
-            warn("רשימת האורחים הסופית ריקה");
-            return;
-        }
-    } catch (const db::Error& e) {
-        showError(e.description());
+    if (arrangeSeating(m_planner.connection()) == 0) {
+        warn("רשימת האורחים הסופית ריקה");
         return;
     }
     ui::Prompt::information(this, "סודר", caption());
