@@ -3,6 +3,7 @@
 #include "common/app/Planner.h"
 #include "common/db/DatabaseCopy.h"
 #include "common/reminders/WholeDatabase.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Colours.h"
 #include "common/ui/Prompt.h"
 #include "common/ui/ScreenBuilder.h"
@@ -29,9 +30,9 @@ frmBackup::frmBackup(app::Planner& planner, QWidget* parent) : QDialog(parent), 
     auto* cmdExport = sb.button("cmdExport", "גיבוי בסיס הנתונים", {1080, 1080, 2760, 495});
     auto* cmdImport = sb.button("cmdImport", "שיחזור בסיס הנתונים", {1080, 1740, 2760, 495});
     auto* cmdZero = sb.button("cmdZero", "איפוס בסיס הנתונים", {1080, 2400, 2760, 495});
-    connect(cmdExport, &QPushButton::clicked, this, &frmBackup::cmdExport_Click);
-    connect(cmdImport, &QPushButton::clicked, this, &frmBackup::cmdImport_Click);
-    connect(cmdZero, &QPushButton::clicked, this, &frmBackup::cmdZero_Click);
+    ui::connectGuarded(cmdExport, &QPushButton::clicked, this, &frmBackup::cmdExport_Click);
+    ui::connectGuarded(cmdImport, &QPushButton::clicked, this, &frmBackup::cmdImport_Click);
+    ui::connectGuarded(cmdZero, &QPushButton::clicked, this, &frmBackup::cmdZero_Click);
 }
 
 void frmBackup::cmdExport_Click()

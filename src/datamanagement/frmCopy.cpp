@@ -5,6 +5,7 @@
 #include "common/db/Recordset.h"
 #include "common/ui/Colours.h"
 #include "common/ui/Fonts.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Job.h"
 #include "common/ui/Modal.h"
 #include "common/ui/Prompt.h"
@@ -44,32 +45,31 @@ frmCopy::frmCopy(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
     // Absolute: a plain AlignRight is mirrored to the left in a right-to-left screen.
     const Qt::Alignment valueAlignment = Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
 
-    auto label = [&](const char* name, const QString& text, const ui::Twips& at) { return sb.label(name, text, at); };
-    auto button = [&](const char* name, const QString& text, const ui::Twips& at) { return sb.button(name, text, at); };
-
     // The top: return at the right, the kinds, the file and its buttons, help at the left.
-    cmdReturn = button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), {12840, 60, 2160, 375});
-    cmdHelp = button("cmdHelp", QStringLiteral("עזרה"), {240, 60, 1455, 375});
+    cmdReturn = sb.button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), {12840, 60, 2160, 375});
+    cmdHelp = sb.button("cmdHelp", QStringLiteral("עזרה"), {240, 60, 1455, 375});
     for (QPushButton* b : {cmdHelp, cmdReturn}) {
         b->setFont(ui::Fonts::sansSerif(9.75, true));
         ui::Colours::buttonFace(b, lightPink);
     }
-    label("Label1", QStringLiteral("סוג קובץ הנתונים:"), {12840, 540, 2160, 315});
+    sb.label("Label1", QStringLiteral("סוג קובץ הנתונים:"), {12840, 540, 2160, 315});
     optAccess = sb.make<QRadioButton>("optAccess", {11520, 540, 1200, 315}, QStringLiteral("Access"));
     optExcel = sb.make<QRadioButton>("optExcel", {10200, 540, 1200, 315}, QStringLiteral("Excel"));
     optWord = sb.make<QRadioButton>("optWord", {8880, 540, 1200, 315}, QStringLiteral("Word"));
-    label("Label2", QStringLiteral("שם הקובץ:"), {7560, 540, 1200, 315});
+    QLabel* fileLabel = sb.label("Label2", QStringLiteral("שם הקובץ:"), {7560, 540, 1200, 315});
     txtFile = sb.edit("txtFile", {3360, 540, 4080, 315});
+    fileLabel->setBuddy(txtFile);
     txtFile->setReadOnly(true);
-    cmdFile = button("cmdFile", QStringLiteral("בחר קובץ"), {1800, 480, 1455, 435});
-    cmdOpen = button("cmdOpen", QStringLiteral("פתח קובץ"), {240, 480, 1455, 435});
-    lblTable = label("lblTable", QStringLiteral("שם הטבלה בקובץ:"), {12840, 1020, 2160, 315});
+    cmdFile = sb.button("cmdFile", QStringLiteral("בחר קובץ"), {1800, 480, 1455, 435});
+    cmdOpen = sb.button("cmdOpen", QStringLiteral("פתח קובץ"), {240, 480, 1455, 435});
+    lblTable = sb.label("lblTable", QStringLiteral("שם הטבלה בקובץ:"), {12840, 1020, 2160, 315});
     txtTable = sb.edit("txtTable", {9600, 1020, 3120, 315});
+    lblTable->setBuddy(txtTable);
 
     // The three columns of the guest fields.
-    label("Label3", QStringLiteral("השדות בתוכנה"), {12840, 1500, 2160, 315});
-    lblFields = label("lblFields", QString(), {9600, 1500, 3120, 315});
-    label("Label4", QStringLiteral("הערכים המיובאים"), {5640, 1500, 3840, 315});
+    sb.label("Label3", QStringLiteral("השדות בתוכנה"), {12840, 1500, 2160, 315});
+    lblFields = sb.label("lblFields", QString(), {9600, 1500, 3120, 315});
+    sb.label("Label4", QStringLiteral("הערכים המיובאים"), {5640, 1500, 3840, 315});
     int y = 1920;
     auto mapping = [&](const char* name) {
         QLineEdit* e = sb.edit(name, {9600, y, 3120, 330});
@@ -77,24 +77,26 @@ frmCopy::frmCopy(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
         e->setAlignment(valueAlignment);
         return e;
     };
+    // One row: the field's label, its mapping box and the value box the label names.
     auto edit = [&](const char* labelName, const QString& caption, const char* mapName, QLineEdit** map,
                     const char* name, int limit) {
-        label(labelName, caption, {12840, y, 2160, 330});
+        QLabel* l = sb.label(labelName, caption, {12840, y, 2160, 330});
         *map = mapping(mapName);
         QLineEdit* e = sb.edit(name, {5640, y, 3840, 330}, limit);
         e->setFont(boxFont);
         e->setAlignment(valueAlignment);
+        l->setBuddy(e);
         y += 405;
         return e;
     };
     auto combo = [&](const char* labelName, const QString& caption, const char* mapName, QLineEdit** map,
                      const char* name) {
-        label(labelName, caption, {12840, y, 2160, 330});
+        QLabel* l = sb.label(labelName, caption, {12840, y, 2160, 330});
         *map = mapping(mapName);
         QComboBox* c = sb.combo(name, {5640, y, 3840, 360}, true);
-        c->setInsertPolicy(QComboBox::NoInsert);
         c->setFont(boxFont);
         c->lineEdit()->setAlignment(valueAlignment);
+        l->setBuddy(c);
         y += 405;
         return c;
     };
@@ -106,17 +108,17 @@ frmCopy::frmCopy(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
     txtZip = edit("Label10", QStringLiteral("מיקוד"), "txtFZip", &txtFZip, "txtZip", 5);
     txtPhone = edit("Label11", QStringLiteral("טלפון"), "txtFPhone", &txtFPhone, "txtPhone", 50);
     txtPhone2 = edit("Label12", QStringLiteral("טלפון נייד"), "txtFPhone2", &txtFPhone2, "txtPhone2", 50);
-    label("Label13", QStringLiteral(":מספר מוזמנים"), {12840, y, 2160, 330});
+    sb.label("Label13", QStringLiteral(":מספר מוזמנים"), {12840, y, 2160, 330});
     y += 405;
     txtNumber = combo("Label14", QStringLiteral("מקסימלי *"), "txtFNumber", &txtFNumber, "txtNumber");
     txtEstimated = combo("Label15", QStringLiteral("משוער"), "txtFEstimated", &txtFEstimated, "txtEstimated");
     txtFinal = combo("Label16", QStringLiteral("סופי"), "txtFFinal", &txtFFinal, "txtFinal");
     txtNotKnown = combo("Label17", QStringLiteral("לא ידוע"), "txtFNotknown", &txtFNotknown, "txtNotKnown");
-    label("Label18", QStringLiteral("שדות חובה *"), {12840, y, 2160, 330});
+    sb.label("Label18", QStringLiteral("שדות חובה *"), {12840, y, 2160, 330});
     txtIndex = sb.edit("txtIndex", {9600, y, 1200, 330});
     txtIndex->setEnabled(false);
     txtIndex->hide();
-    label("Label19", QStringLiteral(":אינדקס קבוצה"), {10900, y, 1800, 330})->hide();
+    sb.label("Label19", QStringLiteral(":אינדקס קבוצה"), {10900, y, 1800, 330})->hide();
 
     // The record buttons at the left, in three frames.
     QGroupBox* f1 = sb.frame("Frame1", QString(), {240, 1920, 5160, 1140});
@@ -131,7 +133,7 @@ frmCopy::frmCopy(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
     cmdCopy = in3.button("cmdCopy", QStringLiteral("העתק לתוכנה את כל הקובץ החל מהרשומה הנוכחית"), {120, 600, 4920, 435});
     Image1 = sb.make<QLabel>("Image1", {240, 5220, 5160, 1800});
 
-    cmdClear = button("cmdClear", QStringLiteral("נקה טופס"), {9600, y + 480, 3120, 435});
+    cmdClear = sb.button("cmdClear", QStringLiteral("נקה טופס"), {9600, y + 480, 3120, 435});
     Prog1 = sb.make<QProgressBar>("Prog1", {240, y + 540, 9000, 315});
     Prog1->setTextVisible(false);
     Prog1->hide();
@@ -148,22 +150,21 @@ frmCopy::frmCopy(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent
     setRecordButtonsEnabled(false);
 
     // On the toggle, not the click: a screen reader's toggle sets the option without a click.
-    connect(optAccess, &QRadioButton::toggled, this, [this](bool on) { if (on) optAccess_Click(); });
-    connect(optExcel, &QRadioButton::toggled, this, [this](bool on) { if (on) optExcel_Click(); });
-    connect(optWord, &QRadioButton::toggled, this, [this](bool on) { if (on) optWord_Click(); });
+    connect(optAccess, &QRadioButton::toggled, this, [this](bool on) { if (on) ui::guarded(this, [this] { optAccess_Click(); }); });
+    connect(optExcel, &QRadioButton::toggled, this, [this](bool on) { if (on) ui::guarded(this, [this] { optExcel_Click(); }); });
+    connect(optWord, &QRadioButton::toggled, this, [this](bool on) { if (on) ui::guarded(this, [this] { optWord_Click(); }); });
     connect(txtFile, &QLineEdit::textChanged, this, [this] { cmdOpen->setEnabled(true); });
-    connect(cmdFile, &QPushButton::clicked, this, &frmCopy::cmdFile_Click);
-    connect(cmdOpen, &QPushButton::clicked, this, &frmCopy::cmdOpen_Click);
-    connect(cmdFirst, &QPushButton::clicked, this, &frmCopy::cmdFirst_Click);
-    connect(cmdNext, &QPushButton::clicked, this, &frmCopy::cmdNext_Click);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmCopy::cmdAdd_Click);
-    connect(cmdGoNextToCopy, &QPushButton::clicked, this, &frmCopy::cmdGoNextToCopy_Click);
-    connect(cmdCopy, &QPushButton::clicked, this, &frmCopy::cmdCopy_Click);
-    connect(cmdClear, &QPushButton::clicked, this, &frmCopy::cmdClear_Click);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmCopy::cmdHelp_Click);
-    connect(cmdReturn, &QPushButton::clicked, this, &frmCopy::cmdReturn_Click);
-    connect(txtFirst, &QComboBox::activated, this, &frmCopy::txtFirst_Click);
-    connect(txtSecond, &QComboBox::activated, this, &frmCopy::txtSecond_Click);
+    const std::pair<QPushButton*, void (frmCopy::*)()> clicks[] = {
+        {cmdFile, &frmCopy::cmdFile_Click},     {cmdOpen, &frmCopy::cmdOpen_Click},
+        {cmdFirst, &frmCopy::cmdFirst_Click},   {cmdNext, &frmCopy::cmdNext_Click},
+        {cmdAdd, &frmCopy::cmdAdd_Click},       {cmdGoNextToCopy, &frmCopy::cmdGoNextToCopy_Click},
+        {cmdCopy, &frmCopy::cmdCopy_Click},     {cmdClear, &frmCopy::cmdClear_Click},
+        {cmdHelp, &frmCopy::cmdHelp_Click},     {cmdReturn, &frmCopy::cmdReturn_Click},
+    };
+    for (const auto& [b, handler] : clicks)
+        ui::connectGuarded(b, &QPushButton::clicked, this, handler);
+    ui::connectGuarded(txtFirst, &QComboBox::activated, this, &frmCopy::txtFirst_Click);
+    ui::connectGuarded(txtSecond, &QComboBox::activated, this, &frmCopy::txtSecond_Click);
     // The guard looks at the text itself, however it came: typed, pasted or loaded.
     connect(txtName, &QLineEdit::textChanged, this, [this](const QString& t) { guardApostrophe(txtName, t); });
     connect(txtFirst, &QComboBox::editTextChanged, this, [this](const QString& t) { guardApostrophe(txtFirst, t); });
@@ -601,20 +602,16 @@ void frmCopy::cmdReturn_Click() { shell::ReturnToMainScreen(this); }
 
 void frmCopy::txtFirst_Click()
 {
-    try {
-        const QString kept = txtSecond->currentText();
-        txtSecond->clear();
-        db::Recordset rs2;
-        rs2.Open("Select * from Types ", m_planner.sharedConnection());
-        rs2.FilterEquals("first", txtFirst->currentText());
-        for (; !rs2.EOF_(); rs2.MoveNext())
-            txtSecond->addItem(rs2.text("second"));
-        rs2.Close();
-        txtSecond->setCurrentIndex(-1);
-        txtSecond->setEditText(kept);
-    } catch (const db::Error& e) {
-        warn(e.description());
-    }
+    const QString kept = txtSecond->currentText();
+    txtSecond->clear();
+    db::Recordset rs2;
+    rs2.Open("Select * from Types ", m_planner.sharedConnection());
+    rs2.FilterEquals("first", txtFirst->currentText());
+    for (; !rs2.EOF_(); rs2.MoveNext())
+        txtSecond->addItem(rs2.text("second"));
+    rs2.Close();
+    txtSecond->setCurrentIndex(-1);
+    txtSecond->setEditText(kept);
 }
 
 void frmCopy::txtSecond_Click()

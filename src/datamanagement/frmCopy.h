@@ -31,14 +31,14 @@ public:
 
     void UpdateComboBox();
     // True when the value boxes may be added; otherwise it has shown why.
-    bool CheckInputs();
+    [[nodiscard]] bool CheckInputs();
     void Form_Load() override;
     void Form_Unload() override;
     void cmdClear_Click();
     // Writes the value boxes into the new current row of the shared guests cursor, saves it
     // and reopens the database. False, after showing the failure, when the row could not
     // be written (no row is left) or the database could not be opened again.
-    bool Update();
+    [[nodiscard]] bool Update();
 
     // The handlers.
     void optAccess_Click();
@@ -100,12 +100,12 @@ private:
     // Fills the value boxes from a record; false after the column message.
     bool load(Source& s, int row);
     // The source moves on by one record; false when there is none.
-    bool moveOn(Source& s);
+    [[nodiscard]] bool moveOn(Source& s);
     // The end of a skip or copy-all (and of an Access next): the record buttons go off and
     // an Access source is closed.
     void endSource(Source& s);
     // The add's checks and write: values, group, name, row. False after its message.
-    bool addShown();
+    [[nodiscard]] bool addShown();
     void first(Source& s);
     void next(Source& s);
     void skip(Source& s);

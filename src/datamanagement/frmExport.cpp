@@ -5,6 +5,7 @@
 #include "common/os/DataFolder.h"
 #include "common/os/WholeFile.h"
 #include "common/reminders/WholeDatabase.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Prompt.h"
 #include "common/ui/ScreenBuilder.h"
 #include "datamanagement/DataDialogs.h"
@@ -35,8 +36,8 @@ frmExport::frmExport(app::Planner& planner, QWidget* parent) : QDialog(parent), 
                             "הקובץ הקיים).",
                             {120, 2160, 5280, 1800}, Qt::AlignRight | Qt::AlignTop);
     bottom->setWordWrap(true);
-    connect(cmdExport, &QPushButton::clicked, this, &frmExport::cmdExport_Click);
-    connect(cmdImport, &QPushButton::clicked, this, &frmExport::cmdImport_Click);
+    ui::connectGuarded(cmdExport, &QPushButton::clicked, this, &frmExport::cmdExport_Click);
+    ui::connectGuarded(cmdImport, &QPushButton::clicked, this, &frmExport::cmdImport_Click);
 }
 
 void frmExport::cmdExport_Click()

@@ -23,7 +23,7 @@ QString shekelsFromDollars(const QString& dollars, double rate);
 // The save's checks in their order; the warning of the first that fails, or none. A box
 // whose value is not a finite number, or a head count that makes the average overflow,
 // is refused with that box's own warning.
-std::optional<QString> saveCheck(const QString& number, const QString& shekels, const QString& dollars);
+[[nodiscard]] std::optional<QString> saveCheck(const QString& number, const QString& shekels, const QString& dollars);
 
 // The rank the weighted report prints: the position of the first row of each run of
 // consecutive rows that share the weighted place and the persons (compared as stored, so

@@ -1,6 +1,7 @@
 #include "gifts/GiftStats.h"
 
 #include "common/Numbers.h"
+#include "common/db/Recordset.h"
 #include "common/db/Transaction.h"
 
 #include <algorithm>
@@ -112,6 +113,52 @@ Places placesOf(db::Connection& cn, const RankValues& row)
     return p;
 }
 
+std::vector<std::pair<QString, QVariant>> giftFields(GiftWrite action, const GiftRow& row)
+{
+    std::vector<std::pair<QString, QVariant>> out;
+    switch (action) {
+    case GiftWrite::Gift:
+        out = {{QStringLiteral("Arrived"), row.arrived}, {QStringLiteral("Sum"), row.sum}};
+        if (row.avrg)
+            out.emplace_back(QStringLiteral("Avrg"), *row.avrg);
+        out.emplace_back(QStringLiteral("Gift"), row.gift);
+        break;
+    case GiftWrite::Places:
+        out = {{QStringLiteral("Place"), double(row.places.place)},
+               {QStringLiteral("Place2"), double(row.places.place2)},
+               {QStringLiteral("Place3"), double(row.places.place3)}};
+        break;
+    }
+    return out;
+}
+
+QStringList columnsWritten(GiftWrite action)
+{
+    GiftRow every;
+    every.avrg = 0;
+    QStringList out;
+    for (const auto& [column, value] : giftFields(action, every))
+        out << column;
+    return out;
+}
+
+void writeGift(db::Recordset& rs, const GiftRow& row, GiftWrite action)
+{
+    try {
+        for (const auto& [column, value] : giftFields(action, row))
+            rs.setField(column, value);
+        rs.Update();
+    } catch (const db::Error&) {
+        try {
+            if (rs.editPending())
+                rs.CancelUpdate();
+        } catch (const db::Error&) {
+            // The first failure is the one reported.
+        }
+        throw;
+    }
+}
+
 int storeAllPlaces(db::Connection& cn)
 {
     // What the rules need of a row, read once: no row is kept as variants.
@@ -157,6 +204,12 @@ int storeAllPlaces(db::Connection& cn)
         return stored && *stored == double(value);
     };
 
+    // The columns of the places write, in one statement over the row ids.
+    QStringList sets;
+    for (const QString& column : columnsWritten(GiftWrite::Places))
+        sets << QStringLiteral("%1 = ?").arg(column);
+    const QString update = QStringLiteral("UPDATE Guests SET %1 WHERE rowid = ?").arg(sets.join(QStringLiteral(", ")));
+
     int written = 0;
     db::Transaction tx(cn);
     try {
@@ -169,8 +222,11 @@ int storeAllPlaces(db::Connection& cn)
             p.place3 = weightedPlace(double(p.place), double(p.place2));
             if (storedAs(e.stored[0], p.place) && storedAs(e.stored[1], p.place2) && storedAs(e.stored[2], p.place3))
                 continue;
-            cn.Execute("UPDATE Guests SET Place = ?, Place2 = ?, Place3 = ? WHERE rowid = ?",
-                       {double(p.place), double(p.place2), double(p.place3), e.rowid});
+            QVariantList values;
+            for (const auto& [column, value] : giftFields(GiftWrite::Places, {0, 0, std::nullopt, {}, p}))
+                values << value;
+            values << e.rowid;
+            cn.Execute(update, values);
             ++written;
         }
     } catch (const db::Error&) {

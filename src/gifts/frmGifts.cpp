@@ -1,4 +1,5 @@
 #include "gifts/frmGifts.h"
+#include "common/Texts.h"
 
 #include "common/Numbers.h"
 #include "common/app/Planner.h"
@@ -7,6 +8,7 @@
 #include "common/ui/DataControlBar.h"
 #include "common/ui/DataGrid.h"
 #include "common/ui/Fonts.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Label.h"
 #include "common/ui/Modal.h"
 #include "common/ui/Prompt.h"
@@ -42,88 +44,63 @@ frmGifts::frmGifts(app::Planner& planner, QWidget* parent) : ui::WorkScreen(pare
     const ui::ScreenBuilder sb(this);
     sb.size(15240, 11115);
     ui::Colours::background(this, ui::Colours::mainBack);
-    const QFont boxFont = ui::Fonts::sansSerif(9.75);
 
-    auto label = [&](const QString& text, const ui::Twips& at) {
-        auto* l = new ui::Label(text, this);
-        sb.place(l, at);
-        return l;
-    };
-    auto edit = [&](const char* name, const ui::Twips& at, bool enabled = true, int maxLength = 32767) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        ui::setTypingLimit(e, maxLength);
-        e->setAlignment(Qt::AlignRight);
-        e->setFont(boxFont);
-        e->setEnabled(enabled);
-        sb.place(e, at);
+    // The boxes in their own font; the labels and buttons in the screen's.
+    ui::ScreenBuilder boxes(this);
+    boxes.useFont(ui::Fonts::sansSerif(9.75));
+    auto readOnly = [](QLineEdit* e) {
+        e->setEnabled(false);
         return e;
-    };
-    auto combo = [&](const char* name, const ui::Twips& at) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(name);
-        c->setEditable(true);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->lineEdit()->setAlignment(Qt::AlignRight);
-        c->setFont(boxFont);
-        sb.place(c, at);
-        return c;
-    };
-    auto button = [&](const char* name, const QString& text, const ui::Twips& at) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        sb.place(b, at);
-        return b;
     };
 
     // The guest's boxes, one column at the right, labels beside them.
     const int boxX = 10680, boxW = 2160, labelX = 12900, labelW = 2100, h = 330;
     auto row = [](int k) { return 600 + 420 * k; };
-    txtName = edit("txtName", {boxX, row(0), boxW, h}, false, 255);
-    label(QStringLiteral(":שם"), {labelX, row(0), labelW, h});
-    cmbFirst = combo("cmbFirst", {boxX, row(1), boxW, 360});
-    label(QStringLiteral(": קבוצה ראשית"), {labelX, row(1), labelW, h});
-    cmbSecond = combo("cmbSecond", {boxX, row(2), boxW, 360});
-    label(QStringLiteral(": קבוצה משנית"), {labelX, row(2), labelW, h});
-    txtIndex = edit("txtIndex", {boxX, row(3), boxW, h}, false);
-    label(QStringLiteral(":אינדקס קבוצה"), {labelX, row(3), labelW, h});
-    cmdTypes = button("cmdTypes", QStringLiteral("רשימת הקבוצות"), {8520, row(3), 1980, 375});
-    cmbNumber = combo("cmbNumber", {boxX, row(4), boxW, 360});
-    label(QStringLiteral(": מספר האורחים"), {labelX, row(4), labelW, h});
-    txtSum = edit("txtSum", {boxX, row(5), boxW, h});
-    label(QStringLiteral(": סכום המתנה"), {labelX, row(5), labelW, h});
-    label(QStringLiteral("ש\"ח"), {10140, row(5), 480, h});
-    txtDollar = edit("txtDollar", {boxX, row(6), boxW, h});
-    label(QStringLiteral("דולר"), {10140, row(6), 480, h});
-    cmdDollar = button("cmdDollar", QStringLiteral("שער הדולר"), {8520, row(6), 1560, 375});
-    txtAvrg = edit("txtAvrg", {boxX, row(7), boxW, h}, false);
-    label(QStringLiteral(": ממוצע לאדם"), {labelX, row(7), labelW, h});
-    label(QStringLiteral("ש\"ח"), {10140, row(7), 480, h});
-    txtPlace = edit("txtPlace", {boxX, row(8), boxW, h}, false);
-    label(QStringLiteral(": מיקום לפי ממוצע"), {labelX, row(8), labelW, h});
-    txtPlace3 = edit("txtPlace3", {boxX, row(9), boxW, h}, false);
-    label(QStringLiteral(": מיקום משוקלל"), {labelX, row(9), labelW, h});
-    txtPlace2 = edit("txtPlace2", {8520, row(8), 1560, h}, false);
+    txtName = readOnly(boxes.textBox("txtName", {boxX, row(0), boxW, h}, 255));
+    sb.caption(QStringLiteral(":שם"), {labelX, row(0), labelW, h}, txtName);
+    cmbFirst = boxes.textCombo("cmbFirst", {boxX, row(1), boxW, 360});
+    sb.caption(QStringLiteral(": קבוצה ראשית"), {labelX, row(1), labelW, h}, cmbFirst);
+    cmbSecond = boxes.textCombo("cmbSecond", {boxX, row(2), boxW, 360});
+    sb.caption(QStringLiteral(": קבוצה משנית"), {labelX, row(2), labelW, h}, cmbSecond);
+    txtIndex = readOnly(boxes.textBox("txtIndex", {boxX, row(3), boxW, h}));
+    sb.caption(QStringLiteral(":אינדקס קבוצה"), {labelX, row(3), labelW, h}, txtIndex);
+    cmdTypes = sb.button("cmdTypes", QStringLiteral("רשימת הקבוצות"), {8520, row(3), 1980, 375});
+    cmbNumber = boxes.textCombo("cmbNumber", {boxX, row(4), boxW, 360});
+    sb.caption(QStringLiteral(": מספר האורחים"), {labelX, row(4), labelW, h}, cmbNumber);
+    txtSum = boxes.textBox("txtSum", {boxX, row(5), boxW, h});
+    sb.caption(QStringLiteral(": סכום המתנה"), {labelX, row(5), labelW, h}, txtSum);
+    sb.caption(QStringLiteral("ש\"ח"), {10140, row(5), 480, h});
+    txtDollar = boxes.textBox("txtDollar", {boxX, row(6), boxW, h});
+    sb.caption(QStringLiteral("דולר"), {10140, row(6), 480, h}, txtDollar);
+    cmdDollar = sb.button("cmdDollar", QStringLiteral("שער הדולר"), {8520, row(6), 1560, 375});
+    txtAvrg = readOnly(boxes.textBox("txtAvrg", {boxX, row(7), boxW, h}));
+    sb.caption(QStringLiteral(": ממוצע לאדם"), {labelX, row(7), labelW, h}, txtAvrg);
+    sb.caption(QStringLiteral("ש\"ח"), {10140, row(7), 480, h});
+    txtPlace = readOnly(boxes.textBox("txtPlace", {boxX, row(8), boxW, h}));
+    sb.caption(QStringLiteral(": מיקום לפי ממוצע"), {labelX, row(8), labelW, h}, txtPlace);
+    txtPlace3 = readOnly(boxes.textBox("txtPlace3", {boxX, row(9), boxW, h}));
+    sb.caption(QStringLiteral(": מיקום משוקלל"), {labelX, row(9), labelW, h}, txtPlace3);
+    txtPlace2 = readOnly(boxes.textBox("txtPlace2", {8520, row(8), 1560, h}));
     txtPlace2->hide();
-    label(QStringLiteral(": מיקום"), {8520, row(9), 1560, h})->hide();
-    txtGift = edit("txtGift", {8520, row(10), 4320, h}, true, 255);
-    label(QStringLiteral(": מתנה אחרת"), {labelX, row(10), labelW, h});
-    cmdUpdate = button("cmdUpdate", QStringLiteral("עדכן"), {boxX, row(11), boxW, 420});
-    cmdUpdateAndMove = button("cmdUpdateAndMove", QStringLiteral("עדכן ועבור לבא"), {8520, row(11), 1980, 420});
+    sb.caption(QStringLiteral(": מיקום"), {8520, row(9), 1560, h}, txtPlace2)->hide();
+    txtGift = boxes.textBox("txtGift", {8520, row(10), 4320, h}, 255);
+    sb.caption(QStringLiteral(": מתנה אחרת"), {labelX, row(10), labelW, h}, txtGift);
+    cmdUpdate = sb.button("cmdUpdate", QStringLiteral("עדכן"), {boxX, row(11), boxW, 420});
+    cmdUpdateAndMove = sb.button("cmdUpdateAndMove", QStringLiteral("עדכן ועבור לבא"), {8520, row(11), 1980, 420});
 
     // The two summary blocks under the boxes: the group's at the right, all guests' beside it.
     auto block = [&](const QString& title, int x, QLineEdit*& persons, QLineEdit*& money, QLineEdit*& average,
                      const char* names[3]) {
-        label(title, {x, 5760, 3120, h});
+        sb.caption(title, {x, 5760, 3120, h});
         const QString captions[3] = {QStringLiteral(": מס' האורחים"), QStringLiteral(": סכום המתנות"),
                                      QStringLiteral(": ממוצע לאדם")};
-        QLineEdit** boxes[3] = {&persons, &money, &average};
+        QLineEdit** shown[3] = {&persons, &money, &average};
         for (int k = 0; k < 3; ++k) {
             const int y = 6120 + 360 * k;
-            *boxes[k] = edit(names[k], {x + 480, y, 1320, h}, false);
-            label(captions[k], {x + 1860, y, 1320, h});
+            *shown[k] = readOnly(boxes.textBox(names[k], {x + 480, y, 1320, h}));
+            sb.caption(captions[k], {x + 1860, y, 1320, h}, *shown[k]);
             if (k > 0)
-                label(QStringLiteral("ש\"ח"), {x, y, 440, h});
+                sb.caption(QStringLiteral("ש\"ח"), {x, y, 440, h});
         }
     };
     const char* groupNames[3] = {"txtNumberG", "txtSumG", "txtAvrgG"};
@@ -162,9 +139,9 @@ frmGifts::frmGifts(app::Planner& planner, QWidget* parent) : ui::WorkScreen(pare
     };
     QPushButton** bottomButtons[] = {&cmdMoveFirst, &cmdMovePrev, &cmdMoveNext, &cmdMoveLast, &cmdPrint, &cmdClear, &cmdFind};
     int k = 0;
-    sb.rows(bottom, [&](const ui::ScreenBuilder::Row& r, const QString& text) { *bottomButtons[k++] = button(r.name, text, r.at); });
-    cmdHelp = button("cmdHelp", QStringLiteral("עזרה"), {240, 60, 1695, 420});
-    cmdReturn = button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), {12600, 60, 2400, 420});
+    sb.rows(bottom, [&](const ui::ScreenBuilder::Row& r, const QString& text) { *bottomButtons[k++] = sb.button(r.name, text, r.at); });
+    cmdHelp = sb.button("cmdHelp", QStringLiteral("עזרה"), {240, 60, 1695, 420});
+    cmdReturn = sb.button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), {12600, 60, 2400, 420});
     for (QPushButton* b : {cmdHelp, cmdReturn})
         b->setFont(ui::Fonts::sansSerif(9.75, true));
     Image1 = ui::titlePicture(this, {2160, 60, 6120, 600});
@@ -176,17 +153,17 @@ frmGifts::frmGifts(app::Planner& planner, QWidget* parent) : ui::WorkScreen(pare
     m_navigator = new GroupNavigator(
         served(), {cmdMoveFirst, cmdMoveLast, cmdMoveNext, cmdMovePrev, cmbFirst, cmbSecond, QStringLiteral("Name")});
 
-    connect(cmdUpdate, &QPushButton::clicked, this, &frmGifts::cmdUpdate_Click);
-    connect(cmdUpdateAndMove, &QPushButton::clicked, this, &frmGifts::cmdUpdateAndMove_Click);
-    connect(cmdDollar, &QPushButton::clicked, this, &frmGifts::cmdDollar_Click);
-    connect(cmdClear, &QPushButton::clicked, this, &frmGifts::cmdClear_Click);
-    connect(cmdFind, &QPushButton::clicked, this, &frmGifts::cmdFind_Click);
-    connect(cmdTypes, &QPushButton::clicked, this, &frmGifts::cmdTypes_Click);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmGifts::cmdHelp_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmGifts::cmdPrint_Click);
-    connect(cmdReturn, &QPushButton::clicked, this, &frmGifts::cmdReturn_Click);
-    connect(cmbFirst, &QComboBox::activated, this, &frmGifts::cmbFirst_Click);
-    connect(cmbSecond, &QComboBox::activated, this, &frmGifts::cmbSecond_Click);
+    const std::pair<QPushButton*, void (frmGifts::*)()> clicks[] = {
+        {cmdUpdate, &frmGifts::cmdUpdate_Click}, {cmdUpdateAndMove, &frmGifts::cmdUpdateAndMove_Click},
+        {cmdDollar, &frmGifts::cmdDollar_Click}, {cmdClear, &frmGifts::cmdClear_Click},
+        {cmdFind, &frmGifts::cmdFind_Click},     {cmdTypes, &frmGifts::cmdTypes_Click},
+        {cmdHelp, &frmGifts::cmdHelp_Click},     {cmdPrint, &frmGifts::cmdPrint_Click},
+        {cmdReturn, &frmGifts::cmdReturn_Click},
+    };
+    for (const auto& [b, handler] : clicks)
+        ui::connectGuarded(b, &QPushButton::clicked, this, handler);
+    ui::connectGuarded(cmbFirst, &QComboBox::activated, this, &frmGifts::cmbFirst_Click);
+    ui::connectGuarded(cmbSecond, &QComboBox::activated, this, &frmGifts::cmbSecond_Click);
     for (QWidget* w : std::initializer_list<QWidget*>{txtSum, txtDollar, cmbNumber})
         w->installEventFilter(this);
     connect(txtSum, &QLineEdit::textEdited, this, [this] { m_sumEdited = true; });
@@ -207,11 +184,11 @@ bool frmGifts::eventFilter(QObject* watched, QEvent* event)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !shell::askingDollarRate()) {
             if (watched == txtSum)
-                txtSum_LostFocus();
+                ui::guarded(this, [this] { txtSum_LostFocus(); });
             else if (watched == txtDollar)
-                txtDollar_LostFocus();
+                ui::guarded(this, [this] { txtDollar_LostFocus(); });
             else if (watched == cmbNumber)
-                cmbNumber_LostFocus();
+                ui::guarded(this, [this] { cmbNumber_LostFocus(); });
         }
     }
     return ui::WorkScreen::eventFilter(watched, event);
@@ -289,7 +266,7 @@ void frmGifts::UpdateGroup()
     dAvrgG = f.averageValue();
     showFigures(f, txtNumberG, txtSumG, txtAvrgG);
     // A group index without its Types row has its figures shown and nothing stored.
-    gifts::storeGroupFigures(m_planner.connection(), g, f);
+    (void)gifts::storeGroupFigures(m_planner.connection(), g, f);
 }
 
 void frmGifts::ShowPlaces()
@@ -352,7 +329,7 @@ void frmGifts::UpdateForm()
     try {
         db::Recordset& rs = m_planner.guests();
         if (rs.EOF_() || rs.BOF()) {
-            warn(QStringLiteral("הטבלה ריקה"));
+            warn(common::texts::emptyTable());
             return;
         }
         m_shownName = rs.text("Name");
@@ -401,27 +378,21 @@ frmGifts::SaveResult frmGifts::SaveGift()
         warn(*refusal);
         return SaveResult::Refused;
     }
-    db::Recordset* rs = nullptr;
     try {
-        rs = &m_planner.guests();
+        db::Recordset& rs = m_planner.guests();
         // The row written is the guest the boxes show, wherever a pick left the cursor.
         if (!onShownGuest()) {
-            warn(QStringLiteral("השם הזה לא רשום"));
+            warn(common::texts::nameNotListed());
             return SaveResult::Failed;
         }
-        rs->setField("Arrived", common::leadingNumericValue(cmbNumber->currentText()));
-        rs->setField("Sum", common::leadingNumericValue(txtSum->text()));
+        gifts::GiftRow row;
+        row.arrived = common::leadingNumericValue(cmbNumber->currentText());
+        row.sum = common::leadingNumericValue(txtSum->text());
         if (!txtAvrg->text().isEmpty())
-            rs->setField("Avrg", common::leadingNumericValue(txtAvrg->text()));
-        rs->setField("Gift", txtGift->text());
-        rs->Update();
+            row.avrg = common::leadingNumericValue(txtAvrg->text());
+        row.gift = txtGift->text();
+        gifts::writeGift(rs, row, gifts::GiftWrite::Gift); // a failure leaves the row as it was
     } catch (const db::Error& e) {
-        // The row keeps what it held.
-        try {
-            if (rs && rs->editPending())
-                rs->CancelUpdate();
-        } catch (const db::Error&) {
-        }
         warn(e.description());
         return SaveResult::Failed;
     }
@@ -439,13 +410,9 @@ frmGifts::SaveResult frmGifts::SaveGift()
 void frmGifts::cmdUpdate_Click()
 {
     const long b = DataGrid1->Row();
-    SaveGift();
-    try {
-        Adodc1->Refresh();
-        DataGrid1->setRow(b);
-    } catch (const db::Error& e) {
-        warn(e.description());
-    }
+    (void)SaveGift(); // the grid shows the rows as stored, whatever came of the save
+    Adodc1->Refresh();
+    DataGrid1->setRow(b);
 }
 
 void frmGifts::cmdUpdateAndMove_Click()
@@ -454,23 +421,23 @@ void frmGifts::cmdUpdateAndMove_Click()
     const long n = Adodc1->rowCount();
     if (SaveGift() == SaveResult::Failed)
         return;
-    try {
-        db::Recordset& rs = m_planner.guests();
-        // A refused save moves on from the guest shown, its typed values dropped.
-        onShownGuest();
-        if (!rs.EOF_())
-            rs.MoveNext();
-        if (rs.EOF_())
-            rs.MoveLast();
-        UpdateForm();
-        if (b == n)
-            b = 0;
-        Adodc1->Refresh();
-        DataGrid1->setRow(b + 1);
-        cmbNumber->setFocus();
-    } catch (const db::Error& e) {
-        warn(e.description());
-    }
+    db::Recordset& rs = m_planner.guests();
+    // A refused save moves on from the guest shown, its typed values dropped.
+    onShownGuest();
+    if (!rs.EOF_())
+        rs.MoveNext();
+    if (rs.EOF_())
+        rs.MoveLast();
+    UpdateForm();
+    // Unlike the guests screen, which highlights the shown guest's own row, the grid steps on
+    // from the row it stood on and goes back to its first row after the last: every write
+    // here finds its guest by the name shown, never by the grid's row, so the highlight
+    // misleads no write, and the gifts screen keeps the walk its users know.
+    if (b == n)
+        b = 0;
+    Adodc1->Refresh();
+    DataGrid1->setRow(b + 1);
+    cmbNumber->setFocus();
 }
 
 void frmGifts::setGridCaption(const QString& text)
@@ -513,77 +480,69 @@ void frmGifts::cmdClear_Click()
 
 void frmGifts::cmbFirst_Click()
 {
-    try {
-        db::Recordset& rs = m_planner.guests();
-        if (rs.EOF_()) {
-            warn(QStringLiteral("הטבלה ריקה"));
-            return;
-        }
-        const QString primary = cmbFirst->currentText();
-        cmbSecond->clear();
-        GroupPicker::FillSecondaryGroups(m_planner.sharedConnection(), primary, cmbSecond);
-        cmbSecond->setCurrentIndex(-1);
-        cmbSecond->setEditText(QString());
-        Adodc1->setRecordSource("Select * from Guests where First = ? order by Name", {primary});
-        setGridCaption(primary);
-        Adodc1->Refresh();
-        UpdateTable();
-        rs.MoveFirst();
-        if (!rs.Find("First", primary)) {
-            setGroupBoxesEmpty();
-            rs.MoveFirst();
-            return;
-        }
-        const gifts::Figures f = gifts::primaryFigures(m_planner.connection(), rs.text("First"));
-        dNumberG = f.personsValue();
-        dSumG = f.moneyValue();
-        dAvrgG = f.averageValue();
-        showFigures(f, txtNumberG, txtSumG, txtAvrgG);
-        DataGrid1->setEnabled(false);
-        Adodc1Bar->setEnabled(false);
-        setGroupButtonsEnabled(false);
-        cmdFind->setEnabled(false);
-    } catch (const db::Error& e) {
-        warn(e.description());
+    db::Recordset& rs = m_planner.guests();
+    if (rs.EOF_()) {
+        warn(common::texts::emptyTable());
+        return;
     }
+    const QString primary = cmbFirst->currentText();
+    cmbSecond->clear();
+    GroupPicker::FillSecondaryGroups(m_planner.sharedConnection(), primary, cmbSecond);
+    cmbSecond->setCurrentIndex(-1);
+    cmbSecond->setEditText(QString());
+    Adodc1->setRecordSource("Select * from Guests where First = ? order by Name", {primary});
+    setGridCaption(primary);
+    Adodc1->Refresh();
+    UpdateTable();
+    rs.MoveFirst();
+    if (!rs.Find("First", primary)) {
+        setGroupBoxesEmpty();
+        rs.MoveFirst();
+        return;
+    }
+    const gifts::Figures f = gifts::primaryFigures(m_planner.connection(), rs.text("First"));
+    dNumberG = f.personsValue();
+    dSumG = f.moneyValue();
+    dAvrgG = f.averageValue();
+    showFigures(f, txtNumberG, txtSumG, txtAvrgG);
+    DataGrid1->setEnabled(false);
+    Adodc1Bar->setEnabled(false);
+    setGroupButtonsEnabled(false);
+    cmdFind->setEnabled(false);
 }
 
 void frmGifts::cmbSecond_Click()
 {
-    try {
-        db::Recordset& rs = m_planner.guests();
-        if (rs.EOF_()) {
-            warn(QStringLiteral("הטבלה ריקה"));
-            return;
-        }
-        const QString primary = cmbFirst->currentText();
-        const QString secondary = cmbSecond->currentText();
-        const auto rows = m_planner.connection().Rows(
-            "Select \"Index\" from Types where first = ? and second = ?", {primary, secondary});
-        if (!rows.empty() && !rows.front()[0].isNull()) {
-            txtIndex->setText(common::plainNumber(rows.front()[0].toDouble()));
-            txtIndex->setEnabled(false);
-        }
-        Adodc1->setRecordSource("Select * from Guests where First = ? and Second = ? order by Name", {primary, secondary});
-        setGridCaption(primary + " : " + secondary);
-        Adodc1->Refresh();
-        UpdateTable();
-        DataGrid1->setEnabled(true);
-        Adodc1Bar->setEnabled(true);
-        setGroupButtonsEnabled(true);
-        cmdFind->setEnabled(true);
-        rs.MoveFirst();
-        if (!rs.Find("Index", common::leadingNumericValue(txtIndex->text()))) {
-            setGroupBoxesEmpty();
-            txtPlace->clear();
-            txtPlace3->clear();
-            rs.MoveFirst();
-            return;
-        }
-        UpdateGroup();
-    } catch (const db::Error& e) {
-        warn(e.description());
+    db::Recordset& rs = m_planner.guests();
+    if (rs.EOF_()) {
+        warn(common::texts::emptyTable());
+        return;
     }
+    const QString primary = cmbFirst->currentText();
+    const QString secondary = cmbSecond->currentText();
+    const auto rows = m_planner.connection().Rows(
+        "Select \"Index\" from Types where first = ? and second = ?", {primary, secondary});
+    if (!rows.empty() && !rows.front()[0].isNull()) {
+        txtIndex->setText(common::plainNumber(rows.front()[0].toDouble()));
+        txtIndex->setEnabled(false);
+    }
+    Adodc1->setRecordSource("Select * from Guests where First = ? and Second = ? order by Name", {primary, secondary});
+    setGridCaption(primary + " : " + secondary);
+    Adodc1->Refresh();
+    UpdateTable();
+    DataGrid1->setEnabled(true);
+    Adodc1Bar->setEnabled(true);
+    setGroupButtonsEnabled(true);
+    cmdFind->setEnabled(true);
+    rs.MoveFirst();
+    if (!rs.Find("Index", common::leadingNumericValue(txtIndex->text()))) {
+        setGroupBoxesEmpty();
+        txtPlace->clear();
+        txtPlace3->clear();
+        rs.MoveFirst();
+        return;
+    }
+    UpdateGroup();
 }
 
 void frmGifts::cmdFind_Click()

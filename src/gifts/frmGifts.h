@@ -33,7 +33,7 @@ public:
     void UpdateComboBox() override;
     void UpdateTable();
     void UpdateGroup();
-    SaveResult SaveGift();
+    [[nodiscard]] SaveResult SaveGift();
 
     void cmdUpdate_Click();
     void cmdUpdateAndMove_Click();

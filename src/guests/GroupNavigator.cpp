@@ -1,4 +1,5 @@
 #include "guests/GroupNavigator.h"
+#include "common/Texts.h"
 
 #include "common/Numbers.h"
 #include "common/db/Recordset.h"
@@ -71,7 +72,7 @@ bool GroupNavigator::tableEmpty()
 {
     if (!m_served.planner.guests().EOF_())
         return false;
-    report(QStringLiteral("הטבלה ריקה"));
+    report(common::texts::emptyTable());
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "guests/GroupStore.h"
+#include "common/Texts.h"
 
 #include "common/db/Transaction.h"
 #include "guests/Groups.h"
@@ -7,7 +8,7 @@ namespace guests {
 
 QString groupLimitText() { return QStringLiteral("אין אפשרות להוסיף קבוצות נוספות"); }
 QString groupExistsText() { return QStringLiteral("הקבוצה כבר קיימת"); }
-QString groupMissingText() { return QStringLiteral("הקבוצה לא קיימת"); }
+QString groupMissingText() { return common::texts::groupMissing(); }
 QString indexTakenText() { return QStringLiteral("האינדקס הזה כבר קיים"); }
 QString groupNotEmptyText() { return QStringLiteral("הקבוצה לא ריקה"); }
 
@@ -50,17 +51,17 @@ std::optional<GroupStore::Pair> GroupStore::pairOf(double index) const
 GroupStore::Found GroupStore::findOrAdd(const QString& first, const QString& second)
 {
     if (const auto stored = indexOf(first, second))
-        return {*stored, false, {}};
+        return {*stored, false, std::nullopt};
     if (full())
         return {0, false, groupLimitText()};
     const double index = Groups::smallestFreeIndex(indexes());
     db::Transaction t(m_cn);
     m_cn.Execute("INSERT INTO Types (first, second, \"Index\") VALUES (?, ?, ?)", {first, second, index});
     t.commit();
-    return {index, true, {}};
+    return {index, true, std::nullopt};
 }
 
-QString GroupStore::add(double index, const QString& first, const QString& second)
+std::optional<QString> GroupStore::add(double index, const QString& first, const QString& second)
 {
     if (indexTaken(index))
         return indexTakenText();
@@ -71,10 +72,10 @@ QString GroupStore::add(double index, const QString& first, const QString& secon
     db::Transaction t(m_cn);
     m_cn.Execute("INSERT INTO Types (first, second, \"Index\") VALUES (?, ?, ?)", {first, second, index});
     t.commit();
-    return {};
+    return std::nullopt;
 }
 
-QString GroupStore::rename(double index, const QString& first, const QString& second)
+std::optional<QString> GroupStore::rename(double index, const QString& first, const QString& second)
 {
     if (pairExists(first, second))
         return groupExistsText();
@@ -84,10 +85,10 @@ QString GroupStore::rename(double index, const QString& first, const QString& se
     m_cn.Execute("UPDATE Types SET first = ?, second = ? WHERE \"Index\" = ?", {first, second, index});
     m_cn.Execute("UPDATE Guests SET First = ?, Second = ? WHERE \"Index\" = ?", {first, second, index});
     t.commit();
-    return {};
+    return std::nullopt;
 }
 
-QString GroupStore::reindex(const QString& first, const QString& second, double index)
+std::optional<QString> GroupStore::reindex(const QString& first, const QString& second, double index)
 {
     if (indexTaken(index))
         return indexTakenText();
@@ -97,10 +98,10 @@ QString GroupStore::reindex(const QString& first, const QString& second, double 
     m_cn.Execute("UPDATE Types SET \"Index\" = ? WHERE first = ? AND second = ?", {index, first, second});
     m_cn.Execute("UPDATE Guests SET \"Index\" = ? WHERE First = ? AND Second = ?", {index, first, second});
     t.commit();
-    return {};
+    return std::nullopt;
 }
 
-QString GroupStore::remove(double index, const QString& first, const QString& second)
+std::optional<QString> GroupStore::remove(double index, const QString& first, const QString& second)
 {
     if (m_cn.ScalarNumber("Select count(*) from Guests where \"Index\" = ?", {index}) > 0)
         return groupNotEmptyText();
@@ -110,7 +111,7 @@ QString GroupStore::remove(double index, const QString& first, const QString& se
     if (removed == 0)
         return groupMissingText(); // rolled back: nothing was written
     t.commit();
-    return {};
+    return std::nullopt;
 }
 
 } // namespace guests

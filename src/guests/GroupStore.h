@@ -44,18 +44,18 @@ public:
     struct Found {
         double index = 0;
         bool added = false;
-        QString refusal; // set when a new group would pass the limit; nothing written
+        std::optional<QString> refusal; // set when a new group would pass the limit; nothing written
     };
-    Found findOrAdd(const QString& first, const QString& second);
+    [[nodiscard]] Found findOrAdd(const QString& first, const QString& second);
 
-    // Each returns the refusal, or an empty text once written.
-    QString add(double index, const QString& first, const QString& second);
+    // Each returns the refusal, or none once written.
+    [[nodiscard]] std::optional<QString> add(double index, const QString& first, const QString& second);
     // New names for the group with this index, and for its guests.
-    QString rename(double index, const QString& first, const QString& second);
+    [[nodiscard]] std::optional<QString> rename(double index, const QString& first, const QString& second);
     // A new index for the named group, and for its guests.
-    QString reindex(const QString& first, const QString& second, double index);
+    [[nodiscard]] std::optional<QString> reindex(const QString& first, const QString& second, double index);
     // Removes the group the index and both names name; refused while it has guests.
-    QString remove(double index, const QString& first, const QString& second);
+    [[nodiscard]] std::optional<QString> remove(double index, const QString& first, const QString& second);
 
 private:
     db::Connection& m_cn;

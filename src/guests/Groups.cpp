@@ -54,8 +54,8 @@ bool EnsureGroup(const Entry& e)
     try {
         guests::GroupStore store(e.planner.connection());
         const auto found = store.findOrAdd(e.txtFirst->currentText(), e.txtSecond->currentText());
-        if (!found.refusal.isEmpty()) {
-            ui::Prompt::warning(e.screen, found.refusal, e.caption);
+        if (found.refusal) {
+            ui::Prompt::warning(e.screen, *found.refusal, e.caption);
             return false;
         }
         e.txtIndex->setText(common::plainNumber(found.index));

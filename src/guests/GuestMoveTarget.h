@@ -15,5 +15,5 @@ public:
     virtual QString shownName() const = 0;
     // Writes the shown guest, with the screen's pending edits, into the group and shows it
     // there. False when the write was refused or failed; the screen has said why.
-    virtual bool moveShownGuest(const QString& first, const QString& second, double index) = 0;
+    [[nodiscard]] virtual bool moveShownGuest(const QString& first, const QString& second, double index) = 0;
 };

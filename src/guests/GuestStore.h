@@ -97,10 +97,10 @@ public:
     std::vector<Guest> group(double index) const;
     std::vector<Guest> all() const;
     // Adds a guest; false (nothing written) when the name is taken.
-    bool add(const Guest& guest);
+    [[nodiscard]] bool add(const Guest& guest);
     // Writes every column of the guest over the row of storedName; false when there is
     // no such row or the new name is another guest's.
-    bool update(const QString& storedName, const Guest& guest);
+    [[nodiscard]] bool update(const QString& storedName, const Guest& guest);
 
     // The one writer of a guest row through a cursor: sets the columns the action writes on
     // its current row (a new one after AddNew) and stores it. The caller checked the rules.

@@ -1,4 +1,5 @@
 #include "guests/frmAdd.h"
+#include "common/Texts.h"
 #include "common/ui/Colours.h"
 #include "common/ui/Fonts.h"
 #include "common/ui/Guard.h"
@@ -275,7 +276,7 @@ void frmAdd::UpdateForm()
     UpdateTable();
     db::Recordset& rs = m_planner.guests();
     if (rs.EOF_()) {
-        warn(QStringLiteral("הטבלה ריקה"));
+        warn(common::texts::emptyTable());
         return;
     }
     m_shownName = rs.text("Name");
@@ -375,7 +376,7 @@ frmAdd::WriteResult frmAdd::Update(const std::optional<Group>& moveTo)
             // Write the guest the screen shows, wherever the shared cursor stands now.
             if (!findShownGuest()) {
                 bSetName = false;
-                warn(QStringLiteral("השם הזה לא רשום"));
+                warn(common::texts::nameNotListed());
                 return WriteResult::Failed;
             }
             storedName = rs->text("Name");
@@ -506,7 +507,7 @@ bool frmAdd::moveShownGuest(const QString& F, const QString& S, double index)
 void frmAdd::cmdName_Click()
 {
     if (txtName->text().isEmpty()) {
-        warn(QStringLiteral("חובה להכניס שם"));
+        warn(common::texts::nameRequired());
         return;
     }
     try {
@@ -516,7 +517,7 @@ void frmAdd::cmdName_Click()
             return;
         }
         if (!findShownGuest()) {
-            warn(QStringLiteral("השם הזה לא רשום"));
+            warn(common::texts::nameNotListed());
             return;
         }
     } catch (const db::Error& e) {
@@ -532,7 +533,7 @@ void frmAdd::cmdName_Click()
 void frmAdd::cmdUpdate_Click()
 {
     bSetName = false;
-    Update();
+    (void)Update(); // a refusal or a failure is shown by the write itself
 }
 
 void frmAdd::cmdUpdateAndMove_Click()
@@ -570,7 +571,7 @@ void frmAdd::cmdDelete_Click()
     try {
         db::Recordset& rs = m_planner.guests();
         if (!findShownGuest()) {
-            warn(QStringLiteral("הטבלה ריקה"));
+            warn(common::texts::emptyTable());
             return;
         }
         const QString name = rs.text("Name");

@@ -43,7 +43,7 @@ public:
     // add), refreshes the sums and the grid, reopens the database and finds the guest again.
     // With a group, the guest is written into that group instead of the boxes' one, and
     // the boxes show it once written.
-    WriteResult Update(const std::optional<Group>& moveTo = std::nullopt);
+    [[nodiscard]] WriteResult Update(const std::optional<Group>& moveTo = std::nullopt);
     void cmdClear_Click() override;
     void Form_Load() override;
     void Form_Unload() override;
@@ -59,7 +59,7 @@ public:
     // The name of the guest the screen shows, as stored; empty when it shows none.
     QString shownName() const override { return m_shownName; }
     // The move dialog's write: the shown guest into the group, then the grid on that group.
-    bool moveShownGuest(const QString& first, const QString& second, double index) override;
+    [[nodiscard]] bool moveShownGuest(const QString& first, const QString& second, double index) override;
 
     // The handlers.
     void Add_Click();

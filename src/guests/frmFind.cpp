@@ -1,4 +1,6 @@
 #include "guests/frmFind.h"
+#include "common/Texts.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Label.h"
 #include "common/ui/ScreenBuilder.h"
 
@@ -21,21 +23,13 @@ NameSearchDialog::NameSearchDialog(const Served& served, QWidget* parent) : QDia
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint & ~Qt::WindowContextHelpButtonHint);
     setFixedSize(ui::pixelsOf(5400), ui::pixelsOf(1950));
     const ui::ScreenBuilder sb(this);
-    auto* label = new ui::Label(QStringLiteral(": חפש את"), this);
-    sb.place(label, {4050, 300, 1200, 360});
-    txtFind = new QLineEdit(this);
-    txtFind->setObjectName("txtFind");
-    txtFind->setAlignment(Qt::AlignRight);
-    sb.place(txtFind, {300, 300, 3600, 360});
-    cmdFind = new QPushButton(QStringLiteral("חפש מההתחלה"), this);
-    cmdFind->setObjectName("cmdFind");
-    sb.place(cmdFind, {2850, 1050, 2250, 480});
-    cmdNext = new QPushButton(QStringLiteral("חפש את הבא"), this);
-    cmdNext->setObjectName("cmdNext");
-    sb.place(cmdNext, {300, 1050, 2250, 480});
+    txtFind = sb.textBox("txtFind", {300, 300, 3600, 360});
+    sb.caption(QStringLiteral(": חפש את"), {4050, 300, 1200, 360}, txtFind);
+    cmdFind = sb.button("cmdFind", QStringLiteral("חפש מההתחלה"), {2850, 1050, 2250, 480});
+    cmdNext = sb.button("cmdNext", QStringLiteral("חפש את הבא"), {300, 1050, 2250, 480});
     ui::RejectQuoteKey::install(txtFind, this);
-    connect(cmdFind, &QPushButton::clicked, this, &NameSearchDialog::cmdFind_Click);
-    connect(cmdNext, &QPushButton::clicked, this, &NameSearchDialog::cmdNext_Click);
+    ui::connectGuarded(cmdFind, &QPushButton::clicked, this, &NameSearchDialog::cmdFind_Click);
+    ui::connectGuarded(cmdNext, &QPushButton::clicked, this, &NameSearchDialog::cmdNext_Click);
 
     // Load: a fresh, unfiltered cursor of the guests in group order.
     try {
@@ -67,65 +61,57 @@ void NameSearchDialog::warn(const QString& text) { ui::Prompt::warning(this, tex
 
 void NameSearchDialog::cmdFind_Click()
 {
-    try {
-        db::Recordset& rs = m_served.planner.guests();
-        if (rs.EOF_()) {
-            warn(QStringLiteral("הטבלה ריקה"));
-            return;
-        }
-        if (txtFind->text().isEmpty()) {
-            warn(QStringLiteral("הכנס שם לחיפוש"));
-            return;
-        }
-        if (!rsFind)
-            throw db::Error(QStringLiteral("רשימת החיפוש אינה פתוחה"));
-        // The text is matched as plain characters.
-        rsFind->FilterContains("Name", txtFind->text());
-        m_served.screen.clearKeepingFocus();
-        m_served.planner.guests().MoveFirst();
-        if (rsFind->EOF_()) {
-            warn(QStringLiteral("השם הזה לא רשום"));
-            return;
-        }
-        sLastFind = txtFind->text();
-        position();
-    } catch (const db::Error& e) {
-        warn(e.description());
+    db::Recordset& rs = m_served.planner.guests();
+    if (rs.EOF_()) {
+        warn(common::texts::emptyTable());
+        return;
     }
+    if (txtFind->text().isEmpty()) {
+        warn(QStringLiteral("הכנס שם לחיפוש"));
+        return;
+    }
+    if (!rsFind)
+        throw db::Error(QStringLiteral("רשימת החיפוש אינה פתוחה"));
+    // The text is matched as plain characters.
+    rsFind->FilterContains("Name", txtFind->text());
+    m_served.screen.clearKeepingFocus();
+    m_served.planner.guests().MoveFirst();
+    if (rsFind->EOF_()) {
+        warn(common::texts::nameNotListed());
+        return;
+    }
+    sLastFind = txtFind->text();
+    position();
 }
 
 void NameSearchDialog::cmdNext_Click()
 {
-    try {
-        if (txtFind->text().isEmpty()) {
-            warn(QStringLiteral("הכנס שם לחיפוש"));
-            return;
-        }
-        if (txtFind->text() != sLastFind) {
-            warn(QStringLiteral("חפש מההתחלה"));
-            return;
-        }
-        if (m_served.planner.guests().EOF_()) {
-            warn(QStringLiteral("הטבלה ריקה"));
-            return;
-        }
-        if (!rsFind)
-            throw db::Error(QStringLiteral("רשימת החיפוש אינה פתוחה"));
-        if (rsFind->EOF_()) {
-            warn(QStringLiteral("השם לא נמצא"));
-            return;
-        }
-        rsFind->MoveNext();
-        m_served.planner.guests().MoveFirst();
-        m_served.screen.clearKeepingFocus();
-        if (rsFind->EOF_()) {
-            warn(QStringLiteral("נגמר קטע החיפוש - השם הזה לא נמצא"));
-            return;
-        }
-        position();
-    } catch (const db::Error& e) {
-        warn(e.description());
+    if (txtFind->text().isEmpty()) {
+        warn(QStringLiteral("הכנס שם לחיפוש"));
+        return;
     }
+    if (txtFind->text() != sLastFind) {
+        warn(QStringLiteral("חפש מההתחלה"));
+        return;
+    }
+    if (m_served.planner.guests().EOF_()) {
+        warn(common::texts::emptyTable());
+        return;
+    }
+    if (!rsFind)
+        throw db::Error(QStringLiteral("רשימת החיפוש אינה פתוחה"));
+    if (rsFind->EOF_()) {
+        warn(QStringLiteral("השם לא נמצא"));
+        return;
+    }
+    rsFind->MoveNext();
+    m_served.planner.guests().MoveFirst();
+    m_served.screen.clearKeepingFocus();
+    if (rsFind->EOF_()) {
+        warn(QStringLiteral("נגמר קטע החיפוש - השם הזה לא נמצא"));
+        return;
+    }
+    position();
 }
 
 void NameSearchDialog::position()

@@ -1,4 +1,5 @@
 #include "guests/frmTransfer.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Label.h"
 #include "common/ui/ScreenBuilder.h"
 
@@ -22,21 +23,13 @@ frmTransfer::frmTransfer(GuestMoveTarget& screen, QWidget* parent)
     setModal(false);
     setFixedSize(ui::pixelsOf(5100), ui::pixelsOf(2250));
     const ui::ScreenBuilder sb(this);
-    auto* heading = new ui::Label(QStringLiteral("בחר קבוצה אליה יעבור האורח"), this);
-    sb.place(heading, {300, 150, 4500, 360});
-    heading->setAlignment(Qt::AlignCenter);
-    auto* l1 = new ui::Label(QStringLiteral(":סוג ראשי"), this);
-    sb.place(l1, {3750, 750, 1200, 360});
-    txtFirst = new QComboBox(this);
-    txtFirst->setObjectName("txtFirst");
-    sb.place(txtFirst, {300, 750, 3300, 390});
-    auto* l2 = new ui::Label(QStringLiteral(":סוג משני"), this);
-    sb.place(l2, {3750, 1425, 1200, 360});
-    txtSecond = new QComboBox(this);
-    txtSecond->setObjectName("txtSecond");
-    sb.place(txtSecond, {300, 1425, 3300, 390});
-    connect(txtFirst, &QComboBox::activated, this, &frmTransfer::txtFirst_Click);
-    connect(txtSecond, &QComboBox::activated, this, &frmTransfer::txtSecond_Click);
+    sb.caption(QStringLiteral("בחר קבוצה אליה יעבור האורח"), {300, 150, 4500, 360})->setAlignment(Qt::AlignCenter);
+    txtFirst = sb.combo("txtFirst", {300, 750, 3300, 390}, false);
+    sb.caption(QStringLiteral(":סוג ראשי"), {3750, 750, 1200, 360}, txtFirst);
+    txtSecond = sb.combo("txtSecond", {300, 1425, 3300, 390}, false);
+    sb.caption(QStringLiteral(":סוג משני"), {3750, 1425, 1200, 360}, txtSecond);
+    ui::connectGuarded(txtFirst, &QComboBox::activated, this, &frmTransfer::txtFirst_Click);
+    ui::connectGuarded(txtSecond, &QComboBox::activated, this, &frmTransfer::txtSecond_Click);
     Form_Load();
 }
 
@@ -54,34 +47,26 @@ void frmTransfer::Form_Load()
 
 void frmTransfer::txtFirst_Click()
 {
-    try {
-        GroupPicker::FillSecondaryGroups(m_screen.planner().sharedConnection(), txtFirst->currentText(), txtSecond);
-        txtSecond->setCurrentIndex(-1);
-    } catch (const db::Error& e) {
-        warn(e.description());
-    }
+    GroupPicker::FillSecondaryGroups(m_screen.planner().sharedConnection(), txtFirst->currentText(), txtSecond);
+    txtSecond->setCurrentIndex(-1);
 }
 
 void frmTransfer::txtSecond_Click()
 {
     const QString F = txtFirst->currentText();
     const QString S = txtSecond->currentText();
-    try {
-        if (m_screen.shownName().isEmpty()) {
-            warn(QStringLiteral("לא מוצג אורח להעברה"));
-            return;
-        }
-        // A pair renamed or deleted meanwhile: never write names without their index.
-        const auto index = guests::GroupStore(m_screen.planner().connection()).indexOf(F, S);
-        if (!index) {
-            warn(guests::groupMissingText());
-            return;
-        }
-        if (!m_screen.moveShownGuest(F, S, *index))
-            return;
-        Form_Load();
-        hide();
-    } catch (const db::Error& e) {
-        warn(e.description());
+    if (m_screen.shownName().isEmpty()) {
+        warn(QStringLiteral("לא מוצג אורח להעברה"));
+        return;
     }
+    // A pair renamed or deleted meanwhile: never write names without their index.
+    const auto index = guests::GroupStore(m_screen.planner().connection()).indexOf(F, S);
+    if (!index) {
+        warn(guests::groupMissingText());
+        return;
+    }
+    if (!m_screen.moveShownGuest(F, S, *index))
+        return;
+    Form_Load();
+    hide();
 }

@@ -1,4 +1,5 @@
 #include "guests/frmTypes.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Colours.h"
 #include "common/ui/Fonts.h"
 #include "common/ui/Label.h"
@@ -38,17 +39,6 @@ GroupsEditor::GroupsEditor(const Served& served, QWidget* parent, int gridWidthT
     setFixedSize(ui::pixelsOf(8445), ui::pixelsOf(7680));
     const ui::ScreenBuilder sb(this);
 
-    auto button = [&](const char* name, const QString& text, int x, int y, int w, int h) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        sb.place(b, {x, y, w, h});
-        return b;
-    };
-    auto label = [&](const QString& text, int x, int y) {
-        auto* l = new ui::Label(text, this);
-        sb.place(l, {x, y, 1200, 315});
-    };
-
     DataGrid1 = new ui::DataGrid(this);
     DataGrid1->setObjectName("DataGrid1");
     Adodc1 = new ui::DataControl(this);
@@ -73,46 +63,38 @@ GroupsEditor::GroupsEditor(const Served& served, QWidget* parent, int gridWidthT
     opIndex->setAutoExclusive(false);
     sb.place(opIndex, {6720, 5520, 1455, 375});
 
-    txtIndex = new QComboBox(this);
-    txtIndex->setObjectName("txtIndex");
-    txtIndex->setEditable(true);
-    txtIndex->setInsertPolicy(QComboBox::NoInsert);
-    sb.place(txtIndex, {6120, 6120, 975, 315});
-    label(QStringLiteral("אינדקס :"), 7200, 6120);
-    txtFirst = new QLineEdit(this);
-    txtFirst->setObjectName("txtFirst");
-    sb.place(txtFirst, {4440, 6600, 2655, 375});
-    label(QStringLiteral("קבוצה ראשית :"), 7200, 6600);
-    txtSecond = new QLineEdit(this);
-    txtSecond->setObjectName("txtSecond");
-    sb.place(txtSecond, {4440, 7080, 2655, 375});
-    label(QStringLiteral("קבוצה משנית :"), 7200, 7080);
+    txtIndex = sb.combo("txtIndex", {6120, 6120, 975, 315}, true);
+    sb.caption(QStringLiteral("אינדקס :"), {7200, 6120, 1200, 315}, txtIndex);
+    txtFirst = sb.edit("txtFirst", {4440, 6600, 2655, 375});
+    sb.caption(QStringLiteral("קבוצה ראשית :"), {7200, 6600, 1200, 315}, txtFirst);
+    txtSecond = sb.edit("txtSecond", {4440, 7080, 2655, 375});
+    sb.caption(QStringLiteral("קבוצה משנית :"), {7200, 7080, 1200, 315}, txtSecond);
 
-    cmdUpdate = button("cmdUpdate", QStringLiteral("עדכן "), 4440, 6120, 1575, 375);
-    cmdUpdateIndex = button("cmdUpdateIndex", QStringLiteral("עדכן"), 4440, 6120, 1575, 375);
+    cmdUpdate = sb.button("cmdUpdate", QStringLiteral("עדכן "), {4440, 6120, 1575, 375});
+    cmdUpdateIndex = sb.button("cmdUpdateIndex", QStringLiteral("עדכן"), {4440, 6120, 1575, 375});
     cmdUpdate->hide();
     cmdUpdateIndex->hide();
-    cmdClear = button("cmdClear", QStringLiteral("נקה טופס"), 480, 6120, 1695, 615);
-    cmdAdd = button("cmdAdd", QStringLiteral("הוסף קבוצה"), 2520, 6120, 1695, 615);
-    cmdClose = button("cmdClose", QStringLiteral("סגור"), 480, 6840, 1695, 615);
-    cmdDelete = button("cmdDelete", QStringLiteral("מחק קבוצה"), 2520, 6840, 1695, 615);
+    cmdClear = sb.button("cmdClear", QStringLiteral("נקה טופס"), {480, 6120, 1695, 615});
+    cmdAdd = sb.button("cmdAdd", QStringLiteral("הוסף קבוצה"), {2520, 6120, 1695, 615});
+    cmdClose = sb.button("cmdClose", QStringLiteral("סגור"), {480, 6840, 1695, 615});
+    cmdDelete = sb.button("cmdDelete", QStringLiteral("מחק קבוצה"), {2520, 6840, 1695, 615});
 
     for (QWidget* box : std::initializer_list<QWidget*>{txtIndex, txtFirst, txtSecond})
         ui::RejectQuoteKey::install(box, this);
 
-    connect(cmdAdd, &QPushButton::clicked, this, &GroupsEditor::cmdAdd_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &GroupsEditor::cmdDelete_Click);
-    connect(cmdUpdate, &QPushButton::clicked, this, &GroupsEditor::cmdUpdate_Click);
-    connect(cmdUpdateIndex, &QPushButton::clicked, this, &GroupsEditor::cmdUpdateIndex_Click);
-    connect(cmdClear, &QPushButton::clicked, this, &GroupsEditor::cmdClear_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &GroupsEditor::cmdClose_Click);
+    ui::connectGuarded(cmdAdd, &QPushButton::clicked, this, &GroupsEditor::cmdAdd_Click);
+    ui::connectGuarded(cmdDelete, &QPushButton::clicked, this, &GroupsEditor::cmdDelete_Click);
+    ui::connectGuarded(cmdUpdate, &QPushButton::clicked, this, &GroupsEditor::cmdUpdate_Click);
+    ui::connectGuarded(cmdUpdateIndex, &QPushButton::clicked, this, &GroupsEditor::cmdUpdateIndex_Click);
+    ui::connectGuarded(cmdClear, &QPushButton::clicked, this, &GroupsEditor::cmdClear_Click);
+    ui::connectGuarded(cmdClose, &QPushButton::clicked, this, &GroupsEditor::cmdClose_Click);
     // Set on the toggle (a screen reader toggles without a click); a click on the option
     // already set, which clears it, sets it again.
-    connect(opGroups, &QRadioButton::toggled, this, [this](bool on) { if (on) opGroups_Click(); });
+    connect(opGroups, &QRadioButton::toggled, this, [this](bool on) { if (on) ui::guarded(this, [this] { opGroups_Click(); }); });
     connect(opGroups, &QRadioButton::clicked, this, [this](bool on) { if (!on) opGroups->setChecked(true); });
-    connect(opIndex, &QRadioButton::toggled, this, [this](bool on) { if (on) opIndex_Click(); });
+    connect(opIndex, &QRadioButton::toggled, this, [this](bool on) { if (on) ui::guarded(this, [this] { opIndex_Click(); }); });
     connect(opIndex, &QRadioButton::clicked, this, [this](bool on) { if (!on) opIndex->setChecked(true); });
-    connect(DataGrid1, &ui::DataGrid::picked, this, &GroupsEditor::DataGrid1_Pick);
+    ui::connectGuarded(DataGrid1, &ui::DataGrid::picked, this, &GroupsEditor::DataGrid1_Pick);
 
     try {
         loadSteps();
@@ -193,11 +175,11 @@ bool GroupsEditor::indexRuleFails()
 
 guests::GroupStore GroupsEditor::store() { return guests::GroupStore(m_served.planner.connection()); }
 
-bool GroupsEditor::shown(const QString& refusal)
+bool GroupsEditor::shown(const std::optional<QString>& refusal)
 {
-    if (refusal.isEmpty())
+    if (!refusal)
         return true;
-    warn(refusal);
+    warn(*refusal);
     return false;
 }
 
@@ -210,16 +192,12 @@ void GroupsEditor::ShowGroup()
 
 void GroupsEditor::DataGrid1_Pick()
 {
-    try {
-        if (DataGrid1->Row() == 0 || !rsTypes)
-            return;
-        const QString index = DataGrid1->Text(QStringLiteral("אינדקס"));
-        rsTypes->MoveFirst();
-        if (rsTypes->Find("Index", common::numericValue(index)))
-            ShowGroup();
-    } catch (const db::Error& e) {
-        warn(e.description());
-    }
+    if (DataGrid1->Row() == 0 || !rsTypes)
+        return;
+    const QString index = DataGrid1->Text(QStringLiteral("אינדקס"));
+    rsTypes->MoveFirst();
+    if (rsTypes->Find("Index", common::numericValue(index)))
+        ShowGroup();
 }
 
 bool GroupsEditor::boxesFilled(const QString& noIndexText, bool indexRule)
@@ -243,71 +221,55 @@ bool GroupsEditor::boxesFilled(const QString& noIndexText, bool indexRule)
 
 void GroupsEditor::cmdAdd_Click()
 {
-    try {
-        if (!boxesFilled(QStringLiteral(".יש להכניס אינדקס קבוצה"), true))
-            return;
-        const double v = indexValue();
-        if (!shown(store().add(v, txtFirst->text(), txtSecond->text())))
-            return;
-        reopenTypes(v);
-        UpdateAdodc();
-    } catch (const db::Error& e) {
-        warn(e.description());
-    }
+    if (!boxesFilled(QStringLiteral(".יש להכניס אינדקס קבוצה"), true))
+        return;
+    const double v = indexValue();
+    if (!shown(store().add(v, txtFirst->text(), txtSecond->text())))
+        return;
+    reopenTypes(v);
+    UpdateAdodc();
 }
 
 void GroupsEditor::cmdDelete_Click()
 {
-    try {
-        if (!boxesFilled(QStringLiteral(".יש להכניס אינדקס קבוצה"), false))
-            return;
-        const double v = indexValue();
-        // The group removed is the one the three boxes name.
-        if (!shown(store().remove(v, txtFirst->text(), txtSecond->text())))
-            return;
-        reopenTypes(v);
-        UpdateAdodc();
-        cmdClear_Click();
-        m_served.screen.clearKeepingFocus();
-    } catch (const db::Error& e) {
-        warn(e.description());
-    }
+    if (!boxesFilled(QStringLiteral(".יש להכניס אינדקס קבוצה"), false))
+        return;
+    const double v = indexValue();
+    // The group removed is the one the three boxes name.
+    if (!shown(store().remove(v, txtFirst->text(), txtSecond->text())))
+        return;
+    reopenTypes(v);
+    UpdateAdodc();
+    cmdClear_Click();
+    m_served.screen.clearKeepingFocus();
 }
 
 void GroupsEditor::cmdUpdate_Click()
 {
-    try {
-        if (!boxesFilled(QStringLiteral(".סמן את הקבוצה אותה ברצונך לעדכן"), false))
-            return;
-        const double v = indexValue();
-        if (!shown(store().rename(v, txtFirst->text(), txtSecond->text())))
-            return;
-        afterGuestsRewritten(v);
-    } catch (const db::Error& e) {
-        warn(e.description());
-    }
+    if (!boxesFilled(QStringLiteral(".סמן את הקבוצה אותה ברצונך לעדכן"), false))
+        return;
+    const double v = indexValue();
+    if (!shown(store().rename(v, txtFirst->text(), txtSecond->text())))
+        return;
+    afterGuestsRewritten(v);
 }
 
 void GroupsEditor::cmdUpdateIndex_Click()
 {
-    try {
-        if (txtIndex->currentText().isEmpty()) {
-            warn(QStringLiteral(".יש להכניס אינדקס קבוצה"));
-            return;
-        }
-        if (indexRuleFails())
-            return;
-        if (txtFirst->text().isEmpty() || txtSecond->text().isEmpty()) {
-            warn(QStringLiteral(".סמן את הקבוצה אותה ברצונך לעדכן"));
-            return;
-        }
-        const double v = indexValue();
-        if (!shown(store().reindex(txtFirst->text(), txtSecond->text(), v)))
-            return;
-        afterGuestsRewritten(v);
-    } catch (const db::Error& e) {
-        warn(e.description());
+    if (txtIndex->currentText().isEmpty()) {
+        warn(QStringLiteral(".יש להכניס אינדקס קבוצה"));
+        return;
     }
+    if (indexRuleFails())
+        return;
+    if (txtFirst->text().isEmpty() || txtSecond->text().isEmpty()) {
+        warn(QStringLiteral(".סמן את הקבוצה אותה ברצונך לעדכן"));
+        return;
+    }
+    const double v = indexValue();
+    if (!shown(store().reindex(txtFirst->text(), txtSecond->text(), v)))
+        return;
+    afterGuestsRewritten(v);
 }
 
 // After a group's new names or new index reached its guests: show the group, let the

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include "guests/GroupStore.h"
 #include <QDialog>
 
@@ -63,16 +64,16 @@ private:
     void reopenTypes(double index);
     void afterGuestsRewritten(double index);
     void ShowGroup();
-    bool indexRuleFails();
+    [[nodiscard]] bool indexRuleFails();
     // The checks of the boxes before a write, in order (with the index rule when asked);
     // false after showing the first that fails.
-    bool boxesFilled(const QString& noIndexText, bool indexRule);
+    [[nodiscard]] bool boxesFilled(const QString& noIndexText, bool indexRule);
     double indexValue() const;
     void warn(const QString& text);
     // The groups over the served screen's connection.
     guests::GroupStore store();
     // Shows a store's refusal; true when there was none.
-    bool shown(const QString& refusal);
+    [[nodiscard]] bool shown(const std::optional<QString>& refusal);
 
     Served m_served;
     std::unique_ptr<db::Recordset> rsTypes;

@@ -1,7 +1,8 @@
 #include "preparations/Forms.h"
 
 #include "common/Error.h"
-#include "common/ui/TypingLimit.h"
+#include "common/ui/Guard.h"
+#include "shell/Screens.h"
 
 #include <QSignalBlocker>
 
@@ -25,15 +26,10 @@ db::Recordset& ensureCursor(std::unique_ptr<db::Recordset>& rs, const QString& s
     return *rs;
 }
 
-QLineEdit* formEdit(const ui::ScreenBuilder& sb, QWidget* screen, const char* name, int maxLength,
-                    const ui::Twips& at)
+QLineEdit* formEdit(const ui::ScreenBuilder& sb, QWidget* /*screen: the builder's parent*/, const char* name,
+                    int maxLength, const ui::Twips& at)
 {
-    auto* e = new QLineEdit(screen);
-    e->setObjectName(name);
-    ui::setTypingLimit(e, maxLength);
-    e->setAlignment(Qt::AlignRight);
-    sb.place(e, at);
-    return e;
+    return sb.textBox(name, at, maxLength);
 }
 
 void fillTypes(QComboBox* box, db::Connection& cn)
@@ -47,11 +43,13 @@ void fillTypes(QComboBox* box, db::Connection& cn)
 
 void guarded(const std::function<void()>& handler, const std::function<void(const QString&)>& warn)
 {
-    try {
-        handler();
-    } catch (const common::Error& e) {
-        warn(e.description());
-    }
+    ui::guardedShowing(handler, warn);
+}
+
+void handOverTo(const QString& screenName, QWidget* from, const HandOver& handOver)
+{
+    if (auto* other = dynamic_cast<HandOverTarget*>(shell::openScreen(screenName, from)))
+        other->takeHandOver(handOver);
 }
 
 bool findName(const std::unique_ptr<db::Recordset>& rs, const QString& name)

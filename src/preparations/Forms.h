@@ -1,7 +1,6 @@
 #pragma once
 #include "common/db/Recordset.h"
 #include "common/ui/ScreenBuilder.h"
-#include "shell/Screens.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -25,18 +24,44 @@ db::Recordset& ensureCursor(std::unique_ptr<db::Recordset>& rs, const QString& s
 // Leaves the cursor on the row of that name; false when there is none.
 bool findName(const std::unique_ptr<db::Recordset>& rs, const QString& name);
 
-// A text box of the two forms: right-aligned, with its typing limit.
+// A text box of the meetings form: the builder's text box (the expenses form calls the builder).
 QLineEdit* formEdit(const ui::ScreenBuilder& sb, QWidget* screen, const char* name, int maxLength,
                     const ui::Twips& at);
 // The service types in their order, none chosen, without a pick signal.
 void fillTypes(QComboBox* box, db::Connection& cn);
 
-// Runs a screen's handler: a failure below it is shown through `warn`, never thrown into the
-// event loop.
+// The meetings screen's guard: the screens' one guard (ui/Guard.h) with its own warning.
 void guarded(const std::function<void()>& handler, const std::function<void(const QString&)>& warn);
 
-// The other screen's hand-over: the row of that name shown, or a cleared form with the name,
-// phones and type filled in and the four moves disabled.
+// What one preparation screen hands to the other: the form's name, phones and service type.
+struct HandOver {
+    QString name, phone1, phone2, type;
+};
+
+// A preparation screen as the other one sees it when handing over, so neither works the
+// other's form.
+class HandOverTarget {
+public:
+    virtual ~HandOverTarget() = default;
+    // Shows the row of that name, or a cleared form with the name, phones and type filled in
+    // and the four moves disabled.
+    virtual void takeHandOver(const HandOver& handOver) = 0;
+};
+
+// The form's hand-over as its boxes show it; no type while none is chosen.
+template <class Screen>
+HandOver handOverOf(const Screen& s)
+{
+    return {s.txtName->text(), s.txtPhone1->text(), s.txtPhone2->text(),
+            s.cmbType->currentIndex() >= 0 ? s.cmbType->currentText() : QString()};
+}
+
+// Opens the other screen and hands it over; read the hand-over first, as opening that
+// screen unloads this one.
+void handOverTo(const QString& screenName, QWidget* from, const HandOver& handOver);
+
+// A form's own side of takeHandOver: the row of that name shown, or a cleared form with the
+// name, phones and type filled in and the four moves disabled.
 template <class Screen>
 void receiveHandOver(Screen& s, const QString& name, const QString& phone1, const QString& phone2,
                      const QString& type)
@@ -49,18 +74,6 @@ void receiveHandOver(Screen& s, const QString& name, const QString& phone1, cons
     s.txtPhone2->setText(phone2);
     s.selectType(type);
     s.setMovesEnabled(false);
-}
-
-// Hands the form's name, phones and type to the other screen. They are read first: opening
-// that screen unloads this one.
-template <class Target, class Screen>
-void handOverTo(Screen& s, const QString& screenName,
-                void (Target::*receive)(const QString&, const QString&, const QString&, const QString&))
-{
-    const QString name = s.txtName->text(), phone1 = s.txtPhone1->text(), phone2 = s.txtPhone2->text();
-    const QString type = s.cmbType->currentIndex() >= 0 ? s.cmbType->currentText() : QString();
-    if (auto* other = qobject_cast<Target*>(shell::openScreen(screenName, &s)))
-        (other->*receive)(name, phone1, phone2, type);
 }
 
 } // namespace preparations

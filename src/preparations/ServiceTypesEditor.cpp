@@ -5,6 +5,7 @@
 #include "common/db/Transaction.h"
 #include "common/ui/DataControlBar.h"
 #include "common/ui/DataGrid.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Label.h"
 #include "common/ui/Prompt.h"
 #include "common/ui/RejectQuoteKey.h"
@@ -39,31 +40,18 @@ ServiceTypesEditor::ServiceTypesEditor(app::Planner& planner, const QString& nam
     Adodc1Bar->setObjectName("Adodc1Bar");
     sb.place(Adodc1Bar, {240, 4080, 4900, 330});
     txtName = sb.edit("txtName", {240, 4560, 3400, 315}, 255);
-    sb.place(new ui::Label(QStringLiteral("סוג השירות :"), this), {3720, 4560, 1400, 315});
+    sb.caption(QStringLiteral("סוג השירות :"), {3720, 4560, 1400, 315}, txtName);
     cmdAdd = sb.button("cmdAdd", QStringLiteral("הוסף"), {3000, 5040, 2100, 435});
     cmdDelete = sb.button("cmdDelete", QStringLiteral("מחק"), {240, 5040, 2100, 435});
     cmdClose = sb.button("cmdClose", QStringLiteral("סגור"), {1600, 5700, 2100, 435});
     cmdDelete->setEnabled(false);
     ui::RejectQuoteKey::install(txtName, this);
 
-    auto guarded = [this](void (ServiceTypesEditor::*handler)()) {
-        return [this, handler] {
-            try {
-                (this->*handler)();
-            } catch (const common::Error& e) {
-                warn(e.description());
-            }
-        };
-    };
-    connect(cmdAdd, &QPushButton::clicked, this, guarded(&ServiceTypesEditor::cmdAdd_Click));
-    connect(cmdDelete, &QPushButton::clicked, this, guarded(&ServiceTypesEditor::cmdDelete_Click));
-    connect(cmdClose, &QPushButton::clicked, this, guarded(&ServiceTypesEditor::cmdClose_Click));
-    connect(DataGrid1, &ui::DataGrid::picked, this, guarded(&ServiceTypesEditor::DataGrid1_RowColChange));
-    try {
-        Adodc1->Refresh();
-    } catch (const common::Error& e) {
-        warn(e.description());
-    }
+    ui::connectGuarded(cmdAdd, &QPushButton::clicked, this, &ServiceTypesEditor::cmdAdd_Click);
+    ui::connectGuarded(cmdDelete, &QPushButton::clicked, this, &ServiceTypesEditor::cmdDelete_Click);
+    ui::connectGuarded(cmdClose, &QPushButton::clicked, this, &ServiceTypesEditor::cmdClose_Click);
+    ui::connectGuarded(DataGrid1, &ui::DataGrid::picked, this, &ServiceTypesEditor::DataGrid1_RowColChange);
+    ui::guarded(this, [this] { Adodc1->Refresh(); });
 }
 
 void ServiceTypesEditor::warn(const QString& text) { ui::Prompt::warning(this, text, windowTitle()); }
@@ -130,12 +118,11 @@ void ServiceTypesEditor::done(int result)
 {
     if (!m_closed) {
         m_closed = true;
-        try {
+        // The dialog closes whether the opener's lists could be read again or not.
+        ui::guarded(this, [this] {
             if (m_rebuild)
                 m_rebuild();
-        } catch (const common::Error& e) {
-            warn(e.description());
-        }
+        });
     }
     QDialog::done(result);
 }

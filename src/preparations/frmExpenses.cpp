@@ -1,4 +1,5 @@
 #include "preparations/frmExpenses.h"
+#include "common/Texts.h"
 
 #include "common/Numbers.h"
 #include "common/app/Planner.h"
@@ -6,6 +7,7 @@
 #include "common/ui/Colours.h"
 #include "common/ui/DataGrid.h"
 #include "common/ui/Fonts.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Label.h"
 #include "common/ui/Modal.h"
 #include "common/ui/Prompt.h"
@@ -14,7 +16,6 @@
 #include "common/ui/TitlePicture.h"
 #include "preparations/Reports.h"
 #include "preparations/ServiceTypesEditor.h"
-#include "preparations/frmMeetings.h"
 #include "shell/AdBanner.h"
 #include "shell/Screens.h"
 
@@ -32,7 +33,6 @@
 namespace {
 
 const char* const kOffers = "Select * From Expenses order by \"Index\"";
-const QString kEmpty = QStringLiteral("הטבלה ריקה");
 
 QString yesNo(const QVariant& v) { return v.toDouble() != 0 ? QStringLiteral("כן") : QStringLiteral("לא"); }
 QString shekels(const QVariant& v) { return v.isNull() ? QString() : common::shekelText(v.toDouble()); }
@@ -48,53 +48,37 @@ frmExpenses::frmExpenses(app::Planner& planner, QWidget* parent) : ui::WorkScree
     const ui::ScreenBuilder sb(this);
     ui::Colours::background(this, ui::Colours::helpBack);
 
-    auto label = [&](const QString& text, int x, int y, int w = 1500) {
-        auto* l = new ui::Label(text, this);
-        sb.place(l, {x, y, w, 315});
-        return l;
-    };
-    auto edit = [&](const char* name, int maxLength, int x, int y, int w) {
-        return preparations::formEdit(sb, this, name, maxLength, {x, y, w, 315});
-    };
-    auto button = [&](const char* name, const QString& text, int x, int y, int w = 1695, int h = 375) {
-        return sb.button(name, text, {x, y, w, h});
-    };
-
-    txtName = edit("txtName", 255, 10200, 720, 3000);
-    label(QStringLiteral(": שם"), 13320, 720);
-    cmdName = button("cmdName", QStringLiteral("עדכן שם"), 8400, 720);
-    cmbType = new QComboBox(this);
-    cmbType->setObjectName("cmbType");
-    sb.place(cmbType, {10200, 1140, 3000, 360});
-    label(QStringLiteral(": סוג"), 13320, 1140);
-    cmdTypes = button("cmdTypes", QStringLiteral("רשימת הסוגים"), 8400, 1140);
-    txtIndex = edit("txtIndex", 32767, 8400, 1560, 1000);
+    txtName = sb.textBox("txtName", {10200, 720, 3000, 315}, 255);
+    sb.caption(QStringLiteral(": שם"), {13320, 720, 1500, 315}, txtName);
+    cmdName = sb.button("cmdName", QStringLiteral("עדכן שם"), {8400, 720, 1695, 375});
+    cmbType = sb.combo("cmbType", {10200, 1140, 3000, 360}, false);
+    sb.caption(QStringLiteral(": סוג"), {13320, 1140, 1500, 315}, cmbType);
+    cmdTypes = sb.button("cmdTypes", QStringLiteral("רשימת הסוגים"), {8400, 1140, 1695, 375});
+    txtIndex = sb.textBox("txtIndex", {8400, 1560, 1000, 315});
     txtIndex->setEnabled(false);
     txtIndex->hide();
-    label(QStringLiteral(":אינדקס סוג"), 9500, 1560)->hide();
-    txtPhone1 = edit("txtPhone1", 50, 10200, 1980, 3000);
-    label(QStringLiteral(": טלפון"), 13320, 1980);
-    txtPhone2 = edit("txtPhone2", 50, 10200, 2400, 3000);
-    label(QStringLiteral(": טלפון נוסף"), 13320, 2400);
-    txtDetails = new QPlainTextEdit(this);
-    txtDetails->setObjectName("txtDetails");
-    sb.place(txtDetails, {8400, 2820, 4800, 1200});
-    label(QStringLiteral(": פרטים"), 13320, 2820);
-    txtPrice = edit("txtPrice", 32767, 11400, 4140, 1800);
-    label(QStringLiteral(": מחיר"), 13320, 4140);
-    label(QStringLiteral("ש\"ח"), 10800, 4140, 500);
-    txtDollar = edit("txtDollar", 32767, 8400, 4140, 1800);
-    label(QStringLiteral("דולר"), 7800, 4140, 500);
-    cmdDollar = button("cmdDollar", QStringLiteral("שער הדולר"), 8400, 4560);
+    sb.caption(QStringLiteral(":אינדקס סוג"), {9500, 1560, 1500, 315}, txtIndex)->hide();
+    txtPhone1 = sb.textBox("txtPhone1", {10200, 1980, 3000, 315}, 50);
+    sb.caption(QStringLiteral(": טלפון"), {13320, 1980, 1500, 315}, txtPhone1);
+    txtPhone2 = sb.textBox("txtPhone2", {10200, 2400, 3000, 315}, 50);
+    sb.caption(QStringLiteral(": טלפון נוסף"), {13320, 2400, 1500, 315}, txtPhone2);
+    txtDetails = sb.make<QPlainTextEdit>("txtDetails", {8400, 2820, 4800, 1200});
+    sb.caption(QStringLiteral(": פרטים"), {13320, 2820, 1500, 315}, txtDetails);
+    txtPrice = sb.textBox("txtPrice", {11400, 4140, 1800, 315});
+    sb.caption(QStringLiteral(": מחיר"), {13320, 4140, 1500, 315}, txtPrice);
+    sb.caption(QStringLiteral("ש\"ח"), {10800, 4140, 500, 315});
+    txtDollar = sb.textBox("txtDollar", {8400, 4140, 1800, 315});
+    sb.caption(QStringLiteral("דולר"), {7800, 4140, 500, 315}, txtDollar);
+    cmdDollar = sb.button("cmdDollar", QStringLiteral("שער הדולר"), {8400, 4560, 1695, 375});
     chkChosen = sb.check("chkChosen", QStringLiteral(": נבחר"), {11400, 4560, 1800, 315});
 
-    cmdAdd = button("cmdAdd", QStringLiteral("הוסף חדש"), 11520, 5160);
-    cmdUpdate = button("cmdUpdate", QStringLiteral("עדכן"), 9720, 5160);
-    cmdUpdateAndMove = button("cmdUpdateAndMove", QStringLiteral("עדכן ועבור לבא"), 7920, 5160);
-    cmdDelete = button("cmdDelete", QStringLiteral("מחק"), 11520, 5640);
-    cmdClear = button("cmdClear", QStringLiteral("נקה טופס"), 9720, 5640);
-    cmdMeeting = button("cmdMeeting", QStringLiteral("קבע פגישה"), 7920, 5640);
-    cmdPrint = button("cmdPrint", QStringLiteral("הפקת דו\"חות"), 9720, 6120);
+    cmdAdd = sb.button("cmdAdd", QStringLiteral("הוסף חדש"), {11520, 5160, 1695, 375});
+    cmdUpdate = sb.button("cmdUpdate", QStringLiteral("עדכן"), {9720, 5160, 1695, 375});
+    cmdUpdateAndMove = sb.button("cmdUpdateAndMove", QStringLiteral("עדכן ועבור לבא"), {7920, 5160, 1695, 375});
+    cmdDelete = sb.button("cmdDelete", QStringLiteral("מחק"), {11520, 5640, 1695, 375});
+    cmdClear = sb.button("cmdClear", QStringLiteral("נקה טופס"), {9720, 5640, 1695, 375});
+    cmdMeeting = sb.button("cmdMeeting", QStringLiteral("קבע פגישה"), {7920, 5640, 1695, 375});
+    cmdPrint = sb.button("cmdPrint", QStringLiteral("הפקת דו\"חות"), {9720, 6120, 1695, 375});
 
     auto grid = [&](const char* gridName, const char* controlName, ui::DataControl*& control) {
         auto* g = new ui::DataGrid(this);
@@ -115,10 +99,10 @@ frmExpenses::frmExpenses(app::Planner& planner, QWidget* parent) : ui::WorkScree
                         {"Price", QStringLiteral("מחיר"), shekels}});
     Adodc1->setRecordSource("Select * from Expenses where Type = ?", {QStringLiteral("none")});
     sb.place(DataGrid1, {240, 900, 7200, 2800});
-    cmdMoveFirst = button("cmdMoveFirst", QStringLiteral("עבור לראשון"), 5760, 3780);
-    cmdMovePrev = button("cmdMovePrev", QStringLiteral("הקודם"), 3960, 3780);
-    cmdMoveNext = button("cmdMoveNext", QStringLiteral("הבא"), 2160, 3780);
-    cmdMoveLast = button("cmdMoveLast", QStringLiteral("עבור לאחרון"), 240, 3780);
+    cmdMoveFirst = sb.button("cmdMoveFirst", QStringLiteral("עבור לראשון"), {5760, 3780, 1695, 375});
+    cmdMovePrev = sb.button("cmdMovePrev", QStringLiteral("הקודם"), {3960, 3780, 1695, 375});
+    cmdMoveNext = sb.button("cmdMoveNext", QStringLiteral("הבא"), {2160, 3780, 1695, 375});
+    cmdMoveLast = sb.button("cmdMoveLast", QStringLiteral("עבור לאחרון"), {240, 3780, 1695, 375});
     auto* chosenCaption = new ui::Label(QStringLiteral("השירותים שנבחרו"), this);
     chosenCaption->setAlignment(Qt::AlignCenter);
     sb.place(chosenCaption, {240, 4260, 7200, 300});
@@ -129,13 +113,13 @@ frmExpenses::frmExpenses(app::Planner& planner, QWidget* parent) : ui::WorkScree
     Adodc2->setRecordSource("select * from Expenses where Chosen <> 0");
     DataGrid2->setCaption(QStringLiteral("השירותים שנבחרו"));
     sb.place(DataGrid2, {240, 4560, 7200, 2700});
-    txtSum = edit("txtSum", 32767, 3600, 7380, 2400);
+    txtSum = sb.textBox("txtSum", {3600, 7380, 2400, 315});
     txtSum->setReadOnly(true);
-    label(QStringLiteral("סה\"כ הוצאות :"), 6120, 7380);
-    label(QStringLiteral("ש\"ח"), 3000, 7380, 500);
+    sb.caption(QStringLiteral("סה\"כ הוצאות :"), {6120, 7380, 1500, 315}, txtSum);
+    sb.caption(QStringLiteral("ש\"ח"), {3000, 7380, 500, 315});
 
-    cmdHelp = button("cmdHelp", QStringLiteral("עזרה"), 240, 60);
-    cmdReturn = button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), 12600, 60, 2400);
+    cmdHelp = sb.button("cmdHelp", QStringLiteral("עזרה"), {240, 60, 1695, 375});
+    cmdReturn = sb.button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), {12600, 60, 2400, 375});
     for (QPushButton* b : {cmdHelp, cmdReturn})
         b->setFont(ui::Fonts::sansSerif(9.75, true));
     Image1 = ui::titlePicture(this, {2160, 60, 6000, 510});
@@ -148,9 +132,7 @@ frmExpenses::frmExpenses(app::Planner& planner, QWidget* parent) : ui::WorkScree
     connect(txtDollar, &QLineEdit::textEdited, this, [this] { m_dollarEdited = true; });
 
     auto on = [this](QPushButton* b, void (frmExpenses::*handler)()) {
-        connect(b, &QPushButton::clicked, this, [this, handler] {
-            guarded([&] { (this->*handler)(); });
-        });
+        ui::connectGuarded(b, &QPushButton::clicked, this, handler);
     };
     on(cmdAdd, &frmExpenses::cmdAdd_Click);
     on(cmdUpdate, &frmExpenses::cmdUpdate_Click);
@@ -172,28 +154,23 @@ frmExpenses::frmExpenses(app::Planner& planner, QWidget* parent) : ui::WorkScree
     connect(cmbType, &QComboBox::currentIndexChanged, this, [this](int i) {
         m_pickedByChange = true;
         if (i >= 0)
-            guarded([&] { cmbType_Click(); });
+            ui::guarded(this, [this] { cmbType_Click(); });
     });
     connect(cmbType, &QComboBox::activated, this, [this](int i) {
         const bool ran = m_pickedByChange;
         m_pickedByChange = false;
         if (!ran && i >= 0)
-            guarded([&] { cmbType_Click(); });
+            ui::guarded(this, [this] { cmbType_Click(); });
     });
-    connect(DataGrid1, &ui::DataGrid::picked, this, [this] { guarded([&] { DataGrid1_Click(); }); });
-    connect(DataGrid2, &ui::DataGrid::picked, this, [this] { guarded([&] { DataGrid2_Click(); }); });
+    ui::connectGuarded(DataGrid1, &ui::DataGrid::picked, this, &frmExpenses::DataGrid1_Click);
+    ui::connectGuarded(DataGrid2, &ui::DataGrid::picked, this, &frmExpenses::DataGrid2_Click);
 }
 
 frmExpenses::~frmExpenses() = default;
 
-void frmExpenses::guarded(const std::function<void()>& handler)
-{
-    preparations::guarded(handler, [this](const QString& text) { showError(text); });
-}
-
 void frmExpenses::warn(const QString& text) { ui::Prompt::warning(this, text, caption()); }
 void frmExpenses::showError(const QString& description) { warn(description); }
-void frmExpenses::noRows() { warn(kEmpty); }
+void frmExpenses::noRows() { warn(common::texts::emptyTable()); }
 
 bool frmExpenses::eventFilter(QObject* watched, QEvent* event)
 {
@@ -205,14 +182,14 @@ bool frmExpenses::eventFilter(QObject* watched, QEvent* event)
         const bool prompting = m_askingRate || shell::askingDollarRate();
         if (!prompting && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next &&
             isAncestorOf(next)) {
-            guarded([&] { txtDollar_LostFocus(); });
+            ui::guarded(this, [this] { txtDollar_LostFocus(); });
         }
     } else if (event->type() == QEvent::MouseButtonPress &&
                (watched == DataGrid1->viewport() || watched == DataGrid2->viewport())) {
         // A click below the rows is a click on the grid too; a click on a row comes as picked().
         auto* grid = watched == DataGrid1->viewport() ? DataGrid1 : DataGrid2;
         if (!grid->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
-            guarded([&] { grid == DataGrid1 ? DataGrid1_Click() : DataGrid2_Click(); });
+            ui::guarded(this, [this, grid] { grid == DataGrid1 ? DataGrid1_Click() : DataGrid2_Click(); });
     }
     return ui::WorkScreen::eventFilter(watched, event);
 }
@@ -372,7 +349,7 @@ bool frmExpenses::findShown()
     return true;
 }
 
-frmExpenses::SaveResult frmExpenses::SaveExpense(bool adding)
+void frmExpenses::SaveExpense(bool adding)
 {
     if (adding)
         rs->AddNew();
@@ -412,13 +389,12 @@ frmExpenses::SaveResult frmExpenses::SaveExpense(bool adding)
     m_shownName = saved;
     ChosenTotal();
     m_planner.UpdateNumbers();
-    return SaveResult::Saved;
 }
 
 void frmExpenses::cmdAdd_Click()
 {
     if (txtName->text().isEmpty())
-        return warn(QStringLiteral("חובה להכניס שם"));
+        return warn(common::texts::nameRequired());
     if (cmbType->currentText().isEmpty())
         return warn(QStringLiteral("חובה להגדיר סוג שירות"));
     if (preparations::ensureCursor(rs, kOffers, m_planner.sharedConnection()).RecordCount() > 0) {
@@ -427,7 +403,7 @@ void frmExpenses::cmdAdd_Click()
         if (rs->Find("Name", txtName->text())) {
             if (back)
                 rs->setBookmark(back);
-            return warn(QStringLiteral("השם הזה כבר רשום"));
+            return warn(common::texts::nameTaken());
         }
         if (back)
             rs->setBookmark(back);
@@ -468,13 +444,13 @@ void frmExpenses::cmdUpdateAndMove_Click()
 void frmExpenses::cmdName_Click()
 {
     if (txtName->text().isEmpty())
-        return warn(QStringLiteral("חובה להכניס שם"));
+        return warn(common::texts::nameRequired());
     if (!findShown())
         return;
     rs->MoveFirst();
     if (rs->Find("Name", txtName->text())) {
         findShown();
-        return warn(QStringLiteral("השם הזה כבר רשום"));
+        return warn(common::texts::nameTaken());
     }
     if (!findShown())
         return;
@@ -653,13 +629,12 @@ void frmExpenses::cmdMeeting_Click()
 {
     if (txtName->text().isEmpty())
         return warn(QStringLiteral("מלא פרטים ולאחר מכן קבע פגישה"));
-    preparations::handOverTo(*this, QStringLiteral("frmMeetings"), &frmMeetings::receiveOffer);
+    preparations::handOverTo(QStringLiteral("frmMeetings"), this, preparations::handOverOf(*this));
 }
 
-void frmExpenses::receiveMeeting(const QString& name, const QString& phone1, const QString& phone2,
-                                 const QString& type)
+void frmExpenses::takeHandOver(const preparations::HandOver& h)
 {
-    preparations::receiveHandOver(*this, name, phone1, phone2, type);
+    preparations::receiveHandOver(*this, h.name, h.phone1, h.phone2, h.type);
 }
 
 void frmExpenses::cmdTypes_Click()

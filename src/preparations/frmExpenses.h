@@ -24,7 +24,7 @@ class DataGrid;
 // The expenses screen: suppliers' offers per service type, the chosen ones and their total.
 // The offer shown is the one whose stored name it remembers; every write finds that offer
 // again by that name just before it writes.
-class frmExpenses : public ui::WorkScreen {
+class frmExpenses : public ui::WorkScreen, public preparations::HandOverTarget {
     Q_OBJECT
 public:
     explicit frmExpenses(app::Planner& planner, QWidget* parent = nullptr);
@@ -65,7 +65,7 @@ public:
     QString shownName() const { return m_shownName; }
     // The meetings screen's hand-over: shows the offer of that name, or a cleared screen
     // with the name, phones and type filled in and the moves disabled.
-    void receiveMeeting(const QString& name, const QString& phone1, const QString& phone2, const QString& type);
+    void takeHandOver(const preparations::HandOver& handOver) override;
     // Sets the type list's selection (-1: none) as the program does; runs the type pick.
     void selectType(const QString& type);
 
@@ -110,8 +110,8 @@ private:
     template <class Screen>
     friend void preparations::receiveHandOver(Screen&, const QString&, const QString&, const QString&,
                                               const QString&);
-    enum class SaveResult { Saved, Failed };
-    SaveResult SaveExpense(bool adding);
+    // Writes the form into the row; a failure is thrown, the row's edit cancelled.
+    void SaveExpense(bool adding);
     void SyncGrids();
     void ChosenTotal();
     void openCursor();
@@ -125,8 +125,6 @@ private:
     void selectNameIn(ui::DataControl* control, ui::DataGrid* grid, const QString& name);
     void setMovesEnabled(bool on);
     void warn(const QString& text);
-    // Runs a handler, its failure shown as a warning.
-    void guarded(const std::function<void()>& handler);
     void showError(const QString& description);
     void noRows();
 

@@ -569,17 +569,16 @@ void frmMeetings::DataGrid1_Click()
     selectInGrid(hasRow() ? rs->text("Name") : QString());
 }
 
-void frmMeetings::receiveOffer(const QString& name, const QString& phone1, const QString& phone2,
-                               const QString& type)
+void frmMeetings::takeHandOver(const preparations::HandOver& h)
 {
-    preparations::receiveHandOver(*this, name, phone1, phone2, type);
+    preparations::receiveHandOver(*this, h.name, h.phone1, h.phone2, h.type);
 }
 
 void frmMeetings::cmdPrice_Click()
 {
     if (txtName->text().isEmpty())
         return warn(QStringLiteral("מלא פרטים ולאחר מכן קבע הצעת מחיר"));
-    preparations::handOverTo(*this, QStringLiteral("frmExpenses"), &frmExpenses::receiveMeeting);
+    preparations::handOverTo(QStringLiteral("frmExpenses"), this, preparations::handOverOf(*this));
 }
 
 void frmMeetings::cmdTypes_Click()

@@ -32,7 +32,7 @@ class DateEdit;
 // The jobs a write deleted, with the slot each had.
 using RemovedJobs = std::vector<std::pair<QString, reminders::Slot>>;
 
-class frmMeetings : public ui::WorkScreen {
+class frmMeetings : public ui::WorkScreen, public preparations::HandOverTarget {
     Q_OBJECT
 public:
     explicit frmMeetings(app::Planner& planner, QWidget* parent = nullptr);
@@ -49,7 +49,7 @@ public:
 
     // The expenses screen's hand-over: shows the meeting of that name, or a cleared form
     // with the name, phones and type filled in and the four moves disabled.
-    void receiveOffer(const QString& name, const QString& phone1, const QString& phone2, const QString& type);
+    void takeHandOver(const preparations::HandOver& handOver) override;
 
     // Handlers.
     void cmdAdd_Click();

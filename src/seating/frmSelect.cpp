@@ -1,6 +1,8 @@
 #include "seating/frmSelect.h"
+#include "common/Texts.h"
 #include "common/ui/Colours.h"
 #include "common/ui/Fonts.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Label.h"
 #include "common/ui/ScreenBuilder.h"
 
@@ -37,27 +39,22 @@ frmSelect::frmSelect(app::Planner& planner, QWidget* parent) : ui::WorkScreen(pa
     resize(ui::pixelsOf(15240), ui::pixelsOf(11115));
     const ui::ScreenBuilder sb(this);
 
-    auto button = [&sb](const char* name, const QString& text, const ui::Twips& at) { return sb.button(name, text, at); };
-    auto label = [&sb](const char* name, const QString& text, const ui::Twips& at) {
-        auto* l = sb.label(name, text, at, Qt::AlignRight | Qt::AlignVCenter);
+    // The labels in the highlighted text's colour on the dark screen.
+    auto lit = [](QLabel* l) {
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, p.color(QPalette::HighlightedText));
         l->setPalette(p);
         return l;
     };
-    auto combo = [&sb](const char* name, const ui::Twips& at) {
-        auto* c = sb.combo(name, at, true);
-        c->setFont(sansSerif(false));
-        c->setLayoutDirection(Qt::RightToLeft);
-        return c;
+    auto rightToLeft = [](auto* w) {
+        w->setLayoutDirection(Qt::RightToLeft);
+        return w;
     };
-    auto list = [&sb](const char* name, const ui::Twips& at) {
-        auto* l = sb.make<QListWidget>(name, at);
-        l->setLayoutDirection(Qt::RightToLeft);
-        return l;
-    };
+    ui::ScreenBuilder lists(this);
+    lists.useFont(sansSerif(false));
+    const Qt::Alignment labelAlign = Qt::AlignRight | Qt::AlignVCenter;
 
-    cmdReturn = button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), ui::Twips{12240, 0, 2895, 495});
+    cmdReturn = sb.button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), ui::Twips{12240, 0, 2895, 495});
     cmdReturn->setFont(sansSerif(true));
     ui::Colours::buttonFace(cmdReturn, ui::Colours::rose);
     Image1 = new ui::Label(windowTitle(), this);
@@ -69,43 +66,50 @@ frmSelect::frmSelect(app::Planner& planner, QWidget* parent) : ui::WorkScreen(pa
     titleFont.setBold(true);
     Image1->setFont(titleFont);
 
-    label("Label5", QStringLiteral("בחר את הקבוצות ואת השדות לדו\"ח או הדפס דו\"ח מוכן"), ui::Twips{9840, 600, 4335, 375});
-    label("Label1", QStringLiteral(" : בחר את הקבוצות"), ui::Twips{10080, 1080, 2175, 495});
-    label("Label4", QStringLiteral(": בחר את השדות בטבלה"), ui::Twips{6360, 1080, 2175, 375});
-    label("Label2", QStringLiteral(": קבוצה ראשית"), ui::Twips{12720, 1590, 2055, 375});
-    label("Label3", QStringLiteral(": קבוצה משנית"), ui::Twips{12720, 2040, 2055, 375});
-    txtFirst = combo("txtFirst", ui::Twips{8760, 1560, 3855, 360});
-    txtSecond = combo("txtSecond", ui::Twips{8760, 2025, 3855, 360});
-    cmbFields = combo("cmbFields", ui::Twips{5640, 1560, 2775, 360});
-    List1 = list("List1", ui::Twips{8760, 2520, 3255, 4935});
-    List3 = list("List3", ui::Twips{12120, 2520, 495, 4935});
-    List2 = list("List2", ui::Twips{5640, 2520, 2775, 4935});
-    cmdAll = button("cmdAll", QStringLiteral("בחר הכל"), ui::Twips{12720, 2520, 1455, 495});
-    cmdClear = button("cmdClear", QStringLiteral("נקה רשימות"), ui::Twips{8760, 7560, 3855, 495});
-    cmdWord = button("cmdWord", QStringLiteral("יצירת הדו\"ח"), ui::Twips{5640, 7560, 2775, 495});
-    cmdGuests = button("cmdGuests", QStringLiteral("דו\"ח פרטי אורחים"), ui::Twips{2760, 600, 2655, 855});
-    cmdNumbers = button("cmdNumbers", QStringLiteral("דו\"ח  מספר האורחים"), ui::Twips{2760, 1800, 2655, 855});
-    cmdTables = button("cmdTables", QStringLiteral("דו\"ח שולחנות"), ui::Twips{2760, 3000, 2655, 855});
-    cmdGifts = button("cmdGifts", QStringLiteral("דו\"ח מתנות"), ui::Twips{2760, 4200, 2655, 855});
-    cmdExpenses = button("cmdExpenses", QStringLiteral("דו\"ח הוצאות"), ui::Twips{2760, 5400, 2655, 855});
-    cmdMeetings = button("cmdMeetings", QStringLiteral("דו\"ח פגישות"), ui::Twips{2760, 6600, 2655, 855});
+    lit(sb.label("Label5", QStringLiteral("בחר את הקבוצות ואת השדות לדו\"ח או הדפס דו\"ח מוכן"),
+                 ui::Twips{9840, 600, 4335, 375}, labelAlign));
+    lit(sb.label("Label1", QStringLiteral(" : בחר את הקבוצות"), ui::Twips{10080, 1080, 2175, 495}, labelAlign));
+    QLabel* fieldsLabel =
+        lit(sb.label("Label4", QStringLiteral(": בחר את השדות בטבלה"), ui::Twips{6360, 1080, 2175, 375}, labelAlign));
+    QLabel* firstLabel =
+        lit(sb.label("Label2", QStringLiteral(": קבוצה ראשית"), ui::Twips{12720, 1590, 2055, 375}, labelAlign));
+    QLabel* secondLabel =
+        lit(sb.label("Label3", QStringLiteral(": קבוצה משנית"), ui::Twips{12720, 2040, 2055, 375}, labelAlign));
+    txtFirst = rightToLeft(lists.combo("txtFirst", ui::Twips{8760, 1560, 3855, 360}, true));
+    txtSecond = rightToLeft(lists.combo("txtSecond", ui::Twips{8760, 2025, 3855, 360}, true));
+    cmbFields = rightToLeft(lists.combo("cmbFields", ui::Twips{5640, 1560, 2775, 360}, true));
+    firstLabel->setBuddy(txtFirst);
+    secondLabel->setBuddy(txtSecond);
+    fieldsLabel->setBuddy(cmbFields);
+    List1 = rightToLeft(sb.make<QListWidget>("List1", ui::Twips{8760, 2520, 3255, 4935}));
+    List3 = rightToLeft(sb.make<QListWidget>("List3", ui::Twips{12120, 2520, 495, 4935}));
+    List2 = rightToLeft(sb.make<QListWidget>("List2", ui::Twips{5640, 2520, 2775, 4935}));
+    cmdAll = sb.button("cmdAll", QStringLiteral("בחר הכל"), ui::Twips{12720, 2520, 1455, 495});
+    cmdClear = sb.button("cmdClear", QStringLiteral("נקה רשימות"), ui::Twips{8760, 7560, 3855, 495});
+    cmdWord = sb.button("cmdWord", QStringLiteral("יצירת הדו\"ח"), ui::Twips{5640, 7560, 2775, 495});
+    cmdGuests = sb.button("cmdGuests", QStringLiteral("דו\"ח פרטי אורחים"), ui::Twips{2760, 600, 2655, 855});
+    cmdNumbers = sb.button("cmdNumbers", QStringLiteral("דו\"ח  מספר האורחים"), ui::Twips{2760, 1800, 2655, 855});
+    cmdTables = sb.button("cmdTables", QStringLiteral("דו\"ח שולחנות"), ui::Twips{2760, 3000, 2655, 855});
+    cmdGifts = sb.button("cmdGifts", QStringLiteral("דו\"ח מתנות"), ui::Twips{2760, 4200, 2655, 855});
+    cmdExpenses = sb.button("cmdExpenses", QStringLiteral("דו\"ח הוצאות"), ui::Twips{2760, 5400, 2655, 855});
+    cmdMeetings = sb.button("cmdMeetings", QStringLiteral("דו\"ח פגישות"), ui::Twips{2760, 6600, 2655, 855});
 
     Frame6 = new AdBanner(this);
     Frame6->move(ui::pixelsOf(360), ui::pixelsOf(8280));
 
     txtFirst->installEventFilter(this);
-    connect(txtSecond, &QComboBox::activated, this, &frmSelect::txtSecond_Click);
-    connect(cmbFields, &QComboBox::activated, this, &frmSelect::cmbFields_Click);
-    connect(cmdAll, &QPushButton::clicked, this, &frmSelect::cmdAll_Click);
-    connect(cmdClear, &QPushButton::clicked, this, &frmSelect::cmdClear_Click);
-    connect(cmdWord, &QPushButton::clicked, this, &frmSelect::cmdWord_Click);
-    connect(cmdGuests, &QPushButton::clicked, this, &frmSelect::cmdGuests_Click);
-    connect(cmdNumbers, &QPushButton::clicked, this, &frmSelect::cmdNumbers_Click);
-    connect(cmdTables, &QPushButton::clicked, this, &frmSelect::cmdTables_Click);
-    connect(cmdGifts, &QPushButton::clicked, this, &frmSelect::cmdGifts_Click);
-    connect(cmdExpenses, &QPushButton::clicked, this, &frmSelect::cmdExpenses_Click);
-    connect(cmdMeetings, &QPushButton::clicked, this, &frmSelect::cmdMeetings_Click);
-    connect(cmdReturn, &QPushButton::clicked, this, &frmSelect::cmdReturn_Click);
+    ui::connectGuarded(txtSecond, &QComboBox::activated, this, &frmSelect::txtSecond_Click);
+    ui::connectGuarded(cmbFields, &QComboBox::activated, this, &frmSelect::cmbFields_Click);
+    ui::connectGuarded(cmdAll, &QPushButton::clicked, this, &frmSelect::cmdAll_Click);
+    ui::connectGuarded(cmdClear, &QPushButton::clicked, this, &frmSelect::cmdClear_Click);
+    ui::connectGuarded(cmdWord, &QPushButton::clicked, this, &frmSelect::cmdWord_Click);
+    ui::connectGuarded(cmdGuests, &QPushButton::clicked, this, &frmSelect::cmdGuests_Click);
+    ui::connectGuarded(cmdNumbers, &QPushButton::clicked, this, &frmSelect::cmdNumbers_Click);
+    ui::connectGuarded(cmdTables, &QPushButton::clicked, this, &frmSelect::cmdTables_Click);
+    ui::connectGuarded(cmdGifts, &QPushButton::clicked, this, &frmSelect::cmdGifts_Click);
+    ui::connectGuarded(cmdExpenses, &QPushButton::clicked, this, &frmSelect::cmdExpenses_Click);
+    ui::connectGuarded(cmdMeetings, &QPushButton::clicked, this, &frmSelect::cmdMeetings_Click);
+    ui::connectGuarded(cmdReturn, &QPushButton::clicked, this, &frmSelect::cmdReturn_Click);
 }
 
 bool frmSelect::eventFilter(QObject* watched, QEvent* event)
@@ -113,7 +117,7 @@ bool frmSelect::eventFilter(QObject* watched, QEvent* event)
     // Leaving the primary box validates it; opening its own list does not.
     if (watched == txtFirst && event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-        txtFirst_Validate();
+        ui::guarded(this, [this] { txtFirst_Validate(); });
     return ui::WorkScreen::eventFilter(watched, event);
 }
 
@@ -156,24 +160,20 @@ void frmSelect::txtSecond_Click()
 {
     const QString first = txtFirst->currentText();
     const QString second = txtSecond->currentText();
-    try {
-        // Both lists get the pair, or neither does: the visible list must stay in step
-        // with the index list that the report follows.
-        db::Recordset rs;
-        rs.Open(QStringLiteral("Select * from Types where first = ? and second = ?"), m_planner.sharedConnection(),
-                db::adOpenKeyset, db::adLockOptimistic, {first, second});
-        const bool found = !rs.EOF_() && !rs.field(QStringLiteral("Index")).isNull();
-        const double index = found ? rs.number(QStringLiteral("Index")) : 0;
-        rs.Close();
-        if (!found) {
-            showError(QStringLiteral("הקבוצה לא קיימת"));
-            return;
-        }
-        List1->addItem(first + QStringLiteral(" : ") + second);
-        List3->addItem(QString::number(qint64(index)));
-    } catch (const db::Error& e) {
-        showError(e.description());
+    // Both lists get the pair, or neither does: the visible list must stay in step
+    // with the index list that the report follows.
+    db::Recordset rs;
+    rs.Open(QStringLiteral("Select * from Types where first = ? and second = ?"), m_planner.sharedConnection(),
+            db::adOpenKeyset, db::adLockOptimistic, {first, second});
+    const bool found = !rs.EOF_() && !rs.field(QStringLiteral("Index")).isNull();
+    const double index = found ? rs.number(QStringLiteral("Index")) : 0;
+    rs.Close();
+    if (!found) {
+        showError(common::texts::groupMissing());
+        return;
     }
+    List1->addItem(first + QStringLiteral(" : ") + second);
+    List3->addItem(QString::number(qint64(index)));
 }
 
 void frmSelect::cmbFields_Click()
@@ -199,11 +199,7 @@ void frmSelect::addAllGroups()
 
 void frmSelect::cmdAll_Click()
 {
-    try {
-        addAllGroups();
-    } catch (const db::Error& e) {
-        showError(e.description());
-    }
+    addAllGroups();
 }
 
 void frmSelect::cmdClear_Click()
@@ -228,12 +224,7 @@ void frmSelect::cmdNumbers_Click()
 void frmSelect::readyReport(const QStringList& fields)
 {
     cmdClear_Click();
-    try {
-        addAllGroups();
-    } catch (const db::Error& e) {
-        showError(e.description());
-        return;
-    }
+    addAllGroups();
     List2->addItems(fields);
     cmdWord_Click();
 }

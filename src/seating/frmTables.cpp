@@ -1,6 +1,8 @@
 #include "seating/frmTables.h"
+#include "common/Texts.h"
 #include "common/ui/ScreenBuilder.h"
 
+#include "common/ui/Guard.h"
 #include "common/ui/Prompt.h"
 #include "seating/SeatingStore.h"
 #include "shell/Screens.h"
@@ -37,7 +39,7 @@ frmTables::frmTables(app::Planner& planner, QWidget* parent) : ui::WorkScreen(pa
         list->viewport()->installEventFilter(this);
         List1[size_t(k)] = list;
     });
-    connect(cmdReturn, &QPushButton::clicked, this, &frmTables::cmdReturn_Click);
+    ui::connectGuarded(cmdReturn, &QPushButton::clicked, this, &frmTables::cmdReturn_Click);
 }
 
 void frmTables::showError(const QString& description) { ui::Prompt::warning(this, description, caption()); }
@@ -76,7 +78,8 @@ bool frmTables::eventFilter(QObject* watched, QEvent* event)
         QListWidget* list = List1[size_t(k)];
         if (event->type() == QEvent::MouseButtonPress && watched == list->viewport()) {
             const auto* me = static_cast<QMouseEvent*>(event);
-            List1_MouseDown(k, list->indexAt(me->position().toPoint()).row());
+            const int row = list->indexAt(me->position().toPoint()).row();
+            ui::guarded(this, [&] { List1_MouseDown(k, row); });
             return true;
         }
         // Only a focus the user gives counts: the focus coming back when a message box
@@ -84,7 +87,7 @@ bool frmTables::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::FocusIn && watched == list) {
             const Qt::FocusReason why = static_cast<QFocusEvent*>(event)->reason();
             if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason)
-                List1_GotFocus(k);
+                ui::guarded(this, [&] { List1_GotFocus(k); });
             break;
         }
     }
@@ -129,7 +132,7 @@ void frmTables::askMove(int k, int row)
 void frmTables::completeMove(int k)
 {
     if (List1[size_t(k)]->count() >= kTableLimit) {
-        ui::Prompt::warning(this, QStringLiteral("לא ניתן להכניס עוד אורחים לשולחן זה"), caption());
+        ui::Prompt::warning(this, common::texts::tableFull(), caption());
         return; // still pending: another table can be chosen
     }
     bMovePending = false;

@@ -1,8 +1,10 @@
 #include "seating/frmTables2.h"
+#include "common/Texts.h"
 #include "common/ui/ScreenBuilder.h"
 #include "guests/Groups.h"
 
 #include "common/Numbers.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Prompt.h"
 #include "seating/SeatingPrint.h"
 #include "seating/SeatingStore.h"
@@ -38,34 +40,35 @@ frmTables2::~frmTables2() = default;
 void frmTables2::buildControls()
 {
     const ui::ScreenBuilder sb(this);
-    auto button = [&sb](QPushButton*& b, const char* name, const char* text, int x, int y, int w, int h = 420) {
-        b = sb.button(name, QString::fromUtf8(text), {x, y, w, h});
-    };
-    auto label = [&sb](const char* text, int x, int y, int w, int h = 330) {
-        auto* l = sb.label(nullptr, QString::fromUtf8(text), {x, y, w, h});
+    // The screen's texts wrap within their place.
+    auto wrapped = [](QLabel* l) {
         l->setWordWrap(true);
         return l;
     };
 
-    button(cmdReturn, "cmdReturn", "חזרה למסך הראשי", 13110, 60, 2100);
-    button(cmdHelp, "cmdHelp", "עזרה", 150, 60, 1350);
+    cmdReturn = sb.button("cmdReturn", QStringLiteral("חזרה למסך הראשי"), {13110, 60, 2100, 420});
+    cmdHelp = sb.button("cmdHelp", QStringLiteral("עזרה"), {150, 60, 1350, 420});
 
     // One picker per group, rows of four from the top right.
     sb.grid({guests::kMaxGroups, 4, {11460, 540, 3600, 360}, -3750, 405}, [&](int k, const ui::Twips& at) {
         auto* c = sb.combo(nullptr, at, true);
         c->setObjectName(QString("Combo1(%1)").arg(k));
         c->installEventFilter(this);
-        connect(c, &QComboBox::activated, this, [this, k](int item) { Combo1_Click(k, item); });
+        connect(c, &QComboBox::activated, this,
+                [this, k](int item) { ui::guarded(this, [&] { Combo1_Click(k, item); }); });
         Combo1[size_t(k)] = c;
     });
-    label("שים לב: ברשימות האורחים מופיעים רק האורחים שאישרו את הגעתם.", 6210, 3420, 9000);
+    wrapped(sb.label(nullptr, QStringLiteral("שים לב: ברשימות האורחים מופיעים רק האורחים שאישרו את הגעתם."),
+                     {6210, 3420, 9000, 330}));
 
-    label(":סידור שולחן מספר", 13260, 3840, 1950);
+    QLabel* tableLabel = wrapped(sb.label(nullptr, QStringLiteral(":סידור שולחן מספר"), {13260, 3840, 1950, 330}));
     txtTableNumber = sb.edit("txtTableNumber", {12060, 3840, 1140, 360});
-    button(cmdTable, "cmdTable", "הצג", 11010, 3810, 960);
-    label(":מספר השולחן באולם", 8910, 3840, 1950);
+    tableLabel->setBuddy(txtTableNumber);
+    cmdTable = sb.button("cmdTable", QStringLiteral("הצג"), {11010, 3810, 960, 420});
+    QLabel* hallLabel = wrapped(sb.label(nullptr, QStringLiteral(":מספר השולחן באולם"), {8910, 3840, 1950, 330}));
     txtTable2 = sb.combo("txtTable2", {7710, 3840, 1140, 360}, true);
-    button(cmdUpdate, "cmdUpdate", "עדכן", 6660, 3810, 960);
+    hallLabel->setBuddy(txtTable2);
+    cmdUpdate = sb.button("cmdUpdate", QStringLiteral("עדכן"), {6660, 3810, 960, 420});
 
     // The panel, one row per family: the first half in the right column, the rest in the left.
     sb.grid({seating::kTableLimit, 2, {11760, 4350, 3450, 360}, -4500, 420, true}, [&](int i, const ui::Twips& at) {
@@ -79,48 +82,53 @@ void frmTables2::buildControls()
         txtTable[size_t(i)] = name;
         txtNumber[size_t(i)] = people;
     });
-    label(":מספר האנשים בשולחן", 8100, 6510, 1950);
+    QLabel* sumLabel = wrapped(sb.label(nullptr, QStringLiteral(":מספר האנשים בשולחן"), {8100, 6510, 1950, 330}));
     txtSum = sb.edit("txtSum", {7110, 6510, 900, 360});
+    sumLabel->setBuddy(txtSum);
     txtSum->setReadOnly(true);
     txtSum->setEnabled(false);
 
-    button(cmdFree, "cmdFree", "השולחן הפנוי הבא", 3750, 4320, 2250);
-    button(cmdClear, "cmdClear", "נקה שולחן", 3750, 4800, 2250);
-    button(cmdDelete, "cmdDelete", "סדר מחדש", 3750, 5280, 2250);
-    button(cmdOrder, "cmdOrder", "הצעת סידור ראשוני", 3750, 5760, 2250);
-    button(cmdShow, "cmdShow", "הצג סידור", 1350, 4320, 2250);
-    button(cmdPrint, "cmdPrint", "הדפס סידור", 1350, 4800, 2250);
-    button(cmdInstructions, "cmdInstructions", "עזרה בסידור השולחנות", 1350, 5280, 2250);
+    cmdFree = sb.button("cmdFree", QStringLiteral("השולחן הפנוי הבא"), {3750, 4320, 2250, 420});
+    cmdClear = sb.button("cmdClear", QStringLiteral("נקה שולחן"), {3750, 4800, 2250, 420});
+    cmdDelete = sb.button("cmdDelete", QStringLiteral("סדר מחדש"), {3750, 5280, 2250, 420});
+    cmdOrder = sb.button("cmdOrder", QStringLiteral("הצעת סידור ראשוני"), {3750, 5760, 2250, 420});
+    cmdShow = sb.button("cmdShow", QStringLiteral("הצג סידור"), {1350, 4320, 2250, 420});
+    cmdPrint = sb.button("cmdPrint", QStringLiteral("הדפס סידור"), {1350, 4800, 2250, 420});
+    cmdInstructions = sb.button("cmdInstructions", QStringLiteral("עזרה בסידור השולחנות"), {1350, 5280, 2250, 420});
 
     // One row, right to left: last, next, previous, first.
-    button(cmdMoveLast, "cmdMoveLast", "השולחן האחרון", 13110, 7020, 2100);
-    button(cmdMoveNext, "cmdMoveNext", "השולחן הבא", 10860, 7020, 2100);
-    button(cmdMovePrev, "cmdMovePrev", "השולחן הקודם", 8610, 7020, 2100);
-    button(cmdMoveFirst, "cmdMoveFirst", "השולחן הראשון", 6360, 7020, 2100);
+    cmdMoveLast = sb.button("cmdMoveLast", QStringLiteral("השולחן האחרון"), {13110, 7020, 2100, 420});
+    cmdMoveNext = sb.button("cmdMoveNext", QStringLiteral("השולחן הבא"), {10860, 7020, 2100, 420});
+    cmdMovePrev = sb.button("cmdMovePrev", QStringLiteral("השולחן הקודם"), {8610, 7020, 2100, 420});
+    cmdMoveFirst = sb.button("cmdMoveFirst", QStringLiteral("השולחן הראשון"), {6360, 7020, 2100, 420});
 
-    label("לתחילת הסידור לחץ על המקש 'השולחן הפנוי הבא'. בחר את האורח מאחת הרשימות העליונות, ואוטומטית הוא "
-          "יתווסף לשולחן הנוכחי המוצג על המסך.",
-          150, 7530, 15060, 540);
-    label("להצגת הסידור לחץ על המקש 'הצג סידור'. במסך שייפתח תוכל להעביר אורחים משולחן לשולחן.", 150, 8100, 15060);
+    wrapped(sb.label(nullptr,
+                     QStringLiteral("לתחילת הסידור לחץ על המקש 'השולחן הפנוי הבא'. בחר את האורח מאחת הרשימות "
+                                    "העליונות, ואוטומטית הוא יתווסף לשולחן הנוכחי המוצג על המסך."),
+                     {150, 7530, 15060, 540}));
+    wrapped(sb.label(nullptr,
+                     QStringLiteral("להצגת הסידור לחץ על המקש 'הצג סידור'. במסך שייפתח תוכל להעביר אורחים משולחן "
+                                    "לשולחן."),
+                     {150, 8100, 15060, 330}));
 
     banner = new AdBanner(this);
     banner->move(ui::pixelsOf(405), ui::pixelsOf(8550));
 
-    connect(cmdReturn, &QPushButton::clicked, this, &frmTables2::cmdReturn_Click);
-    connect(cmdHelp, &QPushButton::clicked, this, &frmTables2::cmdHelp_Click);
-    connect(cmdTable, &QPushButton::clicked, this, &frmTables2::cmdTable_Click);
-    connect(cmdUpdate, &QPushButton::clicked, this, &frmTables2::cmdUpdate_Click);
-    connect(cmdFree, &QPushButton::clicked, this, &frmTables2::cmdFree_Click);
-    connect(cmdClear, &QPushButton::clicked, this, &frmTables2::cmdClear_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &frmTables2::cmdDelete_Click);
-    connect(cmdOrder, &QPushButton::clicked, this, &frmTables2::cmdOrder_Click);
-    connect(cmdShow, &QPushButton::clicked, this, &frmTables2::cmdShow_Click);
-    connect(cmdPrint, &QPushButton::clicked, this, &frmTables2::cmdPrint_Click);
-    connect(cmdInstructions, &QPushButton::clicked, this, &frmTables2::cmdInstructions_Click);
-    connect(cmdMoveLast, &QPushButton::clicked, this, &frmTables2::cmdMoveLast_Click);
-    connect(cmdMoveNext, &QPushButton::clicked, this, &frmTables2::cmdMoveNext_Click);
-    connect(cmdMovePrev, &QPushButton::clicked, this, &frmTables2::cmdMovePrev_Click);
-    connect(cmdMoveFirst, &QPushButton::clicked, this, &frmTables2::cmdMoveFirst_Click);
+    ui::connectGuarded(cmdReturn, &QPushButton::clicked, this, &frmTables2::cmdReturn_Click);
+    ui::connectGuarded(cmdHelp, &QPushButton::clicked, this, &frmTables2::cmdHelp_Click);
+    ui::connectGuarded(cmdTable, &QPushButton::clicked, this, &frmTables2::cmdTable_Click);
+    ui::connectGuarded(cmdUpdate, &QPushButton::clicked, this, &frmTables2::cmdUpdate_Click);
+    ui::connectGuarded(cmdFree, &QPushButton::clicked, this, &frmTables2::cmdFree_Click);
+    ui::connectGuarded(cmdClear, &QPushButton::clicked, this, &frmTables2::cmdClear_Click);
+    ui::connectGuarded(cmdDelete, &QPushButton::clicked, this, &frmTables2::cmdDelete_Click);
+    ui::connectGuarded(cmdOrder, &QPushButton::clicked, this, &frmTables2::cmdOrder_Click);
+    ui::connectGuarded(cmdShow, &QPushButton::clicked, this, &frmTables2::cmdShow_Click);
+    ui::connectGuarded(cmdPrint, &QPushButton::clicked, this, &frmTables2::cmdPrint_Click);
+    ui::connectGuarded(cmdInstructions, &QPushButton::clicked, this, &frmTables2::cmdInstructions_Click);
+    ui::connectGuarded(cmdMoveLast, &QPushButton::clicked, this, &frmTables2::cmdMoveLast_Click);
+    ui::connectGuarded(cmdMoveNext, &QPushButton::clicked, this, &frmTables2::cmdMoveNext_Click);
+    ui::connectGuarded(cmdMovePrev, &QPushButton::clicked, this, &frmTables2::cmdMovePrev_Click);
+    ui::connectGuarded(cmdMoveFirst, &QPushButton::clicked, this, &frmTables2::cmdMoveFirst_Click);
 }
 
 bool frmTables2::eventFilter(QObject* watched, QEvent* event)
@@ -136,7 +144,7 @@ bool frmTables2::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonPress) {
         for (int i = 0; i < kTableLimit; ++i) {
             if (watched == txtTable[size_t(i)]) {
-                txtTable_MouseDown(i);
+                ui::guarded(this, [&] { txtTable_MouseDown(i); });
                 return true;
             }
         }
@@ -350,7 +358,7 @@ void frmTables2::UpdateForm()
 {
     clearPanel();
     if (!rs2 || rs2->EOF_()) {
-        warn("הטבלה ריקה");
+        warn(common::texts::emptyTable());
         return;
     }
     txtTableNumber->setEnabled(false);
@@ -441,7 +449,7 @@ void frmTables2::CheckEmpty(int n, bool found)
         if (highest < n) {
             rs2->MoveFirst();
             if (rs2->RecordCount() == 0)
-                warn("הטבלה ריקה");
+                warn(common::texts::emptyTable());
             return;
         }
         ++n;
@@ -461,88 +469,72 @@ void frmTables2::MoveBack(int n, bool found)
     }
     rs2->MoveFirst();
     if (rs2->RecordCount() == 0)
-        warn("הטבלה ריקה");
+        warn(common::texts::emptyTable());
 }
 
 void frmTables2::cmdMoveFirst_Click()
 {
-    try {
-        if (!rs2 || rs2->EOF_()) {
-            warn("הטבלה ריקה");
-            return;
-        }
-        clearPanel();
-        rs2->MoveFirst();
-        while (!rs2->EOF_() && currentTable() == 0)
-            rs2->MoveNext();
-        if (rs2->EOF_()) {
-            warn("הטבלה ריקה");
-            rs2->MoveFirst();
-            return;
-        }
-        UpdateForm();
-    } catch (const db::Error& e) {
-        showError(e.description());
+    if (!rs2 || rs2->EOF_()) {
+        warn(common::texts::emptyTable());
+        return;
     }
+    clearPanel();
+    rs2->MoveFirst();
+    while (!rs2->EOF_() && currentTable() == 0)
+        rs2->MoveNext();
+    if (rs2->EOF_()) {
+        warn(common::texts::emptyTable());
+        rs2->MoveFirst();
+        return;
+    }
+    UpdateForm();
 }
 
 void frmTables2::cmdMoveLast_Click()
 {
-    try {
-        if (!rs2 || rs2->EOF_()) {
-            warn("הטבלה ריקה");
-            return;
-        }
-        rs2->MoveLast();
-        const int t = currentTable();
-        while (!rs2->BOF() && currentTable() == t)
-            rs2->MovePrevious();
-        if (rs2->BOF())
-            rs2->MoveFirst();
-        else
-            rs2->MoveNext();
-        UpdateForm();
-    } catch (const db::Error& e) {
-        showError(e.description());
+    if (!rs2 || rs2->EOF_()) {
+        warn(common::texts::emptyTable());
+        return;
     }
+    rs2->MoveLast();
+    const int t = currentTable();
+    while (!rs2->BOF() && currentTable() == t)
+        rs2->MovePrevious();
+    if (rs2->BOF())
+        rs2->MoveFirst();
+    else
+        rs2->MoveNext();
+    UpdateForm();
 }
 
 void frmTables2::cmdMoveNext_Click()
 {
-    try {
-        if (!rs2 || rs2->EOF_()) {
-            warn("הטבלה ריקה");
-            return;
-        }
-        const int t = currentTable();
-        while (!rs2->EOF_() && currentTable() == t)
-            rs2->MoveNext();
-        if (rs2->EOF_()) {
-            rs2->MoveLast();
-            return;
-        }
-        UpdateForm();
-    } catch (const db::Error& e) {
-        showError(e.description());
+    if (!rs2 || rs2->EOF_()) {
+        warn(common::texts::emptyTable());
+        return;
     }
+    const int t = currentTable();
+    while (!rs2->EOF_() && currentTable() == t)
+        rs2->MoveNext();
+    if (rs2->EOF_()) {
+        rs2->MoveLast();
+        return;
+    }
+    UpdateForm();
 }
 
 void frmTables2::cmdMovePrev_Click()
 {
-    try {
-        if (!rs2 || rs2->EOF_()) {
-            warn("הטבלה ריקה");
-            return;
-        }
-        const int t = currentTable() - 1;
-        if (t <= 0)
-            return;
-        rs2->MoveFirst();
-        MoveBack(t, findTable(t));
-        UpdateForm();
-    } catch (const db::Error& e) {
-        showError(e.description());
+    if (!rs2 || rs2->EOF_()) {
+        warn(common::texts::emptyTable());
+        return;
     }
+    const int t = currentTable() - 1;
+    if (t <= 0)
+        return;
+    rs2->MoveFirst();
+    MoveBack(t, findTable(t));
+    UpdateForm();
 }
 
 // ---- the handlers ----
@@ -553,28 +545,23 @@ void frmTables2::Combo1_Click(int index, int item)
     const QString name = picker->itemData(item).toString();
     if (name.isEmpty())
         return;
-    try {
-        // A typed number of a stored table that the panel does not show: show that table
-        // first, so the pick joins its families instead of replacing them.
-        int n = 0;
-        if (readTableNumber(txtTableNumber->text(), &n) == NumberText::Valid && n != m_shownTable) {
-            cursor().MoveFirst();
-            if (findTable(n))
-                UpdateForm();
-            else
-                rs2->MoveFirst();
-        }
-        if (!txtTable[9]->text().isEmpty()) {
-            warn("לא ניתן להכניס עוד אורחים לשולחן זה");
-            picker->setCurrentIndex(-1);
-            picker->setEditText(picker->property("groupText").toString());
-            return;
-        }
-    } catch (const db::Error& e) {
-        showError(e.description());
+    // A typed number of a stored table that the panel does not show: show that table
+    // first, so the pick joins its families instead of replacing them.
+    int n = 0;
+    if (readTableNumber(txtTableNumber->text(), &n) == NumberText::Valid && n != m_shownTable) {
+        cursor().MoveFirst();
+        if (findTable(n))
+            UpdateForm();
+        else
+            rs2->MoveFirst();
+    }
+    if (!txtTable[9]->text().isEmpty()) {
+        warn(common::texts::tableFull());
+        picker->setCurrentIndex(-1);
+        picker->setEditText(picker->property("groupText").toString());
         return;
     }
-    SaveTable(panelNames() << name);
+    (void)SaveTable(panelNames() << name); // a refusal is shown by the save itself
 }
 
 void frmTables2::txtTable_MouseDown(int row)
@@ -586,24 +573,20 @@ void frmTables2::txtTable_MouseDown(int row)
         return;
     QStringList names = panelNames();
     names.removeOne(name);
-    SaveTable(names);
+    (void)SaveTable(names); // a refusal is shown by the save itself
 }
 
 void frmTables2::cmdFree_Click()
 {
-    try {
-        const std::optional<int> next = nextFreeTable(m_planner.connection());
-        if (!next) {
-            warn("רשימת האורחים ריקה");
-            return;
-        }
-        clearPanel();
-        txtTableNumber->setText(QString::number(*next));
-        if (rs2)
-            rs2->MoveFirst();
-    } catch (const db::Error& e) {
-        showError(e.description());
+    const std::optional<int> next = nextFreeTable(m_planner.connection());
+    if (!next) {
+        warn("רשימת האורחים ריקה");
+        return;
     }
+    clearPanel();
+    txtTableNumber->setText(QString::number(*next));
+    if (rs2)
+        rs2->MoveFirst();
 }
 
 void frmTables2::cmdTable_Click()
@@ -622,33 +605,29 @@ void frmTables2::cmdTable_Click()
     case NumberText::Valid:
         break;
     }
-    try {
-        const QVariant highest = m_planner.connection().Scalar("Select max(\"Table\") from Guests");
-        if (highest.isNull()) {
-            warn("רשימת האורחים ריקה");
-            return;
-        }
-        const int m = wholeValue(highest);
-        if (m == 0) {
-            warn("עדיין לא סודר אף שולחן");
-            return;
-        }
-        if (m < n) {
-            warn("מספר השולחן המקסימלי שסודר הוא " + QString::number(m));
-            return;
-        }
-        cursor().MoveFirst();
-        if (findTable(n)) {
-            UpdateForm();
-            return;
-        }
-        warn("השולחן הנבחר ריק");
-        rs2->MoveFirst();
-        clearPanel();
-        txtTableNumber->setText(QString::number(n));
-    } catch (const db::Error& e) {
-        showError(e.description());
+    const QVariant highest = m_planner.connection().Scalar("Select max(\"Table\") from Guests");
+    if (highest.isNull()) {
+        warn("רשימת האורחים ריקה");
+        return;
     }
+    const int m = wholeValue(highest);
+    if (m == 0) {
+        warn("עדיין לא סודר אף שולחן");
+        return;
+    }
+    if (m < n) {
+        warn("מספר השולחן המקסימלי שסודר הוא " + QString::number(m));
+        return;
+    }
+    cursor().MoveFirst();
+    if (findTable(n)) {
+        UpdateForm();
+        return;
+    }
+    warn("השולחן הנבחר ריק");
+    rs2->MoveFirst();
+    clearPanel();
+    txtTableNumber->setText(QString::number(n));
 }
 
 void frmTables2::cmdClear_Click() { clearPanel(); }
@@ -658,33 +637,24 @@ void frmTables2::cmdDelete_Click()
     if (!ui::Prompt::askYesNo(this, "למחוק את כל הסידור הנוכחי", caption()))
         return;
     clearPanel();
-    try {
-        db::Connection& cn = m_planner.connection();
-        if (!anyAttending(cn)) {
-            warn("רשימת האורחים ריקה");
-            return;
-        }
-        clearArrangement(cn);
-        closeCursor();
-        openCursor();
-        UpdateComboBox();
-        UpdateTxtTable2();
-    } catch (const db::Error& e) {
-        showError(e.description());
+    db::Connection& cn = m_planner.connection();
+    if (!anyAttending(cn)) {
+        warn("רשימת האורחים ריקה");
+        return;
     }
+    clearArrangement(cn);
+    closeCursor();
+    openCursor();
+    UpdateComboBox();
+    UpdateTxtTable2();
 }
 
 void frmTables2::cmdOrder_Click()
 {
     if (!ui::Prompt::askYesNo(this, "למחוק את כל הסידור הנוכחי", caption()))
         return;
-    try {
-        if (arrangeSeating(m_planner.connection()) == 0) {
-            warn("רשימת האורחים הסופית ריקה");
-            return;
-        }
-    } catch (const db::Error& e) {
-        showError(e.description());
+    if (arrangeSeating(m_planner.connection()) == 0) {
+        warn("רשימת האורחים הסופית ריקה");
         return;
     }
     ui::Prompt::information(this, "סודר", caption());
@@ -696,7 +666,7 @@ void frmTables2::cmdOrder_Click()
 void frmTables2::cmdUpdate_Click()
 {
     if (!rs2 || rs2->RecordCount() == 0 || rs2->EOF_()) {
-        warn("הטבלה ריקה");
+        warn(common::texts::emptyTable());
         return;
     }
     int hall = 0;
@@ -708,7 +678,7 @@ void frmTables2::cmdUpdate_Click()
         warn("בחר שולחן");
         return;
     }
-    SaveTable(panelNames());
+    (void)SaveTable(panelNames()); // a refusal is shown by the save itself
 }
 
 void frmTables2::cmdShow_Click()

@@ -90,7 +90,7 @@ private:
     void clearPanel();
     QStringList panelNames() const;
     // Stores the panel's table with these families; false when nothing was stored.
-    bool SaveTable(const QStringList& names);
+    [[nodiscard]] bool SaveTable(const QStringList& names);
     void openCursor();
     db::Recordset& cursor();
     void closeCursor();

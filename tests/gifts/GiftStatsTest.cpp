@@ -1,5 +1,6 @@
 #include "support/AppTest.h"
 
+#include "common/db/Recordset.h"
 #include "gifts/GiftStats.h"
 
 #include <optional>
@@ -157,4 +158,60 @@ TEST_F(GiftStatsTest, PersonsPastSixteenBits)
     EXPECT_EQ(f.persons, 70000.5);
     // 70000.5 plain persons rounds to 70000, the even neighbour.
     EXPECT_DOUBLE_EQ(*f.average, 80000.0 / 70000.0);
+}
+
+// Each gift write sets its own columns of the row and leaves the others as they were.
+TEST_F(GiftStatsTest, EachGiftWriteSetsItsOwnColumns)
+{
+    using gifts::GiftWrite;
+    const struct {
+        const char* name;
+        GiftWrite action;
+        std::optional<double> avrg;
+        QStringList written;
+    } cases[] = {
+        {"the save", GiftWrite::Gift, 150.0, {"Arrived", "Sum", "Avrg", "Gift"}},
+        {"the save with no average shown", GiftWrite::Gift, std::nullopt, {"Arrived", "Sum", "Gift"}},
+        {"the places", GiftWrite::Places, std::nullopt, {"Place", "Place2", "Place3"}},
+    };
+    EXPECT_EQ(gifts::columnsWritten(GiftWrite::Gift), (QStringList{"Arrived", "Sum", "Avrg", "Gift"}));
+    EXPECT_EQ(gifts::columnsWritten(GiftWrite::Places), (QStringList{"Place", "Place2", "Place3"}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        direct().Execute("DELETE FROM Guests");
+        // A stored row whose every gift column differs from what the write sets.
+        add({"לוי", 1, n(5), n(50), "ספר", n(10)});
+        direct().Execute("UPDATE Guests SET Place = 1, Place2 = 2, Place3 = 3");
+        const QString before = "SELECT * FROM Guests";
+        const db::Row old = direct().Rows(before).at(0);
+
+        auto cn = std::make_shared<db::Connection>();
+        cn->OpenFile(dataFile("Vazaroz.mdb"));
+        db::Recordset rs;
+        rs.Open("Select * From Guests", cn, db::adOpenKeyset, db::adLockOptimistic);
+        gifts::writeGift(rs, {2, 300, c.avrg, "", {7, 8, 9}}, c.action);
+        rs.Close();
+
+        const QStringList fields = direct().TableColumns("Guests");
+        const db::Row row = direct().Rows(before).at(0);
+        QStringList changed;
+        for (int i = 0; i < fields.size(); ++i) {
+            if (row[i] != old[i])
+                changed << fields[i];
+        }
+        QStringList want = c.written;
+        want.sort();
+        changed.sort();
+        EXPECT_EQ(changed.join(','), want.join(','));
+    }
+
+    // A store that fails leaves the row as it was and nothing pending on the cursor.
+    direct().Execute("CREATE TRIGGER refuse BEFORE UPDATE OF \"Sum\" ON Guests BEGIN SELECT RAISE(ABORT, 'full'); END");
+    auto cn = std::make_shared<db::Connection>();
+    cn->OpenFile(dataFile("Vazaroz.mdb"));
+    db::Recordset rs;
+    rs.Open("Select * From Guests", cn, db::adOpenKeyset, db::adLockOptimistic);
+    EXPECT_THROW(gifts::writeGift(rs, {2, 300, 150.0, "", {}}, GiftWrite::Gift), db::Error);
+    EXPECT_FALSE(rs.editPending());
+    EXPECT_EQ(direct().ScalarNumber("SELECT \"Sum\" FROM Guests"), 50);
 }

@@ -200,6 +200,22 @@ TEST_F(GiftsScreen, PrimaryAndSecondaryPicks)
     EXPECT_FALSE(screen->cmdUpdate->isEnabled());
 }
 
+TEST_F(GiftsScreen, AFailingPickIsShownUnderTheScreensCaptionAndTheScreenGoesOn)
+{
+    drive::pick(screen->cmbFirst, "כלה");
+    direct().Execute("ALTER TABLE Types RENAME TO TypesAway");
+    drive::pick(screen->cmbSecond, "דודים");
+    const auto calls = prompt.take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].text.contains("Types")) << calls[0].text.toStdString();
+    EXPECT_EQ(calls[0].title, "טופס עידכון מתנות");
+    EXPECT_EQ(calls[0].icon, ui::Icon::Warning);
+    direct().Execute("ALTER TABLE TypesAway RENAME TO Types");
+    drive::pick(screen->cmbSecond, "דודים");
+    EXPECT_EQ(text("txtIndex"), "2");
+    EXPECT_TRUE(warnings().isEmpty());
+}
+
 TEST_F(GiftsScreen, AGiftlessGroupShownAfterAnotherStoresZeros)
 {
     addGroup(3, "שכנים", "בניין");

@@ -45,7 +45,7 @@ TEST_F(GroupStoreTest, FindOrAddTakesTheSmallestFreeIndexUpToTheLimit)
         for (double i : c.existing)
             addGroup(i, i == 5 ? "a" : QString("g%1").arg(i), i == 5 ? "b" : "x");
         const auto found = store().findOrAdd("a", "b");
-        EXPECT_TRUE(found.refusal.isEmpty());
+        EXPECT_EQ(found.refusal, std::nullopt);
         EXPECT_EQ(found.index, c.index);
         EXPECT_EQ(found.added, c.added);
         EXPECT_EQ(direct().ScalarNumber("SELECT \"Index\" FROM Types WHERE first = 'a' AND second = 'b'"), c.index);
@@ -56,7 +56,7 @@ TEST_F(GroupStoreTest, FindOrAddTakesTheSmallestFreeIndexUpToTheLimit)
     for (int i = 1; i <= guests::kMaxGroups; ++i)
         addGroup(i, QString("g%1").arg(i), "x");
     const auto refused = store().findOrAdd("a", "b");
-    EXPECT_EQ(refused.refusal, "אין אפשרות להוסיף קבוצות נוספות");
+    EXPECT_EQ(refused.refusal.value_or(QString()), "אין אפשרות להוסיף קבוצות נוספות");
     EXPECT_EQ(direct().ScalarNumber("SELECT count(*) FROM Types"), guests::kMaxGroups);
     EXPECT_EQ(store().findOrAdd("g7", "x").index, 7);
 }
@@ -66,7 +66,7 @@ TEST_F(GroupStoreTest, WritesAreRefusedWithTheScreensTexts)
     addGroup(1, "חתן", "חברים");
     addGroup(2, "כלה", "דודים");
     addGuest("לוי", 2, "כלה", "דודים", 3);
-    using Write = std::function<QString(guests::GroupStore&)>;
+    using Write = std::function<std::optional<QString>(guests::GroupStore&)>;
     const std::pair<Write, QString> cases[] = {
         {[](auto& s) { return s.add(2, "a", "b"); }, "האינדקס הזה כבר קיים"},
         {[](auto& s) { return s.add(3, "חתן", "חברים"); }, "הקבוצה כבר קיימת"},
@@ -81,7 +81,7 @@ TEST_F(GroupStoreTest, WritesAreRefusedWithTheScreensTexts)
     for (const auto& [write, text] : cases) {
         SCOPED_TRACE(text.toStdString());
         auto s = store();
-        EXPECT_EQ(write(s), text);
+        EXPECT_EQ(write(s).value_or(QString()), text);
         EXPECT_EQ(groups(), before);
     }
 }
@@ -93,12 +93,12 @@ TEST_F(GroupStoreTest, RenameAndReindexCarryTheGuestsAlong)
     addGuest("אבן", 1, "חתן", "חברים", 1);
     addGuest("לוי", 2, "כלה", "דודים", 3);
     auto s = store();
-    EXPECT_EQ(s.rename(1, "חתן", "עבודה"), "");
-    EXPECT_EQ(s.reindex("כלה", "דודים", 7), "");
+    EXPECT_EQ(s.rename(1, "חתן", "עבודה"), std::nullopt);
+    EXPECT_EQ(s.reindex("כלה", "דודים", 7), std::nullopt);
     EXPECT_EQ(groups(), (QStringList{"1 חתן:עבודה", "7 כלה:דודים"}));
     EXPECT_EQ(guestGroups(), (QStringList{"אבן 1 חתן:עבודה", "לוי 7 כלה:דודים"}));
-    EXPECT_EQ(s.add(3, "חתן", "שכנים"), "");
-    EXPECT_EQ(s.remove(3, "חתן", "שכנים"), "");
+    EXPECT_EQ(s.add(3, "חתן", "שכנים"), std::nullopt);
+    EXPECT_EQ(s.remove(3, "חתן", "שכנים"), std::nullopt);
     EXPECT_EQ(s.indexes(), (std::vector<double>{1, 7}));
 }
 
@@ -109,8 +109,8 @@ TEST_F(GroupStoreTest, AFailedGuestRewriteLeavesTheGroupAsItWas)
     // The guests' rewrite fails half way through the rename: the group row rolls back too.
     direct().Execute("CREATE TRIGGER refuse BEFORE UPDATE ON Guests BEGIN SELECT RAISE(ABORT, 'no'); END");
     auto s = store();
-    EXPECT_THROW(s.rename(1, "חתן", "עבודה"), db::Error);
-    EXPECT_THROW(s.reindex("חתן", "חברים", 4), db::Error);
+    EXPECT_THROW((void)s.rename(1, "חתן", "עבודה"), db::Error);
+    EXPECT_THROW((void)s.reindex("חתן", "חברים", 4), db::Error);
     EXPECT_EQ(groups(), QStringList{"1 חתן:חברים"});
     EXPECT_EQ(guestGroups(), QStringList{"אבן 1 חתן:חברים"});
 }

@@ -244,6 +244,22 @@ TEST_F(SeatingTest, ClearOfTheWholeArrangementAsksFirst)
     EXPECT_EQ(pickerOf("b").first, 1);
 }
 
+TEST_F(SeatingTest, AFailingProposalIsShownUnderTheScreensCaptionAndNotAsDone)
+{
+    guest("a", 1, 2, {}, 1);
+    guest("b", 2, 2);
+    openSeating();
+    failUpdatesOf("b");
+    prompt.answer(ui::Answer::Yes);
+    click("cmdOrder");
+    const auto shown = prompt.take();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "למחוק את כל הסידור הנוכחי");
+    EXPECT_TRUE(shown[1].text.contains("disk I/O error")) << shown[1].text.toStdString();
+    EXPECT_EQ(shown[1].title, kCaption);
+    EXPECT_EQ(shown[1].icon, ui::Icon::Warning);
+}
+
 TEST_F(SeatingTest, FailedOrStaleSavesWriteNothing)
 {
     guest("a", 1, 2, {}, 1);
