@@ -6,8 +6,10 @@
 #include "common/ui/DateEdit.h"
 #include "common/ui/Label.h"
 #include "common/ui/Modal.h"
+#include "common/ui/Guard.h"
 #include "common/ui/Prompt.h"
 #include "common/ui/ScreenBuilder.h"
+#include "common/ui/TitlePicture.h"
 #include "common/os/Clock.h"
 #include "common/word/WordReport.h"
 
@@ -128,20 +130,11 @@ frmSelect3::frmSelect3(app::Planner& planner, QWidget* parent) : QDialog(parent)
     cmdWord = sb.button("cmdWord", QStringLiteral("יצירת דו\"ח שירותים"), {2400, 4320, 3000, 435});
     cmdReport = sb.button("cmdReport", QStringLiteral("יצירת דו\"ח סיכום ההוצאות"), {2400, 4920, 3000, 435});
 
-    auto guarded = [this](void (frmSelect3::*handler)()) {
-        return [this, handler] {
-            try {
-                (this->*handler)();
-            } catch (const common::Error& e) {
-                warn(e.description());
-            }
-        };
-    };
-    connect(cmbType, &QComboBox::activated, this, guarded(&frmSelect3::cmbType_Click));
-    connect(cmdAll, &QPushButton::clicked, this, guarded(&frmSelect3::cmdAll_Click));
-    connect(cmdClear, &QPushButton::clicked, this, guarded(&frmSelect3::cmdClear_Click));
-    connect(cmdWord, &QPushButton::clicked, this, guarded(&frmSelect3::cmdWord_Click));
-    connect(cmdReport, &QPushButton::clicked, this, guarded(&frmSelect3::cmdReport_Click));
+    ui::connectGuarded(cmbType, &QComboBox::activated, this, &frmSelect3::cmbType_Click);
+    ui::connectGuarded(cmdAll, &QPushButton::clicked, this, &frmSelect3::cmdAll_Click);
+    ui::connectGuarded(cmdClear, &QPushButton::clicked, this, &frmSelect3::cmdClear_Click);
+    ui::connectGuarded(cmdWord, &QPushButton::clicked, this, &frmSelect3::cmdWord_Click);
+    ui::connectGuarded(cmdReport, &QPushButton::clicked, this, &frmSelect3::cmdReport_Click);
 }
 
 void frmSelect3::warn(const QString& text) { ui::Prompt::warning(this, text, windowTitle()); }
@@ -289,18 +282,10 @@ frmSelect4::frmSelect4(app::Planner& planner, QWidget* parent) : QDialog(parent)
     chkAccomplished = sb.check("chkAccomplished", QStringLiteral("הדפס גם פגישות שנערכו:"), {240, 1800, 6100, 315});
     cmdReport = sb.button("cmdReport", QStringLiteral("יצירת דו\"ח פגישות"), {3360, 2520, 2900, 495});
     cmdWord = sb.button("cmdWord", QStringLiteral("לוח חודשים"), {240, 2520, 2900, 495});
+    ui::titlePicture(this, {240, 3180, 6100, 480}, 12);
 
-    auto guarded = [this](void (frmSelect4::*handler)()) {
-        return [this, handler] {
-            try {
-                (this->*handler)();
-            } catch (const common::Error& e) {
-                warn(e.description());
-            }
-        };
-    };
-    connect(cmdReport, &QPushButton::clicked, this, guarded(&frmSelect4::cmdReport_Click));
-    connect(cmdWord, &QPushButton::clicked, this, guarded(&frmSelect4::cmdWord_Click));
+    ui::connectGuarded(cmdReport, &QPushButton::clicked, this, &frmSelect4::cmdReport_Click);
+    ui::connectGuarded(cmdWord, &QPushButton::clicked, this, &frmSelect4::cmdWord_Click);
 }
 
 void frmSelect4::warn(const QString& text) { ui::Prompt::warning(this, text, windowTitle()); }

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -92,3 +93,18 @@ protected:
     std::unique_ptr<ui::FrameWindow> frame;
     QWidget* screen = nullptr;
 };
+
+// The screen's decorative picture shows its caption whole, inside the window, over no other control.
+inline void expectTitlePicture(QWidget* window)
+{
+    auto* picture = drive::find<QLabel>(window, "Image1");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_EQ(picture->text(), window->windowTitle());
+    EXPECT_TRUE(window->rect().contains(picture->geometry())) << window->objectName().toStdString();
+    EXPECT_LE(picture->sizeHint().width(), picture->width());
+    for (QWidget* other : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (other != picture && other->isVisible())
+            EXPECT_FALSE(other->geometry().intersects(picture->geometry()))
+                << window->objectName().toStdString() << " " << other->objectName().toStdString();
+}

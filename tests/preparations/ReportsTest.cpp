@@ -246,3 +246,14 @@ TEST_F(ReportsTest, AFailingDocumentIsReportedAndTheDialogStaysForTheNextRun)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReportsTest, TheMeetingsReportDialogShowsItsPicture)
+{
+    auto* d = meetingsDialog();
+    ASSERT_NE(d, nullptr);
+    expectTitlePicture(d);
+}
+
+} // namespace
