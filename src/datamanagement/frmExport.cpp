@@ -3,7 +3,7 @@
 #include "common/app/Planner.h"
 #include "common/db/DatabaseCopy.h"
 #include "common/os/DataFolder.h"
-#include "common/reminders/WholeDatabase.h"
+#include "common/reminders/PromptVoice.h"
 #include "common/ui/Prompt.h"
 #include "common/ui/ScreenBuilder.h"
 #include "datamanagement/DataDialogs.h"
@@ -40,7 +40,7 @@ frmExport::frmExport(app::Planner& planner, QWidget* parent) : QDialog(parent), 
 
 void frmExport::cmdExport_Click()
 {
-    const reminders::Voice voice{this, caption()};
+    const reminders::Voice voice = reminders::promptVoice(this, caption());
     ui::Prompt::warning(this, "הכנס דיסקט ריק לכונן", caption());
     const QString folder = datamanagement::disketteFolder();
     // Checked before the copy, which would make a missing folder.
@@ -87,7 +87,7 @@ void frmExport::cmdImport_Click()
         return error;
     };
     import.activate = true;
-    const Outcome outcome = reminders::replaceDatabase(m_planner, import, {this, caption()});
+    const Outcome outcome = reminders::replaceDatabase(m_planner, import, reminders::promptVoice(this, caption()));
     if (outcome == Outcome::Done)
         ui::Prompt::message(this, "בסיס הנתונים הועתק מהדיסקט לתוכנה", caption());
     else if (outcome == Outcome::Ended)

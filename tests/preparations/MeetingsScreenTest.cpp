@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimeEdit>
 
+#include <functional>
+
 namespace {
 
 const QString kPostponed = QStringLiteral(".נקבעה כבר תזכורת לשעה זו לכן התזכורת נדחתה בדקה");
@@ -188,88 +190,55 @@ TEST_F(MeetingsTest, ATaskThatCannotBeMadeStillSavesTheMeetingWithoutItsReminder
     expectConsistent("n");
 }
 
-TEST_F(MeetingsTest, AFailedDatabaseWriteUndoesTheTasksAndKeepsTheOldJob)
+// The jobs change only after the commit: a refused write touches no task at all.
+TEST_F(MeetingsTest, AFailedDatabaseWriteTouchesNoTaskAndKeepsTheOldJob)
 {
     addMeetingWithJob("old");
     openMeetings();
     showMeeting("old");
     ASSERT_TRUE(m->chkReminder->isChecked());
-    direct().Execute("CREATE TRIGGER refuse BEFORE UPDATE ON Meetings BEGIN SELECT RAISE(ABORT, 'locked'); END");
-    m->tmReminder->setTime(QTime(9, 30));
+    struct Case {
+        const char* trigger;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"BEFORE UPDATE", [&] { m->tmReminder->setTime(QTime(9, 30)); click("cmdUpdate"); }},
+        {"BEFORE UPDATE", [&] { drive::tick(m->chkReminder, false); click("cmdUpdate"); }},
+        {"BEFORE UPDATE", [&] { m->txtName->setText("new"); click("cmdName"); }},
+        {"BEFORE DELETE", [&] { prompt.answer(ui::Answer::Yes); click("cmdDelete"); }},
+    };
+    for (const Case& c : cases) {
+        direct().Execute(QString("CREATE TRIGGER refuse %1 ON Meetings BEGIN SELECT RAISE(ABORT, 'locked'); END")
+                             .arg(c.trigger));
+        fake().takeCalls();
+        c.act();
+        const QStringList texts = prompt.takeTexts();
+        ASSERT_FALSE(texts.isEmpty()) << c.trigger;
+        EXPECT_TRUE(texts.last().contains("locked")) << texts.last().toStdString();
+        EXPECT_TRUE(fake().calls().isEmpty()) << fake().calls().join(' ').toStdString();
+        EXPECT_EQ(reminderRow("old"), "2025-03-04 09:00");
+        EXPECT_EQ(reminderRow("new"), "");
+        EXPECT_EQ(flag("old"), -1);
+        EXPECT_TRUE(fake().hasTask("old"));
+        EXPECT_EQ(m->shownName(), "old");
+        direct().Execute("DROP TRIGGER refuse");
+        click("cmdClear");
+        showMeeting("old");
+        m->chkReminder->setChecked(true);
+    }
+    // A failed add leaves no row and makes no task.
+    direct().Execute("CREATE TRIGGER refuse BEFORE INSERT ON Meetings BEGIN SELECT RAISE(ABORT, 'full'); END");
+    click("cmdClear");
+    setReminder(QDate(2025, 3, 6), QTime(8, 0));
     fake().takeCalls();
-    click("cmdUpdate");
+    addNew("added");
     const QStringList texts = prompt.takeTexts();
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_TRUE(texts[0].contains("locked"));
-    EXPECT_EQ(reminderRow("old"), "2025-03-04 09:00");
-    EXPECT_EQ(flag("old"), -1);
-    ASSERT_TRUE(fake().hasTask("old"));
-    EXPECT_EQ(fake().tasks().at("old").time, QTime(9, 0)); // made again from the restored row
-    EXPECT_EQ(m->shownName(), "old");
-    // A failed add leaves no row.
-    direct().Execute("DROP TRIGGER refuse");
-    direct().Execute("CREATE TRIGGER refuse BEFORE INSERT ON Meetings BEGIN SELECT RAISE(ABORT, 'full'); END");
-    click("cmdClear");
-    setReminder(QDate(2025, 3, 6), QTime(8, 0));
-    addNew("added");
-    EXPECT_EQ(prompt.takeTexts().size(), 1);
+    EXPECT_TRUE(texts[0].contains("full"));
     EXPECT_EQ(value("select count(*) from Meetings").toInt(), 1);
-    EXPECT_FALSE(fake().hasTask("added"));
+    EXPECT_TRUE(fake().calls().isEmpty());
     EXPECT_EQ(reminderRow("added"), "");
     EXPECT_FALSE(m->rs->editPending());
-}
-
-// When a rolled-back write cannot put its tasks right, the warning says which reminder was
-// lost or left over, under the failure itself.
-TEST_F(MeetingsTest, ATaskThatCannotBePutRightAfterARollbackIsNamedInTheWarning)
-{
-    const QString lost = QStringLiteral("לא ניתן להחזיר את התזכורת של הפגישה old: gone");
-    auto withOldJob = [&] {
-        direct().Execute("DELETE FROM Meetings");
-        direct().Execute("DELETE FROM Reminders");
-        addMeetingWithJob("old");
-    };
-    withOldJob();
-    openMeetings();
-    // An update that drops the reminder, refused: the old job cannot be made again.
-    showMeeting("old");
-    direct().Execute("CREATE TRIGGER refuse BEFORE UPDATE ON Meetings BEGIN SELECT RAISE(ABORT, 'locked'); END");
-    drive::tick(m->chkReminder, false);
-    fake().failOn("CreateTask", "gone");
-    click("cmdUpdate");
-    QStringList texts = prompt.takeTexts();
-    ASSERT_EQ(texts.size(), 1);
-    EXPECT_EQ(texts[0].split('\n').value(1), lost) << texts[0].toStdString();
-    EXPECT_TRUE(texts[0].split('\n').value(0).contains("locked")) << texts[0].toStdString();
-    EXPECT_FALSE(fake().hasTask("old"));
-    direct().Execute("DROP TRIGGER refuse");
-
-    // A delete refused, the same.
-    withOldJob();
-    click("cmdClear");
-    showMeeting("old");
-    direct().Execute("CREATE TRIGGER refuse BEFORE DELETE ON Meetings BEGIN SELECT RAISE(ABORT, 'locked'); END");
-    fake().failOn("CreateTask", "gone");
-    prompt.answer(ui::Answer::Yes);
-    click("cmdDelete");
-    texts = prompt.takeTexts();
-    ASSERT_EQ(texts.size(), 2);
-    EXPECT_EQ(texts[1].split('\n').value(1), lost) << texts[1].toStdString();
-    EXPECT_EQ(value("select count(*) from Meetings").toInt(), 1);
-    direct().Execute("DROP TRIGGER refuse");
-
-    // An add refused whose new job cannot be deleted: the job left over is named.
-    direct().Execute("CREATE TRIGGER refuse BEFORE INSERT ON Meetings BEGIN SELECT RAISE(ABORT, 'full'); END");
-    click("cmdClear");
-    setReminder(QDate(2025, 3, 6), QTime(8, 0));
-    fake().failOn("DeleteTask", "stuck");
-    addNew("added");
-    texts = prompt.takeTexts();
-    ASSERT_EQ(texts.size(), 1);
-    EXPECT_EQ(texts[0].split('\n').value(1), QStringLiteral("לא ניתן למחוק את משימת התזכורת החדשה של הפגישה added: stuck"))
-        << texts[0].toStdString();
-    EXPECT_TRUE(fake().hasTask("added"));
-    EXPECT_EQ(reminderRow("added"), "");
 }
 
 // A load whose cursor could not open leaves a screen whose clicks warn, and never crash.

@@ -3,18 +3,20 @@
 #include "common/Text.h"
 #include "common/os/Clock.h"
 #include "common/os/DataFolder.h"
+#include "common/os/WholeFile.h"
 #include "common/scheduler/Moment.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 #include <cerrno>
@@ -110,11 +112,49 @@ void writeRecord(const QString& name, std::optional<int> job, const QDateTime& m
     o["name"] = name;
     o["job"] = job ? QJsonValue(*job) : QJsonValue();
     o["moment"] = moment.toUTC().toString(Qt::ISODate);
-    QSaveFile f(AtScheduler::recordPath(name));
-    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(o).toJson(QJsonDocument::Compact)) < 0
-        || !f.commit())
-        throw Error(QStringLiteral("לא ניתן לכתוב את רשומת המשימה: ") + f.errorString());
+    // Synced and renamed whole: a full disk leaves the old record, never an empty one.
+    QString error;
+    if (!os::writeWholeFile(AtScheduler::recordPath(name), QJsonDocument(o).toJson(QJsonDocument::Compact), &error))
+        throw Error(QStringLiteral("לא ניתן לכתוב את רשומת המשימה: ") + error);
 }
+
+// What a task's Commit checks before anything is submitted; the moment to run at.
+QDateTime checkedMoment(const Task& task)
+{
+    if (task.triggers().size() != 1)
+        throw Error(QStringLiteral("למשימת תזכורת צריך להיות מועד הפעלה אחד בדיוק"));
+    const Trigger& t = task.triggers().front();
+    if (t.triggerType() != kTriggerOnce)
+        throw Error(QStringLiteral("משימת תזכורת רצה פעם אחת בלבד"));
+    if (task.program().isEmpty())
+        throw Error(QStringLiteral("למשימה לא נקבעה תוכנית להפעלה"));
+    const QDateTime moment = reminderMoment(t.beginDate(), t.startTime());
+    if (!moment.isValid())
+        throw Error(QStringLiteral("למועד ההפעלה של המשימה אין תאריך ושעה תקינים"));
+    return moment;
+}
+
+QString whenText(const QDateTime& moment) { return moment.toUTC().toString("yyyyMMddHHmm"); }
+
+int jobOfAnswer(const Run& r)
+{
+    static const QRegularExpression answer("(?:^|\\n)job (\\d+) at ");
+    const auto m = answer.match(r.err + '\n' + r.out);
+    if (r.exitCode != 0 || !m.hasMatch())
+        throw Error(QStringLiteral("התזכורת לא נקבעה (at): ") + (r.err + r.out).trimmed());
+    return m.captured(1).toInt();
+}
+
+QStringList atArguments(const QDateTime& moment)
+{
+    return {"-M", "-q", QString(QChar(AtScheduler::kQueue)), "-t", whenText(moment)};
+}
+
+// The jobs of our queue with the minute each runs at (UTC), from one atq.
+std::map<int, QDateTime> queuedMoments();
+
+// The line of a job script that ties it to this data folder.
+QString folderLine() { return "cd " + shellQuote(os::DataFolder::path()) + " || exit 0"; }
 
 class AtTask : public Task {
 public:
@@ -122,17 +162,7 @@ public:
 
     void Commit(qint32) override
     {
-        if (triggers().size() != 1)
-            throw Error(QStringLiteral("למשימת תזכורת צריך להיות מועד הפעלה אחד בדיוק"));
-        const Trigger& t = triggers().front();
-        if (t.triggerType() != kTriggerOnce)
-            throw Error(QStringLiteral("משימת תזכורת רצה פעם אחת בלבד"));
-        if (program().isEmpty())
-            throw Error(QStringLiteral("למשימה לא נקבעה תוכנית להפעלה"));
-        const QDateTime moment = reminderMoment(t.beginDate(), t.startTime());
-        if (!moment.isValid())
-            throw Error(QStringLiteral("למועד ההפעלה של המשימה אין תאריך ושעה תקינים"));
-
+        const QDateTime moment = checkedMoment(*this);
         const std::optional<AtScheduler::Record> old = AtScheduler::record(name());
         std::optional<int> job;
         if (moment >= os::Clock::now())
@@ -148,6 +178,57 @@ public:
             AtScheduler::remove(*old->job);
     }
 };
+
+std::map<int, QDateTime> queuedMoments()
+{
+    Run r = runTool("atq", {"-q", QString(QChar(AtScheduler::kQueue))});
+    for (int again = 0; again < 3 && r.exitCode != 0 && r.err.contains("Cannot stat"); ++again)
+        r = runTool("atq", {"-q", QString(QChar(AtScheduler::kQueue))});
+    if (r.exitCode != 0)
+        throw Error(QStringLiteral("רשימת המשימות (atq) לא התקבלה: ") + r.err.trimmed());
+    // "12\tThu Dec 31 03:00:00 2026 v root", in UTC and the C locale.
+    static const QRegularExpression line("^(\\d+)\\s+(\\S+\\s+\\S+\\s+\\d+\\s+\\d+:\\d+:\\d+\\s+\\d+)\\s+(\\S)\\s+\\S+$");
+    std::map<int, QDateTime> jobs;
+    for (const QString& l : r.out.split('\n', Qt::SkipEmptyParts)) {
+        const auto m = line.match(l.trimmed());
+        if (!m.hasMatch() || m.captured(3) != QString(QChar(AtScheduler::kQueue)))
+            continue;
+        const QDateTime at = QLocale::c().toDateTime(m.captured(2).simplified(), "ddd MMM d HH:mm:ss yyyy");
+        jobs[m.captured(1).toInt()] = QDateTime(at.date(), at.time(), Qt::UTC);
+    }
+    return jobs;
+}
+
+// Every record file of the folder, read; an unreadable one has an empty name.
+struct RecordFile {
+    QString path;
+    std::optional<AtScheduler::Record> record;
+};
+std::vector<RecordFile> recordFiles()
+{
+    std::vector<RecordFile> out;
+    QDirIterator it(tasksFolder(), {"*.job"}, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        RecordFile f{path, std::nullopt};
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.size() <= kRecordLimit) {
+            const QJsonObject o = QJsonDocument::fromJson(file.read(kRecordLimit)).object();
+            const QString name = o.value("name").toString();
+            // A record is its name's only when it lies at that name's path.
+            if (o.value("name").isString() && !name.isEmpty() && AtScheduler::recordPath(name) == path) {
+                AtScheduler::Record r;
+                r.name = name;
+                if (o.value("job").isDouble())
+                    r.job = o.value("job").toInt();
+                r.moment = QDateTime::fromString(o.value("moment").toString(), Qt::ISODate);
+                f.record = r;
+            }
+        }
+        out.push_back(f);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -279,6 +360,160 @@ std::vector<DeleteFailure> AtScheduler::DeleteTasks(const QStringList& names)
     return failures;
 }
 
+std::vector<TaskState> AtScheduler::ListTasks()
+{
+    const std::map<int, QDateTime> queued = queuedMoments();
+    std::vector<TaskState> out;
+    for (const RecordFile& f : recordFiles()) {
+        if (!f.record)
+            continue;
+        const Record& r = *f.record;
+        const auto job = r.job ? queued.find(*r.job) : queued.end();
+        const bool onTime = job != queued.end() && r.moment.isValid() && job->second == r.moment.toUTC();
+        out.push_back({r.name, r.moment, onTime});
+    }
+    return out;
+}
+
+int AtScheduler::RemoveStrays()
+{
+    int removed = 0;
+    QSet<int> owned;
+    for (const RecordFile& f : recordFiles()) {
+        if (f.record) {
+            if (f.record->job)
+                owned.insert(*f.record->job);
+        } else if (QFile::remove(f.path)) {
+            ++removed;
+        }
+    }
+    // A job of our queue that no record holds is this folder's when its script says so:
+    // jobs of other data folders share the queue.
+    const QString mine = folderLine();
+    QStringList strays;
+    for (const auto& [job, moment] : queuedMoments()) {
+        if (owned.contains(job))
+            continue;
+        const Run r = runTool("at", {"-c", QString::number(job)});
+        if (r.exitCode == 0 && r.out.split('\n').contains(mine))
+            strays << QString::number(job);
+    }
+    for (qsizetype from = 0; from < strays.size(); from += kJobsPerAtrm)
+        runTool("atrm", strays.mid(from, kJobsPerAtrm));
+    return removed + int(strays.size());
+}
+
+std::vector<MakeFailure> AtScheduler::MakeTasks(const std::vector<TaskSpec>& specs)
+{
+    std::vector<MakeFailure> failures;
+    struct Pending {
+        QString name;
+        QDateTime moment;
+        QString script;
+        std::optional<int> old;
+        std::optional<int> job;
+        QString error;
+    };
+    std::vector<Pending> pending;
+    for (const TaskSpec& spec : specs) {
+        try {
+            AtTask task(spec.name);
+            fillTask(task, spec);
+            const QDateTime moment = checkedMoment(task);
+            const std::optional<Record> old = record(spec.name);
+            pending.push_back({spec.name, moment, jobScript(spec.program), old ? old->job : std::nullopt, {}, {}});
+        } catch (const Error& e) {
+            failures.push_back({spec.name, e.description()});
+        }
+    }
+    const QDateTime now = os::Clock::now();
+    bool daemon = true;
+    bool daemonAsked = false;
+    // at takes one job a call, and most of its time goes in waiting for atd's lock and
+    // its own start: a few at a time.
+    constexpr size_t kAtOnce = 8;
+    std::vector<size_t> due;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        if (pending[i].moment < now)
+            continue;
+        if (!daemonAsked) {
+            daemon = daemonRunning();
+            daemonAsked = true;
+        }
+        if (!daemon)
+            pending[i].error = QStringLiteral("שירות התזמון atd אינו פועל, ולכן לא ניתן לקבוע את התזכורת");
+        else
+            due.push_back(i);
+    }
+    for (size_t from = 0; from < due.size(); from += kAtOnce) {
+        std::vector<std::unique_ptr<QProcess>> running;
+        const size_t to = std::min(due.size(), from + kAtOnce);
+        for (size_t k = from; k < to; ++k) {
+            auto p = std::make_unique<QProcess>();
+            p->setProcessEnvironment(atEnvironment());
+            p->setWorkingDirectory(os::DataFolder::path());
+            p->start("at", atArguments(pending[due[k]].moment));
+            running.push_back(std::move(p));
+        }
+        for (size_t k = from; k < to; ++k) {
+            QProcess& p = *running[k - from];
+            Pending& t = pending[due[k]];
+            if (!p.waitForStarted(kProcessTimeoutMs)) {
+                t.error = QStringLiteral("לא ניתן להפעיל את %1: %2").arg("at", p.errorString());
+                continue;
+            }
+            p.write(t.script.toUtf8());
+            p.closeWriteChannel();
+        }
+        for (size_t k = from; k < to; ++k) {
+            QProcess& p = *running[k - from];
+            Pending& t = pending[due[k]];
+            if (!t.error.isEmpty())
+                continue;
+            if (!p.waitForFinished(kProcessTimeoutMs)) {
+                p.kill();
+                p.waitForFinished(1000);
+                t.error = QStringLiteral("%1 לא ענה בזמן").arg("at");
+                continue;
+            }
+            Run r;
+            r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+            r.out = QString::fromLocal8Bit(p.readAllStandardOutput().left(1 << 20));
+            r.err = QString::fromLocal8Bit(p.readAllStandardError().left(1 << 20));
+            try {
+                t.job = jobOfAnswer(r);
+            } catch (const Error& e) {
+                t.error = e.description();
+            }
+        }
+    }
+    QStringList gone;
+    for (Pending& t : pending) {
+        if (!t.error.isEmpty()) {
+            failures.push_back({t.name, t.error});
+            continue;
+        }
+        try {
+            writeRecord(t.name, t.job, t.moment);
+        } catch (const Error& e) {
+            if (t.job)
+                gone << QString::number(*t.job);
+            failures.push_back({t.name, e.description()});
+            continue;
+        }
+        if (t.old && t.old != t.job)
+            gone << QString::number(*t.old);
+    }
+    if (!gone.isEmpty()) {
+        // Only jobs still listed in our queue: a number gone from it may be another program's now.
+        const std::map<int, QDateTime> queued = queuedMoments();
+        gone.removeIf([&](const QString& job) { return !queued.count(job.toInt()); });
+        for (qsizetype from = 0; from < gone.size(); from += kJobsPerAtrm)
+            runTool("atrm", gone.mid(from, kJobsPerAtrm));
+    }
+    return failures;
+}
+
 QList<int> AtScheduler::queuedJobs()
 {
     // atq fails when a job file goes (a job that ends, another program's atrm) between its
@@ -316,20 +551,14 @@ int AtScheduler::submit(const QString& script, const QDateTime& moment)
 {
     if (!daemonRunning())
         throw Error(QStringLiteral("שירות התזמון atd אינו פועל, ולכן לא ניתן לקבוע את התזכורת"));
-    const QString when = moment.toUTC().toString("yyyyMMddHHmm");
-    const Run r = runTool("at", {"-M", "-q", QString(QChar(kQueue)), "-t", when}, script.toUtf8());
-    static const QRegularExpression answer("(?:^|\\n)job (\\d+) at ");
-    const auto m = answer.match(r.err + '\n' + r.out);
-    if (r.exitCode != 0 || !m.hasMatch())
-        throw Error(QStringLiteral("התזכורת לא נקבעה (at): ") + (r.err + r.out).trimmed());
-    return m.captured(1).toInt();
+    return jobOfAnswer(runTool("at", atArguments(moment), script.toUtf8()));
 }
 
 QString AtScheduler::jobScript(const QString& program)
 {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QString s;
-    s += "cd " + shellQuote(os::DataFolder::path()) + " || exit 0\n";
+    s += folderLine() + '\n';
     auto restore = [&](const QString& name) {
         if (env.contains(name))
             s += name + '=' + shellQuote(env.value(name)) + "; export " + name + '\n';
