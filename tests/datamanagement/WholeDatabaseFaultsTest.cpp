@@ -188,6 +188,8 @@ TEST_F(Faults, ATaskThatCannotBeMadeTakesTheRecoveryPassAndIsReportedOnce)
     } refusals[] = {{1, {}}, {2, {"E"}}};
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.times);
+        // A task that agrees already is kept: E's has to be made.
+        fake.removeByHand("E");
         fake.failOn("CreateTask(E)", "the scheduler refused E", r.times);
         prompt.answer(ui::Answer::Yes);
         press("cmdBackup", {"cmdImport"});
