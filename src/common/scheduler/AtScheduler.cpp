@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <map>
@@ -72,8 +73,10 @@ Run runTool(const QString& program, const QStringList& args, const QByteArray& i
     p.start(program, args);
     if (!p.waitForStarted(kProcessTimeoutMs))
         throw Error(QStringLiteral("לא ניתן להפעיל את %1: %2").arg(program, p.errorString()));
-    if (!input.isEmpty())
+    if (!input.isEmpty()) {
         p.write(input);
+        p.waitForBytesWritten(kProcessTimeoutMs);
+    }
     p.closeWriteChannel();
     if (!p.waitForFinished(kProcessTimeoutMs)) {
         p.kill();
@@ -155,6 +158,19 @@ std::map<int, QDateTime> queuedMoments();
 
 // The line of a job script that ties it to this data folder.
 QString folderLine() { return "cd " + shellQuote(os::DataFolder::path()) + " || exit 0"; }
+
+// The line at itself puts first, from the folder it was started in (ours is the data
+// folder): a job whose script never reached at has that line only.
+QString atFolderLine()
+{
+    QByteArray line = "cd ";
+    for (const char c : os::DataFolder::path().toLocal8Bit()) {
+        if (c != '/' && !std::isalnum(static_cast<unsigned char>(c)))
+            line += '\\';
+        line += c;
+    }
+    return QString::fromLocal8Bit(line + " || {");
+}
 
 class AtTask : public Task {
 public:
@@ -390,12 +406,14 @@ int AtScheduler::RemoveStrays()
     // A job of our queue that no record holds is this folder's when its script says so:
     // jobs of other data folders share the queue.
     const QString mine = folderLine();
+    const QString started = atFolderLine();
     QStringList strays;
     for (const auto& [job, moment] : queuedMoments()) {
         if (owned.contains(job))
             continue;
         const Run r = runTool("at", {"-c", QString::number(job)});
-        if (r.exitCode == 0 && r.out.split('\n').contains(mine))
+        const QStringList lines = r.out.split('\n');
+        if (r.exitCode == 0 && (lines.contains(mine) || lines.contains(started)))
             strays << QString::number(job);
     }
     for (qsizetype from = 0; from < strays.size(); from += kJobsPerAtrm)
@@ -462,7 +480,9 @@ std::vector<MakeFailure> AtScheduler::MakeTasks(const std::vector<TaskSpec>& spe
                 t.error = QStringLiteral("לא ניתן להפעיל את %1: %2").arg("at", p.errorString());
                 continue;
             }
+            // Into the pipe before anything else happens, so at has it whatever befalls us.
             p.write(t.script.toUtf8());
+            p.waitForBytesWritten(kProcessTimeoutMs);
             p.closeWriteChannel();
         }
         for (size_t k = from; k < to; ++k) {
