@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -109,6 +110,13 @@ int check()
             ++bad;
         }
     }
+    std::set<int> owned;
+    for (const auto& [at, name] : wanted)
+        if (const auto r = scheduler::AtScheduler::record(name); r && r->job)
+            owned.insert(*r->job);
+    for (const auto& [at, job] : jobs)
+        if (!owned.count(job))
+            std::printf("a job no row holds: %d at %s\n", job, qPrintable(at.toString(Qt::ISODate)));
     if (jobs.size() != wanted.size()) {
         std::printf("rows ahead %zu, jobs of this folder %zu\n", wanted.size(), jobs.size());
         ++bad;
