@@ -24,14 +24,15 @@
 #include <csignal>
 #include <map>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace scheduler {
 namespace {
 
 constexpr int kProcessTimeoutMs = 15000;
 constexpr qint64 kRecordLimit = 64 * 1024;
-// Jobs per atrm, so that no command line grows without bound.
-constexpr int kJobsPerAtrm = 1000;
+// Jobs per atrm: its time grows with the jobs given times the jobs queued.
+constexpr int kJobsPerAtrm = 100;
 
 std::function<bool()>& daemonCheck()
 {
@@ -88,6 +89,80 @@ Run runTool(const QString& program, const QStringList& args, const QByteArray& i
     r.out = QString::fromLocal8Bit(p.readAllStandardOutput().left(1 << 20));
     r.err = QString::fromLocal8Bit(p.readAllStandardError().left(1 << 20));
     return r;
+}
+
+// Tools run at once, a few at a time: at and atrm spend their time waiting for the spool
+// and scanning it (atrm scans the whole spool for each job it is given), not on our side.
+constexpr size_t kAtOnce = 8;
+
+struct Call {
+    QStringList args;
+    QByteArray input;
+};
+// The runs in the order of the calls; one that could not start or did not end in time has
+// exit code -1 and the reason in err.
+std::vector<Run> runMany(const QString& program, const std::vector<Call>& calls)
+{
+    std::vector<Run> runs(calls.size());
+    QDir().mkpath(tasksFolder());
+    for (size_t from = 0; from < calls.size(); from += kAtOnce) {
+        const size_t to = std::min(calls.size(), from + kAtOnce);
+        std::vector<std::unique_ptr<QProcess>> running;
+        std::vector<bool> started;
+        for (size_t k = from; k < to; ++k) {
+            auto p = std::make_unique<QProcess>();
+            p->setProcessEnvironment(atEnvironment());
+            p->setWorkingDirectory(os::DataFolder::path());
+            p->start(program, calls[k].args);
+            running.push_back(std::move(p));
+        }
+        for (size_t k = from; k < to; ++k) {
+            QProcess& p = *running[k - from];
+            started.push_back(p.waitForStarted(kProcessTimeoutMs));
+            if (!started.back()) {
+                runs[k].err = QStringLiteral("לא ניתן להפעיל את %1: %2").arg(program, p.errorString());
+                continue;
+            }
+            // Into the pipe before anything else happens, so the tool has it whatever befalls us.
+            if (!calls[k].input.isEmpty()) {
+                p.write(calls[k].input);
+                p.waitForBytesWritten(kProcessTimeoutMs);
+            }
+            p.closeWriteChannel();
+        }
+        for (size_t k = from; k < to; ++k) {
+            QProcess& p = *running[k - from];
+            if (!started[k - from])
+                continue;
+            if (!p.waitForFinished(kProcessTimeoutMs)) {
+                p.kill();
+                p.waitForFinished(1000);
+                runs[k].err = QStringLiteral("%1 לא ענה בזמן").arg(program);
+                continue;
+            }
+            runs[k].exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+            runs[k].out = QString::fromLocal8Bit(p.readAllStandardOutput().left(1 << 20));
+            runs[k].err = QString::fromLocal8Bit(p.readAllStandardError().left(1 << 20));
+        }
+    }
+    return runs;
+}
+
+// The jobs among several atrm, one after the other: atrm scans the whole spool for each
+// job it is given, so one call with a thousand jobs outlasts any sound time limit, and two
+// atrm at once fail each other ("Cannot stat") as they remove files the other is scanning.
+struct AtrmChunk {
+    QStringList jobs;
+    Run run;
+};
+std::vector<AtrmChunk> removeJobs(const QStringList& jobs)
+{
+    std::vector<AtrmChunk> chunks;
+    for (qsizetype from = 0; from < jobs.size(); from += kJobsPerAtrm) {
+        chunks.push_back({jobs.mid(from, kJobsPerAtrm), {}});
+        chunks.back().run = runMany("atrm", {{chunks.back().jobs, {}}}).front();
+    }
+    return chunks;
 }
 
 bool realDaemonCheck()
@@ -172,6 +247,33 @@ QString atFolderLine()
     return QString::fromLocal8Bit(line + " || {");
 }
 
+// What a making is about to do, written before it submits anything: the minutes of the
+// jobs it submits and the jobs it replaces. A kill before the records are written leaves
+// the note, and the next agreement looks for those jobs alone instead of reading every job
+// of the shared queue. Named by the process, so a making still running is left alone.
+class Intent {
+public:
+    Intent(const QList<QDateTime>& moments, const QList<int>& replaced)
+    {
+        static int counter = 0;
+        m_path = tasksFolder() + QStringLiteral("/intent-%1-%2").arg(::getpid()).arg(++counter);
+        QByteArray text;
+        for (const QDateTime& m : moments)
+            text += "m " + whenText(m).toLatin1() + '\n';
+        for (int job : replaced)
+            text += "j " + QByteArray::number(job) + '\n';
+        QString error;
+        if (!QDir().mkpath(tasksFolder()) || !os::writeWholeFile(m_path, text, &error))
+            throw Error(QStringLiteral("לא ניתן לכתוב את רשומת המשימה: ") + error);
+    }
+    ~Intent() { QFile::remove(m_path); }
+    Intent(const Intent&) = delete;
+    Intent& operator=(const Intent&) = delete;
+
+private:
+    QString m_path;
+};
+
 class AtTask : public Task {
 public:
     using Task::Task;
@@ -181,7 +283,10 @@ public:
         const QDateTime moment = checkedMoment(*this);
         const std::optional<AtScheduler::Record> old = AtScheduler::record(name());
         std::optional<int> job;
-        if (moment >= os::Clock::now())
+        const bool due = moment >= os::Clock::now();
+        const Intent intent(due ? QList<QDateTime>{moment} : QList<QDateTime>{},
+                            old && old->job ? QList<int>{*old->job} : QList<int>{});
+        if (due)
             job = AtScheduler::submit(AtScheduler::jobScript(program()), moment);
         try {
             writeRecord(name(), job, moment);
@@ -341,25 +446,26 @@ std::vector<DeleteFailure> AtScheduler::DeleteTasks(const QStringList& names)
         // Only jobs listed in our queue: the rest have run or were removed by hand, and a
         // number outside it may be another program's job now.
         ours.removeIf([&](int job) { return !listed.contains(job); });
-        for (qsizetype from = 0; from < ours.size(); from += kJobsPerAtrm) {
-            const QList<int> chunk = ours.mid(from, kJobsPerAtrm);
-            QStringList args;
-            for (int job : chunk)
-                args << QString::number(job);
+        QStringList numbers;
+        for (int job : ours)
+            numbers << QString::number(job);
+        std::optional<QSet<int>> still;
+        for (const AtrmChunk& chunk : removeJobs(numbers)) {
+            if (chunk.run.exitCode == 0)
+                continue;
+            // atrm goes on past a job that ran meanwhile; the listing tells which stayed.
             try {
-                const Run r = runTool("atrm", args);
-                if (r.exitCode != 0) {
-                    // atrm goes on past a job that ran meanwhile; the listing tells which stayed.
+                if (!still) {
                     const QList<int> jobs = queuedJobs();
-                    const QSet<int> still(jobs.begin(), jobs.end());
-                    for (int job : chunk) {
-                        if (still.contains(job))
-                            jobFailures[job] = QStringLiteral("מחיקת המשימה (atrm) נכשלה: ") + r.err.trimmed();
-                    }
+                    still = QSet<int>(jobs.begin(), jobs.end());
+                }
+                for (const QString& job : chunk.jobs) {
+                    if (still->contains(job.toInt()))
+                        jobFailures[job.toInt()] = QStringLiteral("מחיקת המשימה (atrm) נכשלה: ") + chunk.run.err.trimmed();
                 }
             } catch (const Error& e) {
-                for (int job : chunk)
-                    jobFailures[job] = e.description();
+                for (const QString& job : chunk.jobs)
+                    jobFailures[job.toInt()] = e.description();
             }
         }
     }
@@ -403,21 +509,51 @@ int AtScheduler::RemoveStrays()
             ++removed;
         }
     }
-    // A job of our queue that no record holds is this folder's when its script says so:
-    // jobs of other data folders share the queue.
+    // The notes a making left when it was cut off: the jobs it replaced, and at its minutes
+    // the jobs of our queue that no record holds and whose script is this folder's (jobs
+    // of other data folders share the queue).
+    QSet<int> replaced;
+    QSet<QString> minutes;
+    QStringList notes;
+    QDirIterator it(tasksFolder(), {"intent-*"}, QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const qint64 pid = QFileInfo(path).fileName().section('-', 1, 1).toLongLong();
+        if (pid > 0 && pid != ::getpid() && ::kill(pid_t(pid), 0) == 0)
+            continue; // still making
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly) && f.size() <= kRecordLimit * 64) {
+            for (const QByteArray& line : f.readAll().split('\n')) {
+                if (line.startsWith("m "))
+                    minutes.insert(QString::fromLatin1(line.mid(2)));
+                else if (line.startsWith("j "))
+                    replaced.insert(line.mid(2).toInt());
+            }
+        }
+        notes << path;
+    }
+    if (notes.isEmpty())
+        return removed;
     const QString mine = folderLine();
     const QString started = atFolderLine();
     QStringList strays;
     for (const auto& [job, moment] : queuedMoments()) {
         if (owned.contains(job))
             continue;
+        if (replaced.contains(job)) {
+            strays << QString::number(job);
+            continue;
+        }
+        if (!minutes.contains(whenText(moment)))
+            continue;
         const Run r = runTool("at", {"-c", QString::number(job)});
         const QStringList lines = r.out.split('\n');
         if (r.exitCode == 0 && (lines.contains(mine) || lines.contains(started)))
             strays << QString::number(job);
     }
-    for (qsizetype from = 0; from < strays.size(); from += kJobsPerAtrm)
-        runTool("atrm", strays.mid(from, kJobsPerAtrm));
+    removeJobs(strays);
+    for (const QString& note : notes)
+        QFile::remove(note);
     return removed + int(strays.size());
 }
 
@@ -447,9 +583,6 @@ std::vector<MakeFailure> AtScheduler::MakeTasks(const std::vector<TaskSpec>& spe
     const QDateTime now = os::Clock::now();
     bool daemon = true;
     bool daemonAsked = false;
-    // at takes one job a call, and most of its time goes in waiting for atd's lock and
-    // its own start: a few at a time.
-    constexpr size_t kAtOnce = 8;
     std::vector<size_t> due;
     for (size_t i = 0; i < pending.size(); ++i) {
         if (pending[i].moment < now)
@@ -463,48 +596,31 @@ std::vector<MakeFailure> AtScheduler::MakeTasks(const std::vector<TaskSpec>& spe
         else
             due.push_back(i);
     }
-    for (size_t from = 0; from < due.size(); from += kAtOnce) {
-        std::vector<std::unique_ptr<QProcess>> running;
-        const size_t to = std::min(due.size(), from + kAtOnce);
-        for (size_t k = from; k < to; ++k) {
-            auto p = std::make_unique<QProcess>();
-            p->setProcessEnvironment(atEnvironment());
-            p->setWorkingDirectory(os::DataFolder::path());
-            p->start("at", atArguments(pending[due[k]].moment));
-            running.push_back(std::move(p));
-        }
-        for (size_t k = from; k < to; ++k) {
-            QProcess& p = *running[k - from];
-            Pending& t = pending[due[k]];
-            if (!p.waitForStarted(kProcessTimeoutMs)) {
-                t.error = QStringLiteral("לא ניתן להפעיל את %1: %2").arg("at", p.errorString());
-                continue;
-            }
-            // Into the pipe before anything else happens, so at has it whatever befalls us.
-            p.write(t.script.toUtf8());
-            p.waitForBytesWritten(kProcessTimeoutMs);
-            p.closeWriteChannel();
-        }
-        for (size_t k = from; k < to; ++k) {
-            QProcess& p = *running[k - from];
-            Pending& t = pending[due[k]];
-            if (!t.error.isEmpty())
-                continue;
-            if (!p.waitForFinished(kProcessTimeoutMs)) {
-                p.kill();
-                p.waitForFinished(1000);
-                t.error = QStringLiteral("%1 לא ענה בזמן").arg("at");
-                continue;
-            }
-            Run r;
-            r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-            r.out = QString::fromLocal8Bit(p.readAllStandardOutput().left(1 << 20));
-            r.err = QString::fromLocal8Bit(p.readAllStandardError().left(1 << 20));
-            try {
-                t.job = jobOfAnswer(r);
-            } catch (const Error& e) {
-                t.error = e.description();
-            }
+    QList<QDateTime> moments;
+    QList<int> replaced;
+    for (size_t i : due)
+        moments << pending[i].moment;
+    for (const Pending& t : pending)
+        if (t.old)
+            replaced << *t.old;
+    std::optional<Intent> intent;
+    try {
+        intent.emplace(moments, replaced);
+    } catch (const Error& e) {
+        for (const Pending& t : pending)
+            failures.push_back({t.name, e.description()});
+        return failures;
+    }
+    std::vector<Call> calls;
+    for (size_t i : due)
+        calls.push_back({atArguments(pending[i].moment), pending[i].script.toUtf8()});
+    const std::vector<Run> runs = runMany("at", calls);
+    for (size_t k = 0; k < due.size(); ++k) {
+        Pending& t = pending[due[k]];
+        try {
+            t.job = jobOfAnswer(runs[k]);
+        } catch (const Error& e) {
+            t.error = e.description();
         }
     }
     QStringList gone;
@@ -528,8 +644,7 @@ std::vector<MakeFailure> AtScheduler::MakeTasks(const std::vector<TaskSpec>& spe
         // Only jobs still listed in our queue: a number gone from it may be another program's now.
         const std::map<int, QDateTime> queued = queuedMoments();
         gone.removeIf([&](const QString& job) { return !queued.count(job.toInt()); });
-        for (qsizetype from = 0; from < gone.size(); from += kJobsPerAtrm)
-            runTool("atrm", gone.mid(from, kJobsPerAtrm));
+        removeJobs(gone);
     }
     return failures;
 }

@@ -520,22 +520,31 @@ TEST_F(AtSchedulerTest, AFullDiskRefusesTheRecordAndLeavesNoEmptyOne)
     qputenv("VAZAROZ_HOME", dataFolder().toLocal8Bit());
 }
 
-// The agreement's view: the tasks with their minute and whether their job waits, and the
-// jobs of this folder that no record holds, which go while other folders' jobs stay.
-TEST_F(AtSchedulerTest, TheListingAndTheStraysOfThisFolder)
+// The agreement's view: the tasks with their minute and whether their job waits; and what
+// a making cut off by a kill leaves (its note names the minutes it submitted at and the
+// jobs it replaced): its jobs that no record holds go, other folders' jobs stay.
+TEST_F(AtSchedulerTest, TheListingAndWhatACutOffMakingLeft)
 {
     make("ahead", QDate(2099, 6, 1), QTime(10, 0));
     make("past", QDate(2001, 1, 1), QTime(10, 0));
-    // A job of this folder whose record never got written, one of another folder, and
-    // an empty record.
-    const QString script = AtScheduler::jobScript("/bin/true");
-    const int stray = AtScheduler::submit(script, scheduler::reminderMoment(QDate(2099, 7, 1), QTime(9, 0)));
+    const QDateTime at = scheduler::reminderMoment(QDate(2099, 7, 1), QTime(9, 0));
+    const QDateTime other = scheduler::reminderMoment(QDate(2099, 7, 2), QTime(9, 0));
+    const int stray = AtScheduler::submit(AtScheduler::jobScript("/bin/true"), at);
+    const int replaced = AtScheduler::submit(AtScheduler::jobScript("/bin/true"), other);
+    const int unnoted = AtScheduler::submit(AtScheduler::jobScript("/bin/true"), other);
     QTemporaryDir elsewhere;
     qputenv("VAZAROZ_HOME", elsewhere.path().toLocal8Bit());
-    const int foreign = AtScheduler::submit(AtScheduler::jobScript("/bin/true"),
-                                            scheduler::reminderMoment(QDate(2099, 7, 1), QTime(9, 0)));
+    const int foreign = AtScheduler::submit(AtScheduler::jobScript("/bin/true"), at);
     qputenv("VAZAROZ_HOME", dataFolder().toLocal8Bit());
-    m_made << stray << foreign;
+    m_made << stray << replaced << unnoted << foreign;
+    auto note = [&](qint64 pid, const QByteArray& text) {
+        QFile f(dataFile(QString("tasks/intent-%1-1").arg(pid)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    // A process that has ended, and one that is still making (its note waits).
+    note(999999999, "m " + at.toUTC().toString("yyyyMMddHHmm").toLatin1() + "\nj " + QByteArray::number(replaced) + "\n");
+    note(::getppid(), "j " + QByteArray::number(unnoted) + "\n");
     QFile empty(dataFile("tasks/" + QString(64, 'a') + ".job"));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
@@ -553,12 +562,19 @@ TEST_F(AtSchedulerTest, TheListingAndTheStraysOfThisFolder)
         if (t.name == "ahead")
             EXPECT_FALSE(t.queued);
 
-    EXPECT_EQ(agent.RemoveStrays(), 2);
+    EXPECT_EQ(agent.RemoveStrays(), 3); // the empty record, the stray, the replaced job
     const QList<int> left = AtScheduler::queuedJobs();
     EXPECT_FALSE(left.contains(stray));
+    EXPECT_FALSE(left.contains(replaced));
+    EXPECT_TRUE(left.contains(unnoted));
     EXPECT_TRUE(left.contains(foreign));
     EXPECT_FALSE(empty.exists());
+    EXPECT_FALSE(QFile::exists(dataFile("tasks/intent-999999999-1")));
+    EXPECT_TRUE(QFile::exists(dataFile(QString("tasks/intent-%1-1").arg(::getppid()))));
     EXPECT_EQ(agent.RemoveStrays(), 0);
+    // A making that ends leaves no note.
+    make("later", QDate(2099, 8, 1), QTime(10, 0));
+    EXPECT_EQ(QDir(dataFile("tasks")).entryList({"intent-*"}, QDir::Files).size(), 1);
 }
 
 // Many tasks at once: each with its job at its minute, and the jobs they replace gone.

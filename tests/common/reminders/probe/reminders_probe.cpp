@@ -62,11 +62,35 @@ Run run(const QString& program, const QStringList& args)
     return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput())};
 }
 
-// The jobs of our queue whose script runs in this folder, by number, with their minute (UTC).
+// The jobs of our queue whose script runs in this folder, by number, with their minute
+// (UTC). From atd's spool when it can be read (at -c scans the spool for each job, which
+// is slow with many queued), else through atq and at -c.
 std::map<int, QDateTime> folderJobs()
 {
     std::map<int, QDateTime> jobs;
     const QString home = "VAZAROZ_HOME=" + scheduler::shellQuote(os::DataFolder::path()) + "; export VAZAROZ_HOME";
+    // A job whose script never reached at has at's own cd line to this folder only.
+    QString cd = "cd ";
+    for (const char ch : os::DataFolder::path().toLocal8Bit())
+        cd += (ch != '/' && !std::isalnum(static_cast<unsigned char>(ch)) ? "\\" : "") + QString(QChar(ch));
+    cd += " || {";
+    auto ours = [&](const QString& text) { return text.contains(home) || text.split('\n').contains(cd); };
+    QDir spool("/var/spool/cron/atjobs");
+    const QStringList files = spool.entryList({"v*"}, QDir::Files);
+    if (spool.isReadable() && !spool.entryList(QDir::Files | QDir::Hidden).isEmpty()) {
+        // "v" + five hex digits of the number + eight of the minutes since 1970.
+        for (const QString& name : files) {
+            QFile f(spool.filePath(name));
+            if (name.size() != 14 || !f.open(QIODevice::ReadOnly) || !ours(QString::fromLocal8Bit(f.readAll())))
+                continue;
+            bool ok1 = false, ok2 = false;
+            const int job = name.mid(1, 5).toInt(&ok1, 16);
+            const qint64 minutes = name.mid(6, 8).toLongLong(&ok2, 16);
+            if (ok1 && ok2)
+                jobs[job] = QDateTime::fromSecsSinceEpoch(minutes * 60, Qt::UTC);
+        }
+        return jobs;
+    }
     static const QRegularExpression line("^(\\d+)\\s+(.*\\d\\d:\\d\\d:\\d\\d \\d+)\\s+v\\s+\\S+$");
     qputenv("TZ", "UTC0");
     qputenv("LC_ALL", "C");
@@ -75,11 +99,7 @@ std::map<int, QDateTime> folderJobs()
         if (!m.hasMatch())
             continue;
         const Run c = run("at", {"-c", m.captured(1)});
-        // A job whose script never reached at has at's own cd line to this folder only.
-        QString cd = "cd ";
-        for (const char ch : os::DataFolder::path().toLocal8Bit())
-            cd += (ch != '/' && !std::isalnum(static_cast<unsigned char>(ch)) ? "\\" : "") + QString(QChar(ch));
-        if (c.code == 0 && (c.out.contains(home) || c.out.split('\n').contains(cd + " || {"))) {
+        if (c.code == 0 && ours(c.out)) {
             const QDateTime at = QLocale::c().toDateTime(m.captured(2).simplified(), "ddd MMM d HH:mm:ss yyyy");
             jobs[m.captured(1).toInt()] = QDateTime(at.date(), at.time(), Qt::UTC);
         }
