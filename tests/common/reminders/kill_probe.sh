@@ -40,7 +40,7 @@ for op in ${OPERATIONS:-save restore empty import}; do
         fi
         wait "$pid" 2>/dev/null
         # An at or atrm the kill left behind ends by itself.
-        while pgrep -x "at|atrm" >/dev/null && [ $((SECONDS % 100)) -lt 99 ]; do sleep 0.05; done
+        for _ in $(seq 200); do pgrep -x "at|atrm" >/dev/null || break; sleep 0.05; done
         agreed=$("$probe" agree 2>&1)
         if verdict=$("$probe" check 2>&1); then
             agreeing=$((agreeing + 1))
