@@ -3,6 +3,7 @@
 
 #include "common/db/Connection.h"
 #include "common/os/DataFolder.h"
+#include "common/reminders/MeetingReminders.h"
 #include "common/reminders/ReminderJobs.h"
 #include "common/scheduler/AtScheduler.h"
 #include "common/scheduler/FakeScheduler.h"
@@ -85,6 +86,54 @@ void BM_TaskThroughAt(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TaskThroughAt)->Arg(0)->Arg(1)->ArgNames({"delete"})->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A restore's and an emptying's tasks at 1,000 reminders: making them one `at` after the
+// other (make=0) or through the agreement, a few `at` at a time (make=1); deleting them
+// (make=2) through the agreement once the rows are gone.
+void BM_ThousandTasksThroughAt(benchmark::State& state)
+{
+    Folders f;
+    if (!scheduler::AtScheduler::daemonRunning()) {
+        state.SkipWithError("atd is not running");
+        return;
+    }
+    qputenv("VAZAROZ_MEETING_PROGRAM", "/bin/true");
+    db::Connection cn;
+    cn.OpenFile(os::DataFolder::file("Vazaroz.mdb"));
+    cn.Execute("BEGIN");
+    for (int i = 0; i < 1000; ++i)
+        cn.Execute("INSERT INTO Reminders (\"Name\", \"Date\", \"Hour\") VALUES (?, ?, ?)",
+                   {QString("r%1").arg(i), scheduler::dayText(QDate(2099, 1, 1).addDays(i % 300)),
+                    scheduler::minuteText(QTime(8 + i % 12, (i * 7) % 60))});
+    cn.Execute("COMMIT");
+    scheduler::AtScheduler agent;
+    const int mode = int(state.range(0));
+    for (auto _ : state) {
+        if (mode == 2) {
+            state.PauseTiming();
+            reminders::agree(cn, agent, true);
+            cn.Execute("SAVEPOINT gone");
+            cn.Execute("DELETE FROM Reminders");
+            state.ResumeTiming();
+            reminders::agree(cn, agent, true);
+            state.PauseTiming();
+            cn.Execute("ROLLBACK TO gone");
+            cn.Execute("RELEASE gone");
+            state.ResumeTiming();
+        } else {
+            if (mode == 0)
+                reminders::CreateAllReminderTasks(cn, agent, true);
+            else
+                reminders::agree(cn, agent, true);
+            state.PauseTiming();
+            reminders::DeleteAllReminderTasks(cn, agent);
+            state.ResumeTiming();
+        }
+    }
+    reminders::DeleteAllReminderTasks(cn, agent);
+}
+BENCHMARK(BM_ThousandTasksThroughAt)->Arg(0)->Arg(1)->Arg(2)->ArgNames({"make"})->Unit(benchmark::kMillisecond)
+    ->Iterations(2)->UseRealTime();
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "common/app/Planner.h"
 #include "common/db/DatabaseCopy.h"
+#include "common/reminders/PromptVoice.h"
 #include "common/reminders/WholeDatabase.h"
 #include "common/ui/Guard.h"
 #include "common/ui/Colours.h"
@@ -37,7 +38,7 @@ frmBackup::frmBackup(app::Planner& planner, QWidget* parent) : QDialog(parent), 
 
 void frmBackup::cmdExport_Click()
 {
-    const reminders::Voice voice{this, caption()};
+    const reminders::Voice voice = reminders::promptVoice(this, caption());
     const Outcome outcome = reminders::reopenAround(
         m_planner, [] { return db::copyOut(Planner::databasePath(), Planner::backupPath()); }, false, voice);
     if (outcome == Outcome::Done)
@@ -54,7 +55,7 @@ void frmBackup::cmdImport_Click()
     restore.check = [] { return reminders::checkSource(Planner::backupPath(), Planner::databasePath()); };
     restore.copy = [] { return db::copyInChecked(Planner::backupPath(), Planner::databasePath()); };
     restore.activate = true;
-    const Outcome outcome = reminders::replaceDatabase(m_planner, restore, {this, caption()});
+    const Outcome outcome = reminders::replaceDatabase(m_planner, restore, reminders::promptVoice(this, caption()));
     if (outcome == Outcome::Done)
         ui::Prompt::information(this, "בסיס הנתונים שוחזר", caption());
     else if (outcome == Outcome::Ended)
@@ -65,7 +66,7 @@ void frmBackup::cmdZero_Click()
 {
     if (!ui::Prompt::askYesNo(this, datamanagement::kReplaceQuestion, caption()))
         return;
-    const Outcome outcome = reminders::emptyDatabase(m_planner, {this, caption()});
+    const Outcome outcome = reminders::emptyDatabase(m_planner, reminders::promptVoice(this, caption()));
     if (outcome == Outcome::Done)
         ui::Prompt::information(this, "בסיס הנתונים אופס", caption());
     else if (outcome == Outcome::Ended)

@@ -4,6 +4,7 @@
 #include "common/db/DatabaseCopy.h"
 #include "common/os/DataFolder.h"
 #include "common/os/WholeFile.h"
+#include "common/reminders/PromptVoice.h"
 #include "common/reminders/WholeDatabase.h"
 #include "common/ui/Guard.h"
 #include "common/ui/Prompt.h"
@@ -42,7 +43,7 @@ frmExport::frmExport(app::Planner& planner, QWidget* parent) : QDialog(parent), 
 
 void frmExport::cmdExport_Click()
 {
-    const reminders::Voice voice{this, caption()};
+    const reminders::Voice voice = reminders::promptVoice(this, caption());
     ui::Prompt::warning(this, "הכנס דיסקט ריק לכונן", caption());
     const QString folder = datamanagement::disketteFolder();
     // Checked before the copy, which would make a missing folder.
@@ -98,7 +99,7 @@ void frmExport::cmdImport_Click()
         return error;
     };
     import.activate = true;
-    const Outcome outcome = reminders::replaceDatabase(m_planner, import, {this, caption()});
+    const Outcome outcome = reminders::replaceDatabase(m_planner, import, reminders::promptVoice(this, caption()));
     if (outcome == Outcome::Done)
         ui::Prompt::message(this, "בסיס הנתונים הועתק מהדיסקט לתוכנה", caption());
     else if (outcome == Outcome::Ended)

@@ -2,7 +2,7 @@
 
 #include "common/app/Planner.h"
 #include "common/db/Transaction.h"
-#include "common/reminders/ReminderJobs.h"
+#include "common/reminders/MeetingReminders.h"
 #include "common/scheduler/Moment.h"
 #include "common/ui/Colours.h"
 #include "common/ui/DataGrid.h"
@@ -49,18 +49,6 @@ QString gridHour(const QVariant& v)
     return t ? t->toString(QStringLiteral("H:mm")) : QString();
 }
 QTime minuteOf(const QTime& t) { return QTime(t.hour(), t.minute()); }
-
-// Deletes the meeting's job and notes the slot it had, so a rollback can make it again.
-void removeJob(db::Connection& cn, scheduler::ReminderScheduler& agent, const QString& name, RemovedJobs& removed)
-{
-    const auto rows = cn.Rows("Select \"Date\", \"Hour\" from Reminders where Name = ?", {name});
-    if (reminders::DeleteReminderJob(cn, agent, name) && !rows.empty()) {
-        const auto d = scheduler::parseDay(rows.front()[0]);
-        const auto t = scheduler::parseMinute(rows.front()[1]);
-        if (d && t)
-            removed.push_back({name, {*d, *t}});
-    }
-}
 
 } // namespace
 
@@ -325,34 +313,15 @@ bool frmMeetings::findShown(bool quiet)
     return false;
 }
 
-void frmMeetings::rollBack(const common::Error& failure, const std::optional<QString>& made,
-                           const RemovedJobs& removed, bool setAccount)
+void frmMeetings::rolledBack(const common::Error& failure)
 {
-    // The rows are back as they were: so must the tasks be. What cannot be put right is said
-    // under the failure, so no reminder is lost or left over unnoticed.
-    QStringList lines{failure.description()};
-    if (made) {
-        try {
-            agent().Refresh();
-            agent().DeleteTask(*made);
-            agent().Refresh();
-        } catch (const scheduler::Error& e) {
-            lines << QStringLiteral("לא ניתן למחוק את משימת התזכורת החדשה של הפגישה %1: %2").arg(*made, e.description());
-        }
-    }
-    for (const auto& [name, slot] : removed) {
-        try {
-            reminders::CreateReminderTask(agent(), name, slot.day, slot.time, setAccount);
-        } catch (const scheduler::Error& e) {
-            lines << QStringLiteral("לא ניתן להחזיר את התזכורת של הפגישה %1: %2").arg(name, e.description());
-        }
-    }
+    // No job was touched before the commit: the rows and the jobs are as they were.
     try {
         openCursor();
         findShown(true);
     } catch (const common::Error&) {
     }
-    warn(lines.join('\n'));
+    warn(failure.description());
 }
 
 bool frmMeetings::nameTaken(const QString& name)
@@ -371,9 +340,8 @@ bool frmMeetings::SaveMeeting(bool adding)
     const QString saved = bSetName && !txtName->text().isEmpty() ? txtName->text() : previous;
     const bool setAccount = reminders::accountWanted(ui::GetWindowsVersion());
 
-    // What the scheduler has done, to undo it when the database writes roll back.
-    RemovedJobs removed;
-    std::optional<QString> made;
+    // The rows go with the meeting's, in its transaction; the jobs follow its commit.
+    reminders::MeetingReminders reminder(cn, agent(), setAccount);
     QStringList postponed;
     QString taskError;
     try {
@@ -395,38 +363,33 @@ bool frmMeetings::SaveMeeting(bool adding)
         rs->setField("Hour", scheduler::minuteText(minuteOf(tmMeeting->time())));
         rs->setField("Accomplished", chkAccomplished->isChecked());
 
-        QStringList names{saved};
-        if (!previous.isEmpty() && previous != saved)
-            names << previous;
-        for (const QString& name : names)
-            removeJob(cn, agent(), name, removed);
-        if (chkReminder->isChecked()) {
-            const reminders::Slot slot = reminders::Postpone(cn, dtReminder->date(), minuteOf(tmReminder->time()),
-                                                             [&](const QString& text) { postponed << text; });
-            try {
-                reminders::CreateReminderJob(cn, agent(), saved, slot.day, slot.time, setAccount);
-                made = saved;
-                rs->setField("Reminder", true);
-                rs->setField("RemDate", scheduler::dayText(slot.day));
-                rs->setField("RemHour", scheduler::minuteText(slot.time));
-            } catch (const scheduler::Error& e) {
-                // The meeting is written all the same, without its reminder.
-                taskError = e.description();
-                rs->setField("Reminder", false);
-            }
-        } else {
-            rs->setField("Reminder", false);
+        std::optional<reminders::Slot> wish;
+        if (chkReminder->isChecked())
+            wish = reminders::Slot{dtReminder->date(), minuteOf(tmReminder->time())};
+        const std::optional<reminders::Slot> slot =
+            reminder.writeRows(saved, previous, wish, [&](const QString& text) { postponed << text; });
+        rs->setField("Reminder", slot.has_value());
+        if (slot) {
+            rs->setField("RemDate", scheduler::dayText(slot->day));
+            rs->setField("RemHour", scheduler::minuteText(slot->time));
         }
         rs->Update();
         tx.commit();
     } catch (const common::Error& e) {
+        reminder.forget();
         if (rs->editPending())
             rs->CancelUpdate();
-        rollBack(e, made, removed, setAccount);
+        rolledBack(e);
         return false;
     }
     for (const QString& text : postponed)
         warn(text);
+    try {
+        // The meeting is written all the same, without its reminder, when the job cannot be made.
+        taskError = reminder.follow();
+    } catch (const db::Error& e) {
+        taskError = e.description();
+    }
     if (!taskError.isEmpty()) {
         chkReminder->setChecked(false);
         warn(taskError);
@@ -512,17 +475,19 @@ void frmMeetings::cmdDelete_Click()
     findShown(true);
 
     db::Connection& cn = m_planner.connection();
-    RemovedJobs removed;
+    reminders::MeetingReminders reminder(cn, agent(), reminders::accountWanted(ui::GetWindowsVersion()));
     try {
         db::Transaction tx(cn);
         if (pending)
-            removeJob(cn, agent(), name, removed);
+            reminder.dropRows(name);
         rs->Delete();
         tx.commit();
     } catch (const common::Error& e) {
-        rollBack(e, std::nullopt, removed, reminders::accountWanted(ui::GetWindowsVersion()));
+        reminder.forget();
+        rolledBack(e);
         return;
     }
+    reminder.follow();
     openCursor();
     Adodc1->setRecordSource(kMeetingsGrid);
     m_shownName.clear();

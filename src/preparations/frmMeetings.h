@@ -1,7 +1,6 @@
 #pragma once
 #include "common/db/Recordset.h"
 #include "preparations/Forms.h"
-#include "common/reminders/ReminderJobs.h"
 #include "common/scheduler/Scheduler.h"
 #include "common/ui/TimeEdit.h"
 #include "common/ui/WorkScreen.h"
@@ -29,9 +28,6 @@ class DateEdit;
 // The meetings screen: meetings with suppliers, each with an optional reminder job. The
 // meeting shown is the one whose stored name it remembers; every write finds it again by
 // that name just before it writes.
-// The jobs a write deleted, with the slot each had.
-using RemovedJobs = std::vector<std::pair<QString, reminders::Slot>>;
-
 class frmMeetings : public ui::WorkScreen, public preparations::HandOverTarget {
     Q_OBJECT
 public:
@@ -108,9 +104,8 @@ private:
                                               const QString&);
     // The save of add, update, update-and-move and rename; false when nothing was written.
     bool SaveMeeting(bool adding);
-    // After a rolled-back write: the job just made is deleted, the removed ones are made again.
-    void rollBack(const common::Error& failure, const std::optional<QString>& made, const RemovedJobs& removed,
-                  bool setAccount);
+    // After a rolled-back write: the cursor back on the meeting shown, the failure shown.
+    void rolledBack(const common::Error& failure);
     scheduler::ReminderScheduler& agent();
     void openCursor();
     bool hasRow() const;

@@ -3,7 +3,7 @@
 #include "common/db/DatabaseCopy.h"
 #include "common/Text.h"
 #include "common/db/Error.h"
-#include "common/reminders/WholeDatabase.h"
+#include "common/reminders/PromptVoice.h"
 #include "common/ui/Colours.h"
 #include "common/ui/Fonts.h"
 #include "common/ui/ScreenBuilder.h"
@@ -687,7 +687,7 @@ void frmVazaroz::showDetails()
 void frmVazaroz::cmdUpgrade_Click()
 {
     // Titled with the frame's caption, which stays empty before the couple's details exist.
-    const reminders::Voice voice{this, frameCaption(), true};
+    const reminders::Voice voice = reminders::promptVoice(this, frameCaption(), true);
     const auto outcome = reminders::reopenAround(
         m_planner, [] { return db::copyOut(databasePath(), backupPath()); }, false, voice);
     if (outcome != reminders::Outcome::Done)
@@ -710,6 +710,6 @@ void frmVazaroz::cmdUpgradePrev_Click()
     reminders::Replacement upgrade;
     upgrade.check = [] { return reminders::checkSource(backupPath(), databasePath()); };
     upgrade.copy = [] { return db::copyInChecked(backupPath(), databasePath()); };
-    if (reminders::replaceDatabase(m_planner, upgrade, {this, frameCaption(), true}) == reminders::Outcome::Done)
+    if (reminders::replaceDatabase(m_planner, upgrade, reminders::promptVoice(this, frameCaption(), true)) == reminders::Outcome::Done)
         ui::Prompt::message(this, "בסיס הנתונים מהגרסה הקודמת הועתק לתוכנה", frameCaption(), ui::Prompt::untitled());
 }

@@ -2,6 +2,8 @@
 
 #include "common/db/Error.h"
 #include "common/os/DataFolder.h"
+#include "common/reminders/MeetingReminders.h"
+#include "common/ui/PlatformFamily.h"
 #include "common/ui/FrameWindow.h"
 #include "common/ui/Prompt.h"
 #include "shell/Screens.h"
@@ -45,6 +47,15 @@ int startMainProgram()
     }
     frame->showScreen(main);
     frame->showMaximized();
+    // The database is the truth: the jobs that a crash left out of step are put right now.
+    const reminders::AgreementNote note =
+        reminders::agreeAtStart(main->planner().connection(), reminders::accountWanted(ui::GetWindowsVersion()));
+    if (!note.text.isEmpty()) {
+        if (note.warning)
+            ui::Prompt::warning(nullptr, note.text, QString());
+        else
+            ui::Prompt::information(nullptr, note.text, QString());
+    }
     // The first activation runs once the event loop does, so that a declined agreement
     // or the offline stop can end the program.
     QTimer::singleShot(0, main, [main] { main->Form_Activate(); });

@@ -156,7 +156,7 @@ TEST_P(CopyFaults, KeepTheTargetShowTheFailureAndLeaveTheTasksOfWhatIsInPlace)
 INSTANTIATE_TEST_SUITE_P(WholeDatabase, CopyFaults, ::testing::ValuesIn(kCopyFaults),
                          [](const ::testing::TestParamInfo<CopyFault>& info) { return std::string(info.param.what); });
 
-TEST_F(Faults, AFailedEmptyingRollsBackAndMakesTheTasksAgain)
+TEST_F(Faults, AFailedEmptyingRollsBackAndTouchesNoTask)
 {
     direct().Execute("CREATE TRIGGER keep BEFORE DELETE ON Meetings BEGIN SELECT RAISE(ABORT, 'refused here'); END");
     start();
@@ -170,8 +170,9 @@ TEST_F(Faults, AFailedEmptyingRollsBackAndMakesTheTasksAgain)
     // Guests went before Meetings in the same transaction: they are back too.
     EXPECT_EQ(count("Guests"), 2000);
     EXPECT_EQ(count("Reminders"), 3);
-    EXPECT_EQ(DataFixture::calls("DeleteTask"), 3);
-    EXPECT_EQ(DataFixture::calls("CreateTask"), 3);
+    // The tasks change only after the rows have gone: none was touched.
+    EXPECT_EQ(DataFixture::calls("DeleteTask"), 0);
+    EXPECT_EQ(DataFixture::calls("CreateTask"), 0);
     EXPECT_EQ(tasks().size(), 3u);
     EXPECT_TRUE(main->planner().isOpen());
     EXPECT_EQ(main->findChild<QLineEdit*>("txtNumber")->text(), "4000");
@@ -187,6 +188,8 @@ TEST_F(Faults, ATaskThatCannotBeMadeTakesTheRecoveryPassAndIsReportedOnce)
     } refusals[] = {{1, {}}, {2, {"E"}}};
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.times);
+        // A task that agrees already is kept: E's has to be made.
+        fake.removeByHand("E");
         fake.failOn("CreateTask(E)", "המתזמן סירב E", r.times);
         prompt.answer(ui::Answer::Yes);
         press("cmdBackup", {"cmdImport"});

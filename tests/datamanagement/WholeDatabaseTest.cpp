@@ -232,7 +232,8 @@ const Case kCases[] = {
          return std::vector<Message>{{kQuestion, ui::Icon::Question, kBackupTitle},
                                      {"בסיס הנתונים שוחזר", ui::Icon::Information, kBackupTitle}};
      },
-     {"slot"}, kSlotTasks, kOldConfig, [](Actions& t) { EXPECT_EQ(t.calls("DeleteTask"), 3); }},
+     // The task gone by hand is not asked for again; the two left go.
+     {"slot"}, kSlotTasks, kOldConfig, [](Actions& t) { EXPECT_EQ(t.calls("DeleteTask"), 2); }},
     {"RestoreOnWindows9x",
      [](Actions& t) {
          t.slotTwo();

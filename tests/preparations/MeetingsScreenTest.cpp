@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimeEdit>
 
+#include <functional>
+
 namespace {
 
 const QString kPostponed = QStringLiteral(".נקבעה כבר תזכורת לשעה זו לכן התזכורת נדחתה בדקה");
@@ -188,88 +190,55 @@ TEST_F(MeetingsTest, ATaskThatCannotBeMadeStillSavesTheMeetingWithoutItsReminder
     expectConsistent("n");
 }
 
-TEST_F(MeetingsTest, AFailedDatabaseWriteUndoesTheTasksAndKeepsTheOldJob)
+// The jobs change only after the commit: a refused write touches no task at all.
+TEST_F(MeetingsTest, AFailedDatabaseWriteTouchesNoTaskAndKeepsTheOldJob)
 {
     addMeetingWithJob("ישנה");
     openMeetings();
     showMeeting("ישנה");
     ASSERT_TRUE(m->chkReminder->isChecked());
-    direct().Execute("CREATE TRIGGER refuse BEFORE UPDATE ON Meetings BEGIN SELECT RAISE(ABORT, 'locked'); END");
-    m->tmReminder->setTime(QTime(9, 30));
+    struct Case {
+        const char* trigger;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"BEFORE UPDATE", [&] { m->tmReminder->setTime(QTime(9, 30)); click("cmdUpdate"); }},
+        {"BEFORE UPDATE", [&] { drive::tick(m->chkReminder, false); click("cmdUpdate"); }},
+        {"BEFORE UPDATE", [&] { m->txtName->setText("חדשה"); click("cmdName"); }},
+        {"BEFORE DELETE", [&] { prompt.answer(ui::Answer::Yes); click("cmdDelete"); }},
+    };
+    for (const Case& c : cases) {
+        direct().Execute(QString("CREATE TRIGGER refuse %1 ON Meetings BEGIN SELECT RAISE(ABORT, 'locked'); END")
+                             .arg(c.trigger));
+        fake().takeCalls();
+        c.act();
+        const QStringList texts = prompt.takeTexts();
+        ASSERT_FALSE(texts.isEmpty()) << c.trigger;
+        EXPECT_TRUE(texts.last().contains("locked")) << texts.last().toStdString();
+        EXPECT_TRUE(fake().calls().isEmpty()) << fake().calls().join(' ').toStdString();
+        EXPECT_EQ(reminderRow("ישנה"), "2025-03-04 09:00");
+        EXPECT_EQ(reminderRow("חדשה"), "");
+        EXPECT_EQ(flag("ישנה"), -1);
+        EXPECT_TRUE(fake().hasTask("ישנה"));
+        EXPECT_EQ(m->shownName(), "ישנה");
+        direct().Execute("DROP TRIGGER refuse");
+        click("cmdClear");
+        showMeeting("ישנה");
+        m->chkReminder->setChecked(true);
+    }
+    // A failed add leaves no row and makes no task.
+    direct().Execute("CREATE TRIGGER refuse BEFORE INSERT ON Meetings BEGIN SELECT RAISE(ABORT, 'full'); END");
+    click("cmdClear");
+    setReminder(QDate(2025, 3, 6), QTime(8, 0));
     fake().takeCalls();
-    click("cmdUpdate");
+    addNew("נוספה");
     const QStringList texts = prompt.takeTexts();
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_TRUE(texts[0].contains("locked"));
-    EXPECT_EQ(reminderRow("ישנה"), "2025-03-04 09:00");
-    EXPECT_EQ(flag("ישנה"), -1);
-    ASSERT_TRUE(fake().hasTask("ישנה"));
-    EXPECT_EQ(fake().tasks().at("ישנה").time, QTime(9, 0)); // made again from the restored row
-    EXPECT_EQ(m->shownName(), "ישנה");
-    // A failed add leaves no row.
-    direct().Execute("DROP TRIGGER refuse");
-    direct().Execute("CREATE TRIGGER refuse BEFORE INSERT ON Meetings BEGIN SELECT RAISE(ABORT, 'full'); END");
-    click("cmdClear");
-    setReminder(QDate(2025, 3, 6), QTime(8, 0));
-    addNew("נוספה");
-    EXPECT_EQ(prompt.takeTexts().size(), 1);
+    EXPECT_TRUE(texts[0].contains("full"));
     EXPECT_EQ(value("select count(*) from Meetings").toInt(), 1);
-    EXPECT_FALSE(fake().hasTask("נוספה"));
+    EXPECT_TRUE(fake().calls().isEmpty());
     EXPECT_EQ(reminderRow("נוספה"), "");
     EXPECT_FALSE(m->rs->editPending());
-}
-
-// When a rolled-back write cannot put its tasks right, the warning says which reminder was
-// lost or left over, under the failure itself.
-TEST_F(MeetingsTest, ATaskThatCannotBePutRightAfterARollbackIsNamedInTheWarning)
-{
-    const QString lost = QStringLiteral("לא ניתן להחזיר את התזכורת של הפגישה ישנה: נעלם");
-    auto withOldJob = [&] {
-        direct().Execute("DELETE FROM Meetings");
-        direct().Execute("DELETE FROM Reminders");
-        addMeetingWithJob("ישנה");
-    };
-    withOldJob();
-    openMeetings();
-    // An update that drops the reminder, refused: the old job cannot be made again.
-    showMeeting("ישנה");
-    direct().Execute("CREATE TRIGGER refuse BEFORE UPDATE ON Meetings BEGIN SELECT RAISE(ABORT, 'locked'); END");
-    drive::tick(m->chkReminder, false);
-    fake().failOn("CreateTask", "נעלם");
-    click("cmdUpdate");
-    QStringList texts = prompt.takeTexts();
-    ASSERT_EQ(texts.size(), 1);
-    EXPECT_EQ(texts[0].split('\n').value(1), lost) << texts[0].toStdString();
-    EXPECT_TRUE(texts[0].split('\n').value(0).contains("locked")) << texts[0].toStdString();
-    EXPECT_FALSE(fake().hasTask("ישנה"));
-    direct().Execute("DROP TRIGGER refuse");
-
-    // A delete refused, the same.
-    withOldJob();
-    click("cmdClear");
-    showMeeting("ישנה");
-    direct().Execute("CREATE TRIGGER refuse BEFORE DELETE ON Meetings BEGIN SELECT RAISE(ABORT, 'locked'); END");
-    fake().failOn("CreateTask", "נעלם");
-    prompt.answer(ui::Answer::Yes);
-    click("cmdDelete");
-    texts = prompt.takeTexts();
-    ASSERT_EQ(texts.size(), 2);
-    EXPECT_EQ(texts[1].split('\n').value(1), lost) << texts[1].toStdString();
-    EXPECT_EQ(value("select count(*) from Meetings").toInt(), 1);
-    direct().Execute("DROP TRIGGER refuse");
-
-    // An add refused whose new job cannot be deleted: the job left over is named.
-    direct().Execute("CREATE TRIGGER refuse BEFORE INSERT ON Meetings BEGIN SELECT RAISE(ABORT, 'full'); END");
-    click("cmdClear");
-    setReminder(QDate(2025, 3, 6), QTime(8, 0));
-    fake().failOn("DeleteTask", "תקוע");
-    addNew("נוספה");
-    texts = prompt.takeTexts();
-    ASSERT_EQ(texts.size(), 1);
-    EXPECT_EQ(texts[0].split('\n').value(1), QStringLiteral("לא ניתן למחוק את משימת התזכורת החדשה של הפגישה נוספה: תקוע"))
-        << texts[0].toStdString();
-    EXPECT_TRUE(fake().hasTask("נוספה"));
-    EXPECT_EQ(reminderRow("נוספה"), "");
 }
 
 // A load whose cursor could not open leaves a screen whose clicks warn, and never crash.

@@ -26,6 +26,7 @@ public:
         letOtherRun();
         return m_inner->DeleteTasks(names);
     }
+    std::vector<scheduler::TaskState> ListTasks() override { return m_inner->ListTasks(); }
 
 private:
     void letOtherRun()

@@ -64,19 +64,18 @@ Slot Postpone(db::Connection& cn, const QDate& day, const QTime& time,
     return s;
 }
 
+scheduler::TaskSpec reminderTask(const QString& name, const QDate& day, const QTime& time, bool setAccount)
+{
+    return {name, meetingProgram(), day, QTime(time.hour(), time.minute()), setAccount,
+            qEnvironmentVariable("USERNAME")};
+}
+
 void CreateReminderTask(scheduler::ReminderScheduler& agent, const QString& name, const QDate& day,
                         const QTime& time, bool setAccount)
 {
     agent.Refresh();
     std::unique_ptr<scheduler::Task> task = agent.CreateTask(name);
-    task->setProgram(meetingProgram());
-    task->setFlags(scheduler::kTaskFlags);
-    scheduler::Trigger& trigger = task->Triggers().Add();
-    trigger.setBeginDate(day);
-    trigger.setStartTime(QTime(time.hour(), time.minute()));
-    trigger.setTriggerType(scheduler::kTriggerOnce);
-    if (setAccount)
-        task->SetAccount(qEnvironmentVariable("USERNAME"), QString());
+    scheduler::fillTask(*task, reminderTask(name, day, time, setAccount));
     task->Commit(0);
 }
 

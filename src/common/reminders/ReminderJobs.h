@@ -43,6 +43,9 @@ struct Slot {
 Slot Postpone(db::Connection& cn, const QDate& day, const QTime& time,
               const std::function<void(const QString&)>& announce);
 
+// What the task of a job is made of.
+scheduler::TaskSpec reminderTask(const QString& name, const QDate& day, const QTime& time, bool setAccount);
+
 // The task part of a job (Refresh, CreateTask, Program, Flags, one trigger, the account
 // unless setAccount is false, Commit). Throws scheduler::Error.
 void CreateReminderTask(scheduler::ReminderScheduler& agent, const QString& name, const QDate& day,

@@ -3,18 +3,14 @@
 #include "common/app/Planner.h"
 #include "common/db/DatabaseCopy.h"
 #include "common/db/Transaction.h"
+#include "common/reminders/MeetingReminders.h"
 #include "common/reminders/ReminderJobs.h"
-#include "common/ui/PlatformFamily.h"
-#include "common/ui/Prompt.h"
 
 #include <QStringList>
 
 namespace reminders {
 
-void Voice::warn(const QString& text) const
-{
-    ui::Prompt::warning(parent, text, title, exactTitle ? ui::Prompt::untitled() : ui::Prompt::Style{});
-}
+bool Voice::setAccount() const { return accountWanted(family ? family() : QString()); }
 
 bool reopenAfterFailure(app::Planner& planner, bool activate)
 {
@@ -55,26 +51,30 @@ namespace {
 std::vector<TaskFailure> makeTasks(app::Planner& planner, scheduler::ReminderScheduler& agent, bool setAccount)
 {
     try {
-        return CreateAllReminderTasks(planner.connection(), agent, setAccount);
+        return agree(planner.connection(), agent, setAccount).failures;
     } catch (const db::Error& e) {
         return {{QString(), e.description()}};
     }
 }
 
-// The recovery pass: open again and make every task once more. Reports once what is
-// still missing. False when the program is ending.
+QStringList failureNames(const std::vector<TaskFailure>& failures)
+{
+    QStringList names;
+    for (const TaskFailure& f : failures)
+        names << (f.name.isEmpty() ? f.description : f.name);
+    return names;
+}
+
+// The recovery pass: open again and agree once more. Reports once what is still missing.
+// False when the program is ending.
 bool recover(app::Planner& planner, scheduler::ReminderScheduler& agent, bool setAccount, bool activate,
              bool replaced, const Voice& voice)
 {
     if (!reopenAfterFailure(planner, activate))
         return false;
     const std::vector<TaskFailure> failures = makeTasks(planner, agent, setAccount);
-    if (!failures.empty()) {
-        QStringList names;
-        for (const TaskFailure& f : failures)
-            names << (f.name.isEmpty() ? f.description : f.name);
-        voice.warn(tasksMissingText(replaced, names));
-    }
+    if (!failures.empty())
+        voice.warn(tasksMissingText(replaced, failureNames(failures)));
     return true;
 }
 
@@ -101,12 +101,6 @@ Outcome replaceDatabase(app::Planner& planner, const Replacement& replacement, c
         return Outcome::Failed;
     }
     const std::unique_ptr<scheduler::ReminderScheduler> agent = scheduler::CreateReminderScheduler();
-    try {
-        DeleteAllReminderTasks(planner.connection(), *agent);
-    } catch (const db::Error& e) {
-        voice.warn(e.description());
-        return Outcome::Failed;
-    }
 
     bool copied = false;
     auto copy = [&] {
@@ -118,16 +112,13 @@ Outcome replaceDatabase(app::Planner& planner, const Replacement& replacement, c
     if (reopened == Outcome::Ended)
         return Outcome::Ended;
 
-    const bool setAccount = accountWanted(ui::GetWindowsVersion());
+    const bool setAccount = voice.setAccount();
     const std::vector<TaskFailure> failures = makeTasks(planner, *agent, setAccount);
     if (failures.empty())
         return reopened;
     if (reopened == Outcome::Failed) {
         // This pass was already the recovery of a reported failure.
-        QStringList names;
-        for (const TaskFailure& f : failures)
-            names << (f.name.isEmpty() ? f.description : f.name);
-        voice.warn(tasksMissingText(copied, names));
+        voice.warn(tasksMissingText(copied, failureNames(failures)));
         return Outcome::Failed;
     }
     voice.warn(failures.front().description);
@@ -150,13 +141,6 @@ const std::vector<QString>& emptiedTables()
 
 Outcome emptyDatabase(app::Planner& planner, const Voice& voice)
 {
-    const std::unique_ptr<scheduler::ReminderScheduler> agent = scheduler::CreateReminderScheduler();
-    try {
-        DeleteAllReminderTasks(planner.connection(), *agent);
-    } catch (const db::Error& e) {
-        voice.warn(e.description());
-        return Outcome::Failed;
-    }
     try {
         db::Connection& cn = planner.connection();
         db::Transaction transaction(cn);
@@ -164,12 +148,20 @@ Outcome emptyDatabase(app::Planner& planner, const Voice& voice)
             cn.Execute("DELETE FROM \"" + table + "\"");
         transaction.commit();
     } catch (const db::Error& e) {
-        // Rolled back: the rows are all there, so their tasks are made again.
+        // Rolled back before any task was touched: rows and tasks are as they were.
         voice.warn(e.description());
-        const bool setAccount = accountWanted(ui::GetWindowsVersion());
-        return recover(planner, *agent, setAccount, false, false, voice) ? Outcome::Failed : Outcome::Ended;
+        return reopenAfterFailure(planner, false) ? Outcome::Failed : Outcome::Ended;
     }
     const Outcome reopened = reopenAround(planner, {}, false, voice);
+    if (reopened == Outcome::Ended)
+        return reopened;
+    // No row is left, so every task of the data folder goes.
+    const std::unique_ptr<scheduler::ReminderScheduler> agent = scheduler::CreateReminderScheduler();
+    const std::vector<TaskFailure> failures = makeTasks(planner, *agent, voice.setAccount());
+    if (!failures.empty()) {
+        voice.warn(failures.front().description);
+        return Outcome::Failed;
+    }
     if (reopened == Outcome::Done)
         planner.UpdateNumbers();
     return reopened;

@@ -5,7 +5,6 @@
 #include <functional>
 #include <vector>
 
-class QWidget;
 namespace app {
 class Planner;
 }
@@ -17,14 +16,13 @@ class Planner;
 // too the planner's own routine ends the program (a warning naming the file, no exit copy).
 namespace reminders {
 
-// Where the operation's boxes go and how they are titled.
+// How an operation speaks to the user and learns the platform family, so that this layer
+// needs no widgets: promptVoice (PromptVoice.h) gives the screens' warning boxes.
 struct Voice {
-    QWidget* parent = nullptr;
-    QString title;
-    // An empty title stays empty (the frame's caption before the details exist) instead of
-    // taking the program's default.
-    bool exactTitle = false;
-    void warn(const QString& text) const;
+    std::function<void(const QString&)> warn;
+    // The platform family's text (GetWindowsVersion); none counts as a family with accounts.
+    std::function<QString()> family;
+    bool setAccount() const;
 };
 
 enum class Outcome {
@@ -54,11 +52,12 @@ struct Replacement {
     bool activate = false;
 };
 
-// Deletes the task of every reminder in place, replaces, reopens, and makes the task of
-// every reminder now in place (no postponement, nothing written, no account on
-// "Windows 95/98"). A task that cannot be made is shown, and a recovery pass opens again
-// and makes the tasks once more; what it still cannot make is reported once, naming the
-// meetings.
+// Replaces and reopens, then makes the tasks agree with the reminders now in place: the
+// old ones go, the task of every row is made (no postponement, nothing written, no account
+// on "Windows 95/98"). The database leads, so a kill at any point leaves what the next
+// start's agreement puts right. A task that cannot be made is shown, and a recovery pass
+// opens again and agrees once more; what it still cannot make is reported once, naming
+// the meetings.
 Outcome replaceDatabase(app::Planner& planner, const Replacement& replacement, const Voice& voice);
 
 // The check of a database to be copied in: not the live file itself (after links), an
@@ -68,9 +67,9 @@ QString checkSource(const QString& source, const QString& live);
 // The tables the emptying clears; Services stays.
 const std::vector<QString>& emptiedTables();
 
-// Deletes the reminders' tasks, then the rows of the five tables in one transaction, and
-// reopens. A failed delete rolls back, is shown, and the remaining rows' tasks are made
-// again.
+// Deletes the rows of the five tables in one transaction, reopens, then deletes the tasks
+// that no row asks for any more. A failed delete rolls back and is shown, and no task has
+// been touched.
 Outcome emptyDatabase(app::Planner& planner, const Voice& voice);
 
 // The report of a recovery pass that could not make every task.

@@ -23,6 +23,14 @@ public:
     void DeleteTask(const QString& name) override;
     // The whole pass with one atq and one atrm for all its jobs, not one pair per name.
     std::vector<DeleteFailure> DeleteTasks(const QStringList& names) override;
+    // The jobs submitted a few at a time, the records written after, one atrm for the
+    // jobs they replace.
+    std::vector<MakeFailure> MakeTasks(const std::vector<TaskSpec>& specs) override;
+    // From the records of the data folder and one atq.
+    std::vector<TaskState> ListTasks() override;
+    // Unreadable records, and the jobs of our queue whose script runs in this data folder
+    // and that no record holds.
+    int RemoveStrays() override;
 
     struct Record {
         QString name;

@@ -1,5 +1,7 @@
 #include "common/scheduler/FakeScheduler.h"
 
+#include "common/scheduler/Moment.h"
+
 namespace scheduler {
 namespace {
 
@@ -45,6 +47,21 @@ public:
         m_state->note("DeleteTask(" + name + ")");
         if (m_state->tasks.erase(name) == 0)
             throw NoSuchTask(QStringLiteral("המשימה %1 אינה קיימת").arg(name));
+    }
+    std::vector<TaskState> ListTasks() override
+    {
+        std::vector<TaskState> out;
+        for (const auto& [name, r] : m_state->tasks) {
+            const QDateTime moment = r.day.isValid() && r.time.isValid() ? reminderMoment(r.day, r.time) : QDateTime();
+            out.push_back({name, moment, moment.isValid()});
+        }
+        return out;
+    }
+    int RemoveStrays() override
+    {
+        const int n = m_state->strays;
+        m_state->strays = 0;
+        return n;
     }
 
 private:

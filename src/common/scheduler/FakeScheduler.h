@@ -45,6 +45,9 @@ public:
     void addTask(const QString& name, const TaskRecord& record);
     void addTask(const QString& name);
     void removeByHand(const QString& name) { m_state->tasks.erase(name); }
+    // Jobs that belong to no task (a crash between a job and its record), until removed.
+    void addStrays(int count) { m_state->strays += count; }
+    int strays() const { return m_state->strays; }
 
     struct State {
         QStringList calls;
@@ -55,6 +58,7 @@ public:
             int times;
         };
         std::vector<Failure> failures;
+        int strays = 0;
         void note(const QString& call); // records, then throws when a failure matches
     };
 

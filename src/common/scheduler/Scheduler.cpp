@@ -67,6 +67,34 @@ std::vector<DeleteFailure> ReminderScheduler::DeleteTasks(const QStringList& nam
     return failures;
 }
 
+void fillTask(Task& task, const TaskSpec& spec)
+{
+    task.setProgram(spec.program);
+    task.setFlags(kTaskFlags);
+    Trigger& trigger = task.Triggers().Add();
+    trigger.setBeginDate(spec.day);
+    trigger.setStartTime(QTime(spec.time.hour(), spec.time.minute()));
+    trigger.setTriggerType(kTriggerOnce);
+    if (spec.setAccount)
+        task.SetAccount(spec.account, QString());
+}
+
+std::vector<MakeFailure> ReminderScheduler::MakeTasks(const std::vector<TaskSpec>& specs)
+{
+    std::vector<MakeFailure> failures;
+    for (const TaskSpec& spec : specs) {
+        try {
+            Refresh();
+            std::unique_ptr<Task> task = CreateTask(spec.name);
+            fillTask(*task, spec);
+            task->Commit(0);
+        } catch (const Error& e) {
+            failures.push_back({spec.name, e.description()});
+        }
+    }
+    return failures;
+}
+
 namespace {
 SchedulerFactory& factory()
 {

@@ -2,6 +2,7 @@
 #include "common/Error.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -102,6 +103,32 @@ private:
     std::optional<QString> m_account;
 };
 
+// A task as the scheduler holds it.
+struct TaskState {
+    QString name;
+    QDateTime moment;    // when it runs; invalid when that cannot be read
+    bool queued = false; // its job waits to run at that moment
+};
+
+// A reminder task to make: the calls of a task's making, in one value.
+struct TaskSpec {
+    QString name;
+    QString program;
+    QDate day;
+    QTime time;
+    bool setAccount = true;
+    QString account; // with setAccount
+};
+
+// A task that could not be made, and why.
+struct MakeFailure {
+    QString name;
+    QString description;
+};
+
+// On a task from CreateTask: Program, Flags, one trigger, the account when asked.
+void fillTask(Task& task, const TaskSpec& spec);
+
 // The agent: makes and deletes the scheduled tasks, each named after its meeting.
 class ReminderScheduler {
 public:
@@ -116,6 +143,15 @@ public:
     // name; one failure stops no other name. By default one by one, each between two
     // Refresh calls.
     virtual std::vector<DeleteFailure> DeleteTasks(const QStringList& names);
+    // Makes every task, as Refresh, CreateTask, fillTask and Commit(0) each, and gives back
+    // the failures; one failure stops no other task. By default one after the other.
+    virtual std::vector<MakeFailure> MakeTasks(const std::vector<TaskSpec>& specs);
+    // Every task this data folder has. Throws Error.
+    virtual std::vector<TaskState> ListTasks() = 0;
+    // Removes what the scheduler holds for this data folder that belongs to no task (a job
+    // whose record was never written, a record that cannot be read); returns how many.
+    // Throws Error.
+    virtual int RemoveStrays() { return 0; }
 };
 
 // The one way to get an agent: the at layer, or what a test has put in place.

@@ -1,5 +1,6 @@
 #include "support/Atd.h"
 #include "support/AppTest.h"
+#include "support/SmallDisk.h"
 
 #include "common/os/DataFolder.h"
 #include "common/reminders/ReminderJobs.h"
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <map>
+#include <set>
 #include <unistd.h>
 
 namespace {
@@ -493,3 +496,121 @@ TEST_F(AtSchedulerTest, AJobFileGoneWhileAtqListsIsLookedAtAgain)
     EXPECT_TRUE(QFileInfo::exists(bin.path() + "/once"));
     EXPECT_TRUE(jobs.contains(*job));
 }
+
+namespace {
+
+// A full disk: the record is refused and reported, and neither an empty record nor a job
+// is left (the record's writer once reported success and left a 0-byte file here).
+TEST_F(AtSchedulerTest, AFullDiskRefusesTheRecordAndLeavesNoEmptyOne)
+{
+    SmallDisk disk(64);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    qputenv("VAZAROZ_HOME", disk.path().toLocal8Bit());
+    ASSERT_TRUE(QDir().mkpath(disk.path() + "/tasks"));
+    disk.fill();
+    for (const QDate& day : {QDate(2001, 1, 1), QDate(2099, 6, 1)}) {
+        const QList<int> before = AtScheduler::queuedJobs();
+        EXPECT_THROW(reminders::CreateReminderTask(agent, "full", day, QTime(10, 0), true), scheduler::Error);
+        EXPECT_FALSE(QFile::exists(AtScheduler::recordPath("full"))) << day.year();
+        EXPECT_EQ(QDir(disk.path() + "/tasks").entryList(QDir::Files | QDir::Hidden), QStringList()) << day.year();
+        for (int job : AtScheduler::queuedJobs())
+            EXPECT_TRUE(before.contains(job) || !run("at", {"-c", QString::number(job)}).contains(disk.path()));
+    }
+    qputenv("VAZAROZ_HOME", dataFolder().toLocal8Bit());
+}
+
+// The agreement's view: the tasks with their minute and whether their job waits; and what
+// a making cut off by a kill leaves (its note names the minutes it submitted at and the
+// jobs it replaced): its jobs that no record holds go, other folders' jobs stay.
+TEST_F(AtSchedulerTest, TheListingAndWhatACutOffMakingLeft)
+{
+    make("ahead", QDate(2099, 6, 1), QTime(10, 0));
+    make("past", QDate(2001, 1, 1), QTime(10, 0));
+    const QDateTime at = scheduler::reminderMoment(QDate(2099, 7, 1), QTime(9, 0));
+    const QDateTime other = scheduler::reminderMoment(QDate(2099, 7, 2), QTime(9, 0));
+    const int stray = AtScheduler::submit(AtScheduler::jobScript("/bin/true"), at);
+    const int replaced = AtScheduler::submit(AtScheduler::jobScript("/bin/true"), other);
+    const int unnoted = AtScheduler::submit(AtScheduler::jobScript("/bin/true"), other);
+    QTemporaryDir elsewhere;
+    qputenv("VAZAROZ_HOME", elsewhere.path().toLocal8Bit());
+    const int foreign = AtScheduler::submit(AtScheduler::jobScript("/bin/true"), at);
+    qputenv("VAZAROZ_HOME", dataFolder().toLocal8Bit());
+    m_made << stray << replaced << unnoted << foreign;
+    auto note = [&](qint64 pid, const QByteArray& text) {
+        QFile f(dataFile(QString("tasks/intent-%1-1").arg(pid)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    // A process that has ended, and one that is still making (its note waits).
+    note(999999999, "m " + at.toUTC().toString("yyyyMMddHHmm").toLatin1() + "\nj " + QByteArray::number(replaced) + "\n");
+    note(::getppid(), "j " + QByteArray::number(unnoted) + "\n");
+    QFile empty(dataFile("tasks/" + QString(64, 'a') + ".job"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+
+    std::map<QString, scheduler::TaskState> tasks;
+    for (const scheduler::TaskState& t : agent.ListTasks())
+        tasks[t.name] = t;
+    ASSERT_EQ(tasks.size(), 2u);
+    EXPECT_TRUE(tasks["ahead"].queued);
+    EXPECT_EQ(tasks["ahead"].moment, scheduler::reminderMoment(QDate(2099, 6, 1), QTime(10, 0)));
+    EXPECT_FALSE(tasks["past"].queued);
+    // A job removed by hand no longer waits.
+    AtScheduler::remove(*AtScheduler::record("ahead")->job);
+    for (const scheduler::TaskState& t : agent.ListTasks())
+        if (t.name == "ahead")
+            EXPECT_FALSE(t.queued);
+
+    EXPECT_EQ(agent.RemoveStrays(), 3); // the empty record, the stray, the replaced job
+    const QList<int> left = AtScheduler::queuedJobs();
+    EXPECT_FALSE(left.contains(stray));
+    EXPECT_FALSE(left.contains(replaced));
+    EXPECT_TRUE(left.contains(unnoted));
+    EXPECT_TRUE(left.contains(foreign));
+    EXPECT_FALSE(empty.exists());
+    EXPECT_FALSE(QFile::exists(dataFile("tasks/intent-999999999-1")));
+    EXPECT_TRUE(QFile::exists(dataFile(QString("tasks/intent-%1-1").arg(::getppid()))));
+    EXPECT_EQ(agent.RemoveStrays(), 0);
+    // A making that ends leaves no note.
+    make("later", QDate(2099, 8, 1), QTime(10, 0));
+    EXPECT_EQ(QDir(dataFile("tasks")).entryList({"intent-*"}, QDir::Files).size(), 1);
+}
+
+// Many tasks at once: each with its job at its minute, and the jobs they replace gone.
+TEST_F(AtSchedulerTest, ManyTasksAreMadeAtOnceEachWithItsJob)
+{
+    make("t3", QDate(2099, 5, 1), QTime(7, 0));
+    const int replaced = *AtScheduler::record("t3")->job;
+    std::vector<scheduler::TaskSpec> specs;
+    for (int i = 0; i < 20; ++i)
+        specs.push_back(reminders::reminderTask("t" + QString::number(i), QDate(2099, 6, 1 + i), QTime(10, i), true));
+    specs.push_back(reminders::reminderTask("old", QDate(2001, 1, 1), QTime(10, 0), true));
+    specs.push_back({"bad", "", QDate(2099, 1, 1), QTime(1, 0), true, {}});
+    const auto failures = agent.MakeTasks(specs);
+    for (const QString& f : QDir(dataFile("tasks")).entryList({"*.job"}, QDir::Files)) {
+        QFile file(dataFile("tasks/" + f));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QJsonValue job = QJsonDocument::fromJson(file.readAll()).object().value("job");
+            if (job.isDouble())
+                m_made << job.toInt();
+        }
+    }
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].name, "bad");
+    std::set<int> jobs;
+    for (const scheduler::TaskState& t : agent.ListTasks()) {
+        if (t.name == "old") {
+            EXPECT_FALSE(t.queued);
+            continue;
+        }
+        EXPECT_TRUE(t.queued) << t.name.toStdString();
+        const int i = t.name.mid(1).toInt();
+        EXPECT_EQ(t.moment, scheduler::reminderMoment(QDate(2099, 6, 1 + i), QTime(10, i))) << i;
+        jobs.insert(*AtScheduler::record(t.name)->job);
+    }
+    EXPECT_EQ(jobs.size(), 20u);
+    EXPECT_FALSE(AtScheduler::queuedJobs().contains(replaced));
+}
+
+} // namespace
