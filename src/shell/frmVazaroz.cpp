@@ -3,6 +3,7 @@
 #include "common/Numbers.h"
 #include "common/db/DatabaseCopy.h"
 #include "shell/HelpScreens.h"
+#include "shell/frmDetails.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -37,6 +38,9 @@ frmVazaroz::frmVazaroz(QWidget* parent)
 
 frmVazaroz::~frmVazaroz()
 {
+    // The details dialog dies with the widget's children, after this part is gone: its end may not reach here.
+    if (m_details)
+        disconnect(m_details, nullptr, this, nullptr);
     closeShared();
     if (g_main == this)
         g_main = nullptr;
