@@ -1,4 +1,5 @@
 #include "shell/frmVazaroz.h"
+#include "common/Seams.h"
 
 #include "common/Numbers.h"
 #include "common/db/DatabaseCopy.h"
@@ -16,6 +17,7 @@ frmVazaroz* g_main = nullptr;
 std::function<void()>& endHandler()
 {
     static std::function<void()> h;
+    [[maybe_unused]] static const bool seam = common::Seams::add([] { h = nullptr; });
     return h;
 }
 } // namespace

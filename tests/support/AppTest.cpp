@@ -1,11 +1,8 @@
 #include "support/AppTest.h"
 
-#include "common/db/DatabaseCopy.h"
 #include "common/db/Registry.h"
-#include "common/os/Clock.h"
 #include "common/os/DataFolder.h"
 #include "common/os/Desktop.h"
-#include "common/os/WholeFile.h"
 #include "shell/frmVazaroz.h"
 
 #include <QFileInfo>
@@ -16,10 +13,6 @@ AppTest::AppTest()
     qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
     qputenv("VAZAROZ_DOCUMENTS", m_docs.path().toLocal8Bit());
     db::RegistryStore::instance().reload();
-    db::RegistryStore::instance().setRefuseKeysContaining({});
-    db::setCopyFaultHook({});
-    os::setWriteFaultHook({});
-    os::Clock::clearFixed();
     os::Desktop::setOpener([this](const QUrl& u) {
         opened << u;
         return true;
@@ -27,15 +20,11 @@ AppTest::AppTest()
     frmVazaroz::setEndHandler([this] { ++programEnds; });
 }
 
+// The test kit puts the seams back after each test (common/Seams.h).
 AppTest::~AppTest()
 {
     m_direct.reset();
     m_main.reset();
-    os::Desktop::resetOpener();
-    frmVazaroz::setEndHandler({});
-    db::setCopyFaultHook({});
-    os::setWriteFaultHook({});
-    os::Clock::clearFixed();
 }
 
 void AppTest::TearDown()

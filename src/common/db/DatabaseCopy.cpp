@@ -1,4 +1,5 @@
 #include "common/db/DatabaseCopy.h"
+#include "common/Seams.h"
 #include "common/db/Connection.h"
 #include "common/os/WholeFile.h"
 
@@ -21,6 +22,7 @@ namespace {
 CopyFaultHook& faultHook()
 {
     static CopyFaultHook hook;
+    [[maybe_unused]] static const bool seam = common::Seams::add([] { hook = nullptr; });
     return hook;
 }
 
@@ -29,6 +31,7 @@ bool allowed(CopyStep step, int count) { return !faultHook() || faultHook()(step
 int& busyTimeout()
 {
     static int ms = 10000;
+    [[maybe_unused]] static const bool seam = common::Seams::add([initial = ms] { ms = initial; });
     return ms;
 }
 

@@ -1,4 +1,5 @@
 #include "common/ui/Prompt.h"
+#include "common/Seams.h"
 
 #include "common/Busy.h"
 
@@ -18,6 +19,7 @@ Prompt::Script*& activeScript()
 QString& programTitle()
 {
     static QString t = QStringLiteral("Velunor");
+    [[maybe_unused]] static const bool seam = common::Seams::add([initial = t] { t = initial; });
     return t;
 }
 

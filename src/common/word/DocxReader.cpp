@@ -1,6 +1,7 @@
 // Reading the tables of a .docx for the guest import; an old .doc goes through
 // LibreOffice first, when it is installed.
 #include "common/word/Model.h"
+#include "common/Seams.h"
 #include "common/word/DocumentXml.h"
 #include "common/Text.h"
 #include "common/Busy.h"
@@ -329,6 +330,7 @@ std::shared_ptr<DocumentData> readDocx(const QByteArray& bytes)
 namespace {
 
 int conversionLimitMs = 180000;
+[[maybe_unused]] const bool conversionLimitSeam = common::Seams::add([initial = conversionLimitMs] { conversionLimitMs = initial; });
 
 [[noreturn]] void refuseTooLarge(const QString& path)
 {
