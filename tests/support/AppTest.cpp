@@ -3,7 +3,6 @@
 #include "common/db/Registry.h"
 #include "common/os/DataFolder.h"
 #include "common/os/Desktop.h"
-#include "shell/frmVazaroz.h"
 
 #include <QFileInfo>
 
@@ -17,7 +16,14 @@ AppTest::AppTest()
         opened << u;
         return true;
     });
-    frmVazaroz::setEndHandler([this] { ++programEnds; });
+    if (shellSetUp())
+        shellSetUp()(*this);
+}
+
+void (*&AppTest::shellSetUp())(AppTest&)
+{
+    static void (*setUp)(AppTest&) = nullptr;
+    return setUp;
 }
 
 // The test kit puts the seams back after each test (common/Seams.h).
@@ -43,15 +49,6 @@ void AppTest::installShippedDatabase()
 {
     QString error;
     ASSERT_TRUE(os::DataFolder::prepare(&error)) << error.toStdString();
-}
-
-frmVazaroz* AppTest::openMain()
-{
-    if (!QFileInfo::exists(dataFile("Vazaroz.mdb")))
-        installShippedDatabase();
-    m_main = std::make_unique<frmVazaroz>();
-    m_main->Form_Load();
-    return m_main.get();
 }
 
 db::Connection& AppTest::direct()
