@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -29,11 +28,6 @@ public:
         }
         for (const auto& reset : copy)
             reset();
-    }
-    static std::size_t count()
-    {
-        const std::lock_guard lock(mutex());
-        return resets().size();
     }
 
 private:

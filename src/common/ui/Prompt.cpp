@@ -117,9 +117,9 @@ std::optional<QString> Prompt::input(QWidget* parent, const QString& text, const
             s->m_unexpected << text;
             return std::nullopt;
         }
-        auto v = s->m_answers.front().input;
+        const std::optional<QString> v = s->m_answers.front().input;
         s->m_answers.pop_front();
-        return v;
+        return v ? std::optional<QString>(*v) : std::nullopt; // a plain return warns in GCC 12 (maybe-uninitialized)
     }
     QInputDialog dlg(parent ? parent : QApplication::activeWindow());
     dlg.setWindowTitle(titleOrDefault(title));
