@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 int standInCalls = 0;
@@ -35,7 +37,8 @@ TEST(SeamsChain, DISABLED_1_PutsAStandInInEverySeam)
     scheduler::AtScheduler::setDaemonCheck([] { return ++standInCalls, false; });
     ui::Prompt::setDefaultTitle("Stand-in");
     copysource::setReaderFactory([](copysource::Kind) -> std::unique_ptr<copysource::Reader> { return ++standInCalls, nullptr; });
-    new os::PlatformFamilyOverride(os::PlatformFamily::Win32s); // left in place on purpose
+    static std::unique_ptr<os::PlatformFamilyOverride> leftInPlace;
+    leftInPlace = std::make_unique<os::PlatformFamilyOverride>(os::PlatformFamily::Win32s);
     db::RegistryStore::instance().setRefuseKeysContaining("Vazaroz");
 
     EXPECT_EQ(os::Clock::today(), QDate(2001, 2, 3));
