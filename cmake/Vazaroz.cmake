@@ -14,7 +14,6 @@ function(vz_library name dir)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARGN})
-  target_compile_options(${name} PRIVATE -Wall -Wextra)
 endfunction()
 
 # One test program per test folder; every .cpp in it is part of the program.

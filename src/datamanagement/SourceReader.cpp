@@ -1,4 +1,5 @@
 #include "datamanagement/SourceReader.h"
+#include "common/Seams.h"
 
 #include "common/Numbers.h"
 
@@ -12,6 +13,7 @@ namespace {
 ReaderFactory& factory()
 {
     static ReaderFactory f;
+    [[maybe_unused]] static const bool seam = common::Seams::add([] { f = nullptr; });
     return f;
 }
 } // namespace

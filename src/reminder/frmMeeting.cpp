@@ -1,4 +1,5 @@
 #include "reminder/frmMeeting.h"
+#include "common/Seams.h"
 
 #include "common/os/Clock.h"
 #include "common/ui/DateEdit.h"
@@ -24,6 +25,7 @@ namespace {
 std::function<void()>& endHandler()
 {
     static std::function<void()> handler;
+    [[maybe_unused]] static const bool seam = common::Seams::add([] { handler = nullptr; });
     return handler;
 }
 

@@ -1,9 +1,11 @@
 #include "shell/frmVazaroz.h"
+#include "common/Seams.h"
 
 #include "common/Numbers.h"
 #include "common/Text.h"
 #include "common/db/DatabaseCopy.h"
 #include "shell/HelpScreens.h"
+#include "shell/frmDetails.h"
 #include "shell/screens/Screens.h"
 
 #include <QCoreApplication>
@@ -17,6 +19,7 @@ frmVazaroz* g_main = nullptr;
 std::function<void()>& endHandler()
 {
     static std::function<void()> h;
+    [[maybe_unused]] static const bool seam = common::Seams::add([] { h = nullptr; });
     return h;
 }
 } // namespace
@@ -42,6 +45,9 @@ frmVazaroz::frmVazaroz(QWidget* parent)
 
 frmVazaroz::~frmVazaroz()
 {
+    // The details dialog dies with the widget's children, after this part is gone: its end may not reach here.
+    if (m_details)
+        disconnect(m_details, nullptr, this, nullptr);
     closeShared();
     if (g_main == this)
         g_main = nullptr;

@@ -1,6 +1,7 @@
 #include "support/AppTest.h"
 #include "support/Driver.h"
 
+#include "common/app/Planner.h"
 #include "common/ui/DataGrid.h"
 
 #include <QHeaderView>
@@ -16,7 +17,7 @@ TEST_F(GridCaption, ShowsAboveTheHeadersAndTheRowsStillPick)
 {
     for (int i = 0; i < 30; ++i)
         addGuest(QString("משפחה %1").arg(i, 2, 10, QChar('0')), 1, "חתן", "חברים", 1);
-    openMain();
+    ASSERT_TRUE(app::Planner::createAccessDSN("Microsoft Access Driver (*.mdb)", "Vazaroz", app::Planner::databasePath()));
     ui::DataControl control;
     control.setRecordSource("select Name, City from Guests order by Name");
     control.Refresh();

@@ -83,8 +83,9 @@ TEST(Fonts, TheWindowsFacesFallBackToTheInstalledHebrewOnes)
         ASSERT_GE(f.size(), 2) << c.asked;
         EXPECT_EQ(f[0], c.asked);
         EXPECT_EQ(f[1], c.standIn);
-        if (QFontDatabase::hasFamily(c.standIn))
+        if (QFontDatabase::hasFamily(c.standIn)) {
             EXPECT_EQ(QFontInfo(ui::Fonts::font(c.asked, 12)).family(), c.standIn) << c.asked;
+        }
     }
     EXPECT_EQ(ui::Fonts::families("Arial"), QStringList{"Arial"});
     EXPECT_TRUE(ui::Fonts::frankRuehl(48, true).bold());

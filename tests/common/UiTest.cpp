@@ -1,6 +1,7 @@
 #include "support/AppTest.h"
 #include "support/Driver.h"
 
+#include "common/app/Planner.h"
 #include "common/ui/DataGrid.h"
 #include "common/ui/FrameWindow.h"
 #include "common/ui/Modal.h"
@@ -66,7 +67,8 @@ TEST_F(UiTest, GridPicksOnlyOnUserActions)
 {
     for (const char* n : {"a", "b", "c"})
         addGuest(n, 1, "x", "y", 1);
-    openMain(); // writes the data source the data control uses
+    // The data source the data control uses, as the main screen writes it.
+    ASSERT_TRUE(app::Planner::createAccessDSN("Microsoft Access Driver (*.mdb)", "Vazaroz", app::Planner::databasePath()));
     ui::DataControl control;
     control.setRecordSource("select Name, City from Guests where \"Index\" = ? order by Name", {1});
     control.Refresh();
@@ -141,7 +143,8 @@ TEST_F(UiTest, RowOfFindsTheRowAsShown)
     addGuest("אבן", 1, "x", "y", 5);
     addGuest("דן", 1, "x", "y", 3);
     addGuest("זר", 2, "x", "y", 3);
-    openMain();
+    // The data source the data control uses, as the main screen writes it.
+    ASSERT_TRUE(app::Planner::createAccessDSN("Microsoft Access Driver (*.mdb)", "Vazaroz", app::Planner::databasePath()));
     ui::DataControl control;
     control.setRecordSource("select Name, Number from Guests where \"Index\" = ? order by Name", {1});
     control.Refresh();

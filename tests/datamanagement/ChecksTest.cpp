@@ -28,7 +28,7 @@ TEST_F(ImportTest, CheckInputsAndTheWrittenHeadCount)
         {"1e400", "מספר מוזמנים לא חוקי", 0},
     };
     QStringList names;
-    for (const CountCase& c : cases)
+    while (names.size() < int(std::size(cases)))
         names << QString("משפחה %1").arg(names.size() + 1);
     families(Kind::Word, names);
     openCopy();

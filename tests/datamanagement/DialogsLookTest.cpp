@@ -45,8 +45,9 @@ TEST_F(DialogsLook, EachDialogShowsItsTextsAndButtons)
             EXPECT_TRUE(d->isModal());
             EXPECT_FALSE(d->windowFlags() & Qt::WindowMaximizeButtonHint);
             EXPECT_EQ(d->layoutDirection(), Qt::RightToLeft);
-            if (QScreen* screen = QGuiApplication::primaryScreen())
+            if (QScreen* screen = QGuiApplication::primaryScreen()) {
                 EXPECT_LE((d->geometry().center() - screen->availableGeometry().center()).manhattanLength(), 4); // halves rounded
+            }
             QStringList texts;
             for (auto* label : d->findChildren<QLabel*>())
                 texts << label->text();

@@ -465,7 +465,7 @@ TEST_F(ImportTest, AFailingLoadInsideACopyStopsItWithoutMixingRecords)
 TEST_F(ImportTest, SkipMovesPastImportedRecordsToTheEnd)
 {
     addGroup(1, "משפחה", "קרובים");
-    for (const QString& n : {"א", "ב", "ג"})
+    for (const QString& n : QStringList{"א", "ב", "ג"})
         addGuest(n, 1, "משפחה", "קרובים", 2);
     families(Kind::Access, {"א", "ב", "ד", "ג"});
     openCopy();

@@ -120,8 +120,9 @@ void checkValues(Kind k, const std::vector<ValueCase>& cases, const QString& tab
         auto r = opened(k, path, table);
         const auto v = r->value(c.row, QString::fromUtf8(c.mapping));
         ASSERT_EQ(v.has_value(), c.value.has_value()) << (v ? v->toStdString() : "none");
-        if (v)
+        if (v) {
             EXPECT_EQ(*v, QString::fromUtf8(*c.value));
+        }
     }
 }
 

@@ -139,8 +139,9 @@ TEST_P(CopyFaults, KeepTheTargetShowTheFailureAndLeaveTheTasksOfWhatIsInPlace)
     EXPECT_EQ(mark(dataFile("Vazaroz.mdb")), f.live);
     EXPECT_EQ(mark(otherPath), f.other);
     EXPECT_EQ(read(dataFile("config.txt")), kOldConfig);
-    if (diskette)
+    if (diskette) {
         EXPECT_EQ(read(stickFile("config.txt")), f.newDisketteDetails ? kOldConfig : kNewConfig);
+    }
     EXPECT_TRUE(temporaries(dataFolder()).isEmpty());
     EXPECT_TRUE(temporaries(stick()).isEmpty());
     ASSERT_TRUE(main->planner().isOpen());
@@ -197,8 +198,9 @@ TEST_F(Faults, ATaskThatCannotBeMadeTakesTheRecoveryPassAndIsReportedOnce)
         ASSERT_EQ(calls.size(), r.missing.isEmpty() ? 2u : 3u) << texts(calls).join(" | ").toStdString();
         EXPECT_EQ(calls[1].text, "המתזמן סירב E");
         EXPECT_EQ(calls[1].icon, ui::Icon::Warning);
-        if (!r.missing.isEmpty())
+        if (!r.missing.isEmpty()) {
             EXPECT_EQ(calls[2].text, reminders::tasksMissingText(true, r.missing));
+        }
         // No row stopped the pass: the others have their tasks.
         EXPECT_TRUE(fake.hasTask("D"));
         EXPECT_TRUE(fake.hasTask("F"));

@@ -108,8 +108,9 @@ TEST_F(GuestStoreTest, EachWriteSetsItsOwnColumns)
         if (c.adds)
             rs.AddNew();
         guests::GuestStore::write(rs, entry, c.action);
-        if (!c.name.isEmpty())
+        if (!c.name.isEmpty()) {
             EXPECT_EQ(guests::columnsWritten(c.action).join(','), c.written.join(','));
+        }
 
         const QStringList fields = direct().TableColumns("Guests");
         QStringList changed;
@@ -122,8 +123,9 @@ TEST_F(GuestStoreTest, EachWriteSetsItsOwnColumns)
                 changed << fields[i];
         }
         // A new row starts from the table's defaults, so only the written columns are compared.
-        if (!c.adds)
+        if (!c.adds) {
             EXPECT_EQ(changed.join(','), c.written.join(','));
+        }
         EXPECT_EQ(row[fields.indexOf("City")].toString(), "עיר");
         EXPECT_EQ(row[fields.indexOf("Name")].isNull(), c.name.isEmpty()); // an import read no name
         EXPECT_TRUE(row[fields.indexOf("Estimated")].isNull());

@@ -22,8 +22,9 @@ TEST(GuestRules, HeadCountRule)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GuestRules::headCountRefused(c.text), c.refused) << c.text.toStdString();
-        if (!c.refused)
+        if (!c.refused) {
             EXPECT_EQ(GuestRules::headCountValue(c.text), c.value) << c.text.toStdString();
+        }
     }
 }
 

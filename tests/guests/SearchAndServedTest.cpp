@@ -53,8 +53,9 @@ protected:
                 EXPECT_EQ(calls[0].title, "חיפוש שם");
             }
             EXPECT_EQ(text("txtName"), QString::fromUtf8(s.shown)) << s.button;
-            if (s.gridRow)
+            if (s.gridRow) {
                 EXPECT_EQ(screen->DataGrid1->Row(), s.gridRow) << s.shown;
+            }
         }
     }
 };

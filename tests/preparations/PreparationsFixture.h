@@ -104,7 +104,8 @@ inline void expectTitlePicture(QWidget* window)
     EXPECT_TRUE(window->rect().contains(picture->geometry())) << window->objectName().toStdString();
     EXPECT_LE(picture->sizeHint().width(), picture->width());
     for (QWidget* other : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (other != picture && other->isVisible())
+        if (other != picture && other->isVisible()) {
             EXPECT_FALSE(other->geometry().intersects(picture->geometry()))
                 << window->objectName().toStdString() << " " << other->objectName().toStdString();
+        }
 }

@@ -185,8 +185,9 @@ TEST_F(DownloadChain, StartPageOpenedOnlyWhenItIsAWebAddress)
         EXPECT_EQ(main->Prog1->maximum(), 2);
         EXPECT_EQ(main->Prog1->value(), 1);
         EXPECT_EQ(opened.size(), c.opens ? 1 : 0);
-        if (c.opens)
+        if (c.opens) {
             EXPECT_EQ(opened[0].toString().toLower(), QString(c.page).toLower());
+        }
     }
 }
 

@@ -146,8 +146,9 @@ TEST_F(UpgradeResync, TheTasksFollowTheRemindersTheSlotBrings)
         }
         EXPECT_EQ(tasks(), c.tasks);
         for (const auto& [name, r] : fake.tasks())
-            if (!c.slotReminders.isEmpty()) // made now, not put in place by the test
+            if (!c.slotReminders.isEmpty()) { // made now, not put in place by the test
                 EXPECT_EQ(r.account.has_value(), !c.windows9x) << name.toStdString();
+            }
         EXPECT_TRUE(main->planner().isOpen());
         EXPECT_EQ(programEnds, 0);
     }

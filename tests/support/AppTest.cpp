@@ -1,12 +1,8 @@
 #include "support/AppTest.h"
 
-#include "common/db/DatabaseCopy.h"
 #include "common/db/Registry.h"
-#include "common/os/Clock.h"
 #include "common/os/DataFolder.h"
 #include "common/os/Desktop.h"
-#include "common/os/WholeFile.h"
-#include "shell/frmVazaroz.h"
 
 #include <QFileInfo>
 
@@ -16,26 +12,25 @@ AppTest::AppTest()
     qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
     qputenv("VAZAROZ_DOCUMENTS", m_docs.path().toLocal8Bit());
     db::RegistryStore::instance().reload();
-    db::RegistryStore::instance().setRefuseKeysContaining({});
-    db::setCopyFaultHook({});
-    os::setWriteFaultHook({});
-    os::Clock::clearFixed();
     os::Desktop::setOpener([this](const QUrl& u) {
         opened << u;
         return true;
     });
-    frmVazaroz::setEndHandler([this] { ++programEnds; });
+    if (shellSetUp())
+        shellSetUp()(*this);
 }
 
+void (*&AppTest::shellSetUp())(AppTest&)
+{
+    static void (*setUp)(AppTest&) = nullptr;
+    return setUp;
+}
+
+// The test kit puts the seams back after each test (common/Seams.h).
 AppTest::~AppTest()
 {
     m_direct.reset();
     m_main.reset();
-    os::Desktop::resetOpener();
-    frmVazaroz::setEndHandler({});
-    db::setCopyFaultHook({});
-    os::setWriteFaultHook({});
-    os::Clock::clearFixed();
 }
 
 void AppTest::TearDown()
@@ -54,15 +49,6 @@ void AppTest::installShippedDatabase()
 {
     QString error;
     ASSERT_TRUE(os::DataFolder::prepare(&error)) << error.toStdString();
-}
-
-frmVazaroz* AppTest::openMain()
-{
-    if (!QFileInfo::exists(dataFile("Vazaroz.mdb")))
-        installShippedDatabase();
-    m_main = std::make_unique<frmVazaroz>();
-    m_main->Form_Load();
-    return m_main.get();
 }
 
 db::Connection& AppTest::direct()

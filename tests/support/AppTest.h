@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,8 @@ protected:
     QString documentsFolder() const { return m_docs.path(); }
     // Puts the shipped empty database in the data folder.
     void installShippedDatabase();
-    // Makes the main screen and opens the database through it.
+    // Makes the main screen and opens the database through it. In AppMain.cpp, which only the
+    // test programs that link the shell have (the tests of src/common link no shell).
     frmVazaroz* openMain();
     // A connection of the test's own to the database, for setting up and checking rows.
     db::Connection& direct();
@@ -43,7 +45,12 @@ protected:
     int programEnds = 0;  // times the program would have ended
 
 private:
+    friend struct AppMainPart;
+    // The shell's part of the set-up (the program's end counted, not done), put in place by
+    // AppMain.cpp where the program links the shell.
+    static void (*&shellSetUp())(AppTest&);
+
     QTemporaryDir m_home, m_config, m_docs;
-    std::unique_ptr<frmVazaroz> m_main;
+    std::unique_ptr<QWidget> m_main;
     std::unique_ptr<db::Connection> m_direct;
 };

@@ -1,4 +1,5 @@
 #include "common/db/DatabaseCopy.h"
+#include "common/Seams.h"
 #include "common/Text.h"
 #include "common/db/CheckedFiles.h"
 #include "common/db/Connection.h"
@@ -23,6 +24,7 @@ namespace {
 CopyFaultHook& faultHook()
 {
     static CopyFaultHook hook;
+    [[maybe_unused]] static const bool seam = common::Seams::add([] { hook = nullptr; });
     return hook;
 }
 
@@ -31,6 +33,7 @@ bool allowed(CopyStep step, int count) { return !faultHook() || faultHook()(step
 int& busyTimeout()
 {
     static int ms = 10000;
+    [[maybe_unused]] static const bool seam = common::Seams::add([initial = ms] { ms = initial; });
     return ms;
 }
 

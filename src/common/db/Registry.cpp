@@ -1,4 +1,5 @@
 #include "common/db/Registry.h"
+#include "common/Seams.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@ namespace db {
 RegistryStore& RegistryStore::instance()
 {
     static RegistryStore store;
+    [[maybe_unused]] static const bool seam = common::Seams::add([] { store.setRefuseKeysContaining({}); });
     return store;
 }
 

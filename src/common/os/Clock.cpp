@@ -1,4 +1,5 @@
 #include "common/os/Clock.h"
+#include "common/Seams.h"
 
 #include <optional>
 
@@ -7,6 +8,7 @@ namespace {
 std::optional<QDateTime>& fixedTime()
 {
     static std::optional<QDateTime> t;
+    [[maybe_unused]] static const bool seam = common::Seams::add([] { t.reset(); });
     return t;
 }
 } // namespace

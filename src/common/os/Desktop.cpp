@@ -1,4 +1,5 @@
 #include "common/os/Desktop.h"
+#include "common/Seams.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -9,6 +10,7 @@ namespace {
 Desktop::Opener& opener()
 {
     static Desktop::Opener o;
+    [[maybe_unused]] static const bool seam = common::Seams::add([] { o = nullptr; });
     return o;
 }
 } // namespace
@@ -57,6 +59,7 @@ namespace {
 std::optional<std::optional<PlatformFamily>>& familyOverride()
 {
     static std::optional<std::optional<PlatformFamily>> o;
+    [[maybe_unused]] static const bool seam = common::Seams::add([] { o.reset(); });
     return o;
 }
 } // namespace

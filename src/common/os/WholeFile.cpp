@@ -1,4 +1,5 @@
 #include "common/os/WholeFile.h"
+#include "common/Seams.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@ namespace {
 WriteFaultHook& faultHook()
 {
     static WriteFaultHook hook;
+    [[maybe_unused]] static const bool seam = common::Seams::add([] { hook = nullptr; });
     return hook;
 }
 

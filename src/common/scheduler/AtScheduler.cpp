@@ -1,4 +1,5 @@
 #include "common/scheduler/AtScheduler.h"
+#include "common/Seams.h"
 
 #include "common/Text.h"
 #include "common/os/Clock.h"
@@ -38,6 +39,7 @@ constexpr int kJobsPerAtrm = 100;
 std::function<bool()>& daemonCheck()
 {
     static std::function<bool()> check;
+    [[maybe_unused]] static const bool seam = common::Seams::add([] { check = nullptr; });
     return check;
 }
 

@@ -1,4 +1,5 @@
 #include "common/scheduler/Scheduler.h"
+#include "common/Seams.h"
 
 #include "common/scheduler/AtScheduler.h"
 
@@ -99,6 +100,7 @@ namespace {
 SchedulerFactory& factory()
 {
     static SchedulerFactory f;
+    [[maybe_unused]] static const bool seam = common::Seams::add([] { f = nullptr; });
     return f;
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "common/ui/Prompt.h"
+#include "common/Seams.h"
 
 #include "common/Busy.h"
 
@@ -24,6 +25,7 @@ Prompt::Script*& activeScript()
 QString& programTitle()
 {
     static QString t = QStringLiteral("Velunor");
+    [[maybe_unused]] static const bool seam = common::Seams::add([initial = t] { t = initial; });
     return t;
 }
 
@@ -118,9 +120,9 @@ std::optional<QString> Prompt::input(QWidget* parent, const QString& text, const
             s->m_unexpected << text;
             return std::nullopt;
         }
-        auto v = s->m_answers.front().input;
+        const std::optional<QString> v = s->m_answers.front().input;
         s->m_answers.pop_front();
-        return v;
+        return v ? std::optional<QString>(*v) : std::nullopt; // a plain return warns in GCC 12 (maybe-uninitialized)
     }
     const std::unique_ptr<QInputDialog> dlg = makeInput(parent, text, title, initial);
     const common::InputBlock::Suspend answerable;

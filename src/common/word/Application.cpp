@@ -1,4 +1,5 @@
 #include "common/word/Word.h"
+#include "common/Seams.h"
 #include "common/Text.h"
 
 #include "common/os/Clock.h"
@@ -29,6 +30,7 @@ namespace {
 WriteFault& writeFault()
 {
     static WriteFault f;
+    [[maybe_unused]] static const bool seam = common::Seams::add([] { f = nullptr; });
     return f;
 }
 

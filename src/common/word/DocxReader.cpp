@@ -1,6 +1,7 @@
 // Reading the tables of a .docx for the guest import; an old .doc goes through
 // LibreOffice first, when it is installed.
 #include "common/word/Model.h"
+#include "common/Seams.h"
 #include "common/word/DocumentXml.h"
 #include "common/Text.h"
 #include "common/Busy.h"
@@ -331,6 +332,7 @@ namespace {
 // A conversion takes a few seconds, a damaged document about twenty; past a minute the
 // document is taken as one that cannot be read.
 int conversionLimitMs = 60000;
+[[maybe_unused]] const bool conversionLimitSeam = common::Seams::add([initial = conversionLimitMs] { conversionLimitMs = initial; });
 
 [[noreturn]] void refuseTooLarge(const QString& path)
 {

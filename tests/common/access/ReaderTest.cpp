@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace msaccess;
 using accesstest::bytesOf;
@@ -164,13 +166,36 @@ TEST(AccessReader, MissingEmptyAndWrongKindFiles)
     EXPECT_EQ(failureOf(writeFile(dir, "short.mdb", QByteArray("\x00\x01\x00\x00Standard", 12)), "T"), Error::Kind::WrongKind);
 }
 
+// Root reads any file: as root, this thread's file access runs as nobody for the test.
+class FilesAsNobody {
+public:
+    FilesAsNobody() : m_root(geteuid() == 0)
+    {
+        if (m_root)
+            setfsuid(65534);
+    }
+    ~FilesAsNobody()
+    {
+        if (m_root)
+            setfsuid(0);
+    }
+    FilesAsNobody(const FilesAsNobody&) = delete;
+    FilesAsNobody& operator=(const FilesAsNobody&) = delete;
+
+private:
+    bool m_root;
+};
+
 TEST(AccessReader, AFileWeMayNotRead)
 {
     QTemporaryDir dir;
     const QString locked = writeFile(dir, "locked.mdb", "x");
     QFile::setPermissions(locked, QFileDevice::Permissions());
-    if (QFile(locked).open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "running with rights that read any file";
+    // The folder stays open to others, so the file is seen but not read.
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    const FilesAsNobody nobody;
+    ASSERT_FALSE(QFile(locked).open(QIODevice::ReadOnly));
     EXPECT_EQ(failureOf(locked, "T"), Error::Kind::Unreadable);
 }
 

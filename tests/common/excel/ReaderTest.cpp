@@ -209,8 +209,9 @@ TEST_P(Formats, ActiveSheetCellsInTheOneTextForm)
         Miss why = Miss::NoRow;
         const auto text = sheet.text(c.row, c.letters, &why);
         EXPECT_EQ(text, c.text);
-        if (!c.text)
+        if (!c.text) {
             EXPECT_EQ(why, c.miss);
+        }
     }
 }
 
@@ -238,8 +239,9 @@ TEST_P(Formats, ColumnLettersUpToTheFormatsLastColumn)
         Miss why = Miss::NoTextForm;
         const auto text = sheet.text(3, l.letters, &why);
         EXPECT_EQ(text.has_value(), l.column);
-        if (!l.column)
+        if (!l.column) {
             EXPECT_EQ(why, Miss::NoColumn);
+        }
     }
     EXPECT_FALSE(sheet.text(sheet.rowCount() + 1, "A").has_value());
     EXPECT_EQ(sheet.text(sheet.rowCount(), "A"), QString());

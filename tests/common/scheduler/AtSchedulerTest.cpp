@@ -127,8 +127,9 @@ TEST_F(AtSchedulerTest, PastTriggerGetsARecordAndNoJob)
     ASSERT_TRUE(AtScheduler::record("past").has_value());
     // Other tests may queue jobs meanwhile; none of the new ones is for this data folder.
     for (int job : AtScheduler::queuedJobs()) {
-        if (!before.contains(job))
+        if (!before.contains(job)) {
             EXPECT_FALSE(run("at", {"-c", QString::number(job)}).contains(dataFolder())) << job;
+        }
     }
     agent.DeleteTask("past");
     EXPECT_FALSE(AtScheduler::record("past").has_value());
@@ -163,8 +164,9 @@ TEST_F(AtSchedulerTest, CommitFailsWithoutTheDaemon)
     }
     EXPECT_FALSE(AtScheduler::record("Avi").has_value());
     for (int job : AtScheduler::queuedJobs()) {
-        if (!before.contains(job))
+        if (!before.contains(job)) {
             EXPECT_FALSE(run("at", {"-c", QString::number(job)}).contains(dataFolder())) << job;
+        }
     }
     // A past trigger needs no daemon.
     EXPECT_NO_THROW(make("past", QDate(2001, 1, 1), QTime(10, 0)));
@@ -343,7 +345,7 @@ TEST_F(AtSchedulerTest, ARecordWhoseJobIsNotListedIsRemovedWithoutAtrm)
     run("atrm", {QString::number(foreign)});
     EXPECT_TRUE(listing.filter(QRegularExpression("^" + QString::number(foreign) + "\\s")).size() == 1)
         << "the other queue's job was removed";
-    for (const QString& name : {"gone", "past", "foreign"})
+    for (const QString& name : QStringList{"gone", "past", "foreign"})
         EXPECT_FALSE(QFile::exists(AtScheduler::recordPath(name))) << name.toStdString();
     // The names without a task, and a name given twice, each answer as DeleteTask does.
     ASSERT_EQ(failures.size(), 2u);

@@ -149,8 +149,9 @@ TEST(DocumentXmlTest, ACutOrDamagedDocumentIsReadOrRefusedAsBefore)
         for (const QByteArray& damaged : {xml.left(i), QByteArray(xml).remove(i, 1)}) {
             const std::string qt = outcome(damaged, XmlReading::Qt);
             const std::string quick = outcome(damaged, XmlReading::QuickOnly);
-            if (quick != "unsure")
+            if (quick != "unsure") {
                 ASSERT_EQ(quick, qt) << damaged.toStdString();
+            }
             ASSERT_EQ(outcome(damaged, XmlReading::Both), qt) << damaged.toStdString();
         }
     }

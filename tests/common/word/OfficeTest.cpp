@@ -242,8 +242,9 @@ TEST_F(OfficeTest, LongReportKeepsPhonesWholeAndRepeatsItsTitlesOnEveryPage)
         ASSERT_TRUE(name && town) << page;
         EXPECT_LT(name->xMax, town->xMin);
         for (const auto& w : words)
-            if (w.page == page && w.text != "שם")
+            if (w.page == page && w.text != "שם") {
                 EXPECT_GE(mid(w), mid(*name) - 1) << w.text.toStdString() << " above the titles on page " << page;
+            }
     }
     // The totals stand on the page of the last family, below it.
     const auto* last = find(words, phone(rows), int(pages.size()));

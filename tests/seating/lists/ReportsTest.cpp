@@ -202,8 +202,9 @@ TEST_F(Reports, GuestReportWritesOneBlockPerChosenGroup)
             EXPECT_EQ(p->wordColor(), word::wdColorBlue) << p->text().toStdString();
             EXPECT_TRUE(p->outlined());
         }
-        if (p->text().startsWith("מס' ") || p->text().startsWith("מתנות"))
+        if (p->text().startsWith("מס' ") || p->text().startsWith("מתנות")) {
             EXPECT_EQ(p->wordColor(), word::wdColorDarkRed) << p->text().toStdString();
+        }
     }
     // Heading, table, heading, table ... and the closing text after the last table.
     const QString order = d.order();
@@ -224,8 +225,9 @@ TEST_F(Reports, GuestReportWritesOneBlockPerChosenGroup)
     EXPECT_EQ(friends.rowTexts(2), (QStringList{"הדס", "לא", "6", "2", "250", ""}));
     EXPECT_EQ(friends.rowTexts(3), (QStringList{"סיכום", "", " 9", " 3", " 250", " 2"}));
     for (const auto& c : friends.rows[1]) {
-        if (!c.text().isEmpty())
+        if (!c.text().isEmpty()) {
             EXPECT_EQ(c.wordColor(), word::wdColorBlack);
+        }
         EXPECT_EQ(c.jc(), "center");
         EXPECT_FALSE(c.outline());
     }
