@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
@@ -63,6 +64,13 @@ struct Plan {
                             QStringLiteral("משנית"), g, 1 + i % 5, i % 3 == 0 ? QVariant(1) : QVariant()});
             }
             cn.Execute("COMMIT");
+        }
+        {
+            // The agreement accepted once, as on any planner in use: else the main screen's
+            // activation after a close would end the program.
+            QFile agree(os::DataFolder::file("agree.txt"));
+            if (agree.open(QIODevice::WriteOnly))
+                agree.write("agree");
         }
         static const bool once = (registerSeatingScreens(), true);
         (void)once;
