@@ -7,6 +7,7 @@
 // sync_share the part of it spent inside fsync and fdatasync (both wrapped below).
 #include "common/app/Planner.h"
 #include "common/db/Connection.h"
+#include "common/db/DatabaseCopy.h"
 #include "common/ui/Prompt.h"
 #include "datamanagement/SourceReader.h"
 #include "datamanagement/frmCopy.h"
@@ -21,6 +22,9 @@
 #include "support/Fixtures.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 #include <dlfcn.h>
 
 #include <atomic>
@@ -126,6 +130,39 @@ void CopyAll(benchmark::State& state)
     state.counters["per_record_ms"] = totalMs / double(state.iterations()) / kSourceRows;
     state.counters["sync_share"] = totalMs > 0 ? syncMs / totalMs : 0;
 }
+// The screen closed (its unload: the backup copy and the reopen) at N guests, with the
+// database unchanged since the program's start (its check passed then) or changed by one
+// write (checked again).
+void Close(benchmark::State& state)
+{
+    const int guests = int(state.range(0));
+    double totalMs = 0;
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ui::Prompt::Script prompt;
+        World w(guests, 0);
+        // The backup made when the program started: the file as it is now has been checked.
+        db::copyOut(app::Planner::databasePath(), app::Planner::backupPath());
+        if (state.range(1) != 0)
+            w.planner->connection().Execute("UPDATE Guests SET Number = 3 WHERE rowid = 1");
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        w.screen->Form_Unload();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        totalMs += ms;
+        times.push_back(ms);
+        state.PauseTiming();
+        w.screen.reset();
+        state.ResumeTiming();
+    }
+    std::sort(times.begin(), times.end());
+    if (!times.empty())
+        state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["goal_ms"] = 50;
+}
+BENCHMARK(Close)->ArgNames({"", "changed"})->Args({2000, 0})->Args({20000, 0})->Args({20000, 1})->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(CopyAll)->Arg(0)->Arg(2000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void SkipImported(benchmark::State& state)

@@ -1,6 +1,6 @@
 // The guest-lists grid's updates, at 2,000 and 20,000 guests in 28 groups: updates that
 // need no new query (sort, filter) beside those that read the rows again (a node click, an
-// untick). The guest report and the guest-list print are timed in reports_bench.
+// untick), and the screen's opening. The guest report and the guest-list print are timed in reports_bench.
 #include "common/db/Connection.h"
 #include "common/db/Registry.h"
 #include "common/os/DataFolder.h"
@@ -78,6 +78,23 @@ std::unique_ptr<frmList> listScreen()
     return s;
 }
 
+// The screen opened as its button opens it: made, shown and loaded.
+void Open(benchmark::State& state)
+{
+    world(int(state.range(0)));
+    for (auto _ : state) {
+        auto s = std::make_unique<frmList>(frmVazaroz::instance()->planner());
+        s->show();
+        s->Form_Load();
+        benchmark::DoNotOptimize(s->Adodc1->rowCount());
+        state.PauseTiming();
+        s.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["goal_ms"] = state.range(0) >= 20000 ? 50 : 16;
+}
+
 void GridSort(benchmark::State& state)
 {
     world(int(state.range(0)));
@@ -141,6 +158,7 @@ void GridUntick(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(Open)->Arg(2000)->Arg(20000)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridSort)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridFilter)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(GridNodeClick)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);

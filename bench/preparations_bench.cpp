@@ -5,6 +5,7 @@
 // - MeetingSave/N/at: "עדכן" on a shown meeting with a ticked reminder among N meetings with
 //   as many reminders (the old job out, the postponement, the new job, the meeting row, the
 //   cursor reopened), through the recording scheduler (at = 0) or the at layer (at = 1);
+// - MeetingsOpen/N: the meetings screen opened among N meetings;
 // - MeetingsList/N and Calendar/N: a year's meetings written as the two documents;
 // - ServicesReport/N, ExpensesReport/N: the services report of every type and the chosen
 //   offers' summary, N offers in 30 types.
@@ -196,6 +197,27 @@ void MeetingSave(benchmark::State& state)
     }
     timing.report(state);
 }
+void MeetingsOpen(benchmark::State& state)
+{
+    Plan plan(0, int(state.range(0)), true);
+    Timing timing;
+    for (auto _ : state) {
+        ui::WorkScreen* screen = nullptr;
+        timing.measure(state, [&] { screen = shell::openScreen("frmMeetings"); });
+        if (!screen) {
+            state.SkipWithError("the meetings screen did not open");
+            return;
+        }
+        shell::unloadScreen(screen);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!plan.quiet(state))
+            return;
+    }
+    timing.report(state);
+    state.counters["goal_ms"] = state.range(0) >= 20000 ? 50 : 16;
+}
+BENCHMARK(MeetingsOpen)->Arg(2000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
 BENCHMARK(MeetingSave)
     ->Args({1000, 0})
     ->Args({10000, 0})

@@ -6,6 +6,8 @@
 //   reload of the screen);
 // - Pick/N: one family picked by hand at N families (the save, the reload of the pickers
 //   and the panel), beside its goal (goal_ms);
+// - Open/N, Close/N: the seating screen opened from the main screen's button, and closed
+//   by its return button (the backup copy and the reopen of the main screen's data);
 // - Print, PrintFarTable: the seating print of the arranged 500 families, and again with
 //   one table renumbered to 30000.
 #include "common/db/Connection.h"
@@ -16,10 +18,14 @@
 #include "seating/SeatingPrint.h"
 #include "seating/SeatingStore.h"
 #include "seating/frmTables2.h"
+#include "shell/Screens.h"
+#include "common/ui/FrameWindow.h"
+#include "seating/Register.h"
 #include "shell/frmVazaroz.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
@@ -35,6 +41,7 @@ namespace {
 
 struct Plan {
     QTemporaryDir home, config, docs;
+    std::unique_ptr<ui::FrameWindow> frame;
     std::unique_ptr<frmVazaroz> main;
     std::unique_ptr<frmTables2> screen;
     ui::Prompt::Script prompt;
@@ -58,10 +65,31 @@ struct Plan {
             }
             cn.Execute("COMMIT");
         }
+        {
+            // The agreement accepted once, as on any planner in use: else the main screen's
+            // activation after a close would end the program.
+            QFile agree(os::DataFolder::file("agree.txt"));
+            if (agree.open(QIODevice::WriteOnly))
+                agree.write("agree");
+        }
+        static const bool once = (registerSeatingScreens(), true);
+        (void)once;
+        frame = std::make_unique<ui::FrameWindow>();
+        frame->show();
         main = std::make_unique<frmVazaroz>();
         main->Form_Load();
         screen = std::make_unique<frmTables2>(main->planner());
         screen->Form_Load();
+    }
+    ~Plan()
+    {
+        if (shell::currentScreen())
+            shell::unloadScreen(shell::currentScreen());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        screen.reset();
+        main.reset();
+        frame.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     db::Connection& cn() { return main->cn(); }
     void drain() { prompt.take(); }
@@ -138,6 +166,44 @@ void Pick(benchmark::State& state)
     state.counters["goal_ms"] = state.range(0) >= 20000 ? 50 : 16;
 }
 
+void Open(benchmark::State& state)
+{
+    Plan plan(int(state.range(0)));
+    seating::arrangeSeating(plan.cn());
+    plan.screen.reset();
+    for (auto _ : state) {
+        const auto from = std::chrono::steady_clock::now();
+        ui::WorkScreen* s = shell::openScreen("frmTables2");
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count());
+        if (!s) {
+            state.SkipWithError("no seating screen");
+            break;
+        }
+        shell::unloadScreen(s);
+    }
+    plan.drain();
+    state.counters["goal_ms"] = state.range(0) >= 20000 ? 50 : 16;
+}
+
+void Close(benchmark::State& state)
+{
+    Plan plan(int(state.range(0)));
+    seating::arrangeSeating(plan.cn());
+    plan.screen.reset();
+    for (auto _ : state) {
+        auto* s = qobject_cast<frmTables2*>(shell::openScreen("frmTables2"));
+        if (!s) {
+            state.SkipWithError("no seating screen");
+            break;
+        }
+        const auto from = std::chrono::steady_clock::now();
+        s->cmdReturn_Click();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count());
+    }
+    plan.drain();
+    state.counters["goal_ms"] = 50;
+}
+
 void Print(benchmark::State& state)
 {
     Plan plan(500);
@@ -152,8 +218,10 @@ void Print(benchmark::State& state)
 } // namespace
 
 BENCHMARK(Arrange)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(ArrangeClick)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ArrangeClick)->Arg(500)->Arg(2000)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pick)->Arg(500)->Arg(2000)->Arg(20000)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(Open)->Arg(2000)->Arg(20000)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(Close)->Arg(2000)->Arg(20000)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(Print)->ArgName("far")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench::runOffscreen(argc, argv); }

@@ -80,43 +80,25 @@ void clearArrangement(db::Connection& cn)
     t.commit();
 }
 
-namespace {
-// A value as DISTINCT tells values apart: numbers by value, text by its characters.
-QString distinctKey(const QVariant& v)
-{
-    if (v.isNull())
-        return QStringLiteral("n");
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-        return QStringLiteral("d") + QString::number(v.toDouble(), 'g', 17);
-    case QMetaType::QByteArray:
-        return QStringLiteral("b") + QString::fromLatin1(v.toByteArray().toHex());
-    default:
-        return QStringLiteral("t") + v.toString();
-    }
-}
-} // namespace
-
 QList<int> offeredHallNumbers(db::Connection& cn)
 {
     QList<int> out;
     const QVariant highest = cn.Scalar("SELECT max(\"Table\") FROM Guests");
     if (highest.isNull() || highest.toDouble() == 0)
         return out;
-    // The distinct tables and the distinct hall numbers, from one pass over the table.
-    const auto pairs = cn.Rows("SELECT DISTINCT \"Table\", Table2 FROM Guests WHERE " + kAttendingWhere);
-    QSet<QString> tables, halls;
-    QSet<double> taken;
-    for (const auto& row : pairs) {
-        tables.insert(distinctKey(row.value(0)));
-        halls.insert(distinctKey(row.value(1)));
-        if (!row.value(1).isNull())
-            taken.insert(row.value(1).toDouble());
-    }
-    if (halls.isEmpty())
+    // The distinct tables and hall numbers counted by the database, an empty one counting
+    // once as DISTINCT counts it; the numbers taken read apart (after an arrangement, one).
+    const auto counts = cn.Rows("SELECT count(DISTINCT \"Table\") + coalesce(max(\"Table\" IS NULL), 0), "
+                                "count(DISTINCT Table2) + coalesce(max(Table2 IS NULL), 0) FROM Guests WHERE "
+                                + kAttendingWhere);
+    const long long tables = counts.empty() ? 0 : counts[0].value(0).toLongLong();
+    const long long halls = counts.empty() ? 0 : counts[0].value(1).toLongLong();
+    if (halls == 0)
         return out;
-    const long long k = (long long)tables.size() - (long long)halls.size() + 1;
+    QSet<double> taken;
+    for (const auto& row : cn.Rows("SELECT DISTINCT Table2 FROM Guests WHERE Table2 IS NOT NULL AND (" + kAttendingWhere + ")"))
+        taken.insert(row.value(0).toDouble());
+    const long long k = tables - halls + 1;
     int candidate = 1;
     for (long long i = 0; i < k; ++i) {
         while (taken.contains(double(candidate)))

@@ -50,7 +50,6 @@ const guests::CaptionedColumns& listColumns()
 const QStringList kZeroFields = {"Number", "Estimated", "Final", "Notknown", "Arrived",
                                  "Sum",    "Avrg",      "Place", "Table",    "Table2"};
 
-const QString kAllGuests = QStringLiteral("Select * From Guests order by Name");
 
 // The index of a field among the fields read, without regard to case; -1 when absent.
 int fieldIndex(const QStringList& fields, const QString& field)
@@ -209,7 +208,7 @@ void frmList::Form_Load()
     ui::guarded(this, [this] { BuildTree(); });
     SetTreeRightToLeft();
     UpdateCombo();
-    Adodc1->setRecordSource(kAllGuests);
+    setGuestSource({}, {});
     setGridCaption(rootText());
     ui::guarded(this, [this] { readRows(); });
     Frame6->start();
@@ -256,6 +255,26 @@ void frmList::applyColumns()
         columns.push_back(c);
     }
     Adodc1->setColumns(columns);
+    if (m_guestSourced)
+        setGuestSource(m_where, m_whereParams);
+}
+
+// The guests are read with the fields the grid shows and those its filters test, not
+// every field: at thousands of guests the rest is most of the read.
+void frmList::setGuestSource(const QString& where, const QVariantList& params)
+{
+    m_guestSourced = true;
+    m_where = where;
+    m_whereParams = params;
+    QStringList fields = {QStringLiteral("Name"), QStringLiteral("Sent")};
+    for (const QString& name : m_columns) {
+        const QString field = GetDataField(name);
+        if (!field.isEmpty() && fieldIndex(fields, field) < 0)
+            fields << field;
+    }
+    for (QString& f : fields)
+        f = '"' + f + '"';
+    Adodc1->setRecordSource("Select " + fields.join(", ") + " From Guests" + where + " order by Name", params);
 }
 
 void frmList::setGridCaption(const QString& caption)
@@ -288,14 +307,13 @@ void frmList::TreeView1_NodeClick(QTreeWidgetItem* node)
     const QString text = node->text(0);
     QTreeWidgetItem* parent = node->parent();
     if (text == rootText()) {
-        Adodc1->setRecordSource(kAllGuests);
+        setGuestSource({}, {});
         setGridCaption(rootText());
     } else if (parent && parent->text(0) == rootText()) {
-        Adodc1->setRecordSource(QStringLiteral("Select * From Guests where First = ? order by Name"), {text});
+        setGuestSource(QStringLiteral(" where First = ?"), {text});
         setGridCaption(text);
     } else if (parent) {
-        Adodc1->setRecordSource(QStringLiteral("Select * From Guests where First = ? and Second = ? order by Name"),
-                                {parent->text(0), text});
+        setGuestSource(QStringLiteral(" where First = ? and Second = ?"), {parent->text(0), text});
         setGridCaption(parent->text(0) + QStringLiteral(" : ") + text);
     }
     ui::guarded(this, [this] {

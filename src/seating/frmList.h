@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class AdBanner;
 class QCheckBox;
@@ -72,6 +73,7 @@ private:
     // Reads the rows of the current record source again (sort and filter are dropped).
     void readRows();
     void applyColumns();
+    void setGuestSource(const QString& where, const QVariantList& params);
     void setGridCaption(const QString& caption);
     void setSentFilter();
     void setNotSentFilter();
@@ -79,4 +81,7 @@ private:
     void showError(const QString& description);
 
     QStringList m_columns; // the grid's column names, "שם" first
+    QString m_where;       // the guests read: all, or a group's
+    QVariantList m_whereParams;
+    bool m_guestSourced = false;
 };

@@ -321,8 +321,10 @@ void frmTables2::UpdateTxtTable2()
 {
     const QString kept = txtTable2->currentText();
     txtTable2->clear();
+    QStringList numbers;
     for (int h : offeredHallNumbers(m_planner.connection()))
-        txtTable2->addItem(QString::number(h));
+        numbers << QString::number(h);
+    txtTable2->addItems(numbers); // one insertion: thousands of numbers after an arrangement
     txtTable2->setCurrentIndex(-1);
     txtTable2->setEditText(kept);
 }

@@ -2,6 +2,8 @@
 
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,6 +37,28 @@ TEST(DateEdit, ShowsDayFirstLeftToRightWithAHebrewCalendarFromSunday)
     EXPECT_EQ(c->firstDayOfWeek(), Qt::Sunday);
     EXPECT_EQ(c->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(c->locale().monthName(6), QLocale(QLocale::Hebrew).monthName(6));
+}
+
+// The calendar is made on first open, and opened from the arrow it is the program's.
+TEST(DateEdit, MakesItsHebrewCalendarWhenTheArrowOpensIt)
+{
+    Picker p;
+    EXPECT_EQ(p.edit.findChild<QCalendarWidget*>(), nullptr);
+    QStyleOptionComboBox opt;
+    opt.initFrom(&p.edit);
+    opt.editable = true;
+    opt.subControls = QStyle::SC_All;
+    const QRect arrow = p.edit.style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, &p.edit);
+    ASSERT_TRUE(arrow.isValid());
+    QTest::mouseClick(&p.edit, Qt::LeftButton, {}, arrow.center());
+    auto* c = p.edit.findChild<QCalendarWidget*>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->isVisible());
+    EXPECT_EQ(c->locale().language(), QLocale::Hebrew);
+    EXPECT_EQ(c->firstDayOfWeek(), Qt::Sunday);
+    EXPECT_EQ(c->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(c->selectedDate(), QDate(2027, 6, 26));
+    c->window()->hide();
 }
 
 TEST(DateEdit, TakesDatesTypedInTheShownForm)

@@ -1,6 +1,7 @@
 #include "common/ui/DateEdit.h"
 
 #include <QCalendarWidget>
+#include <QChildEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -40,11 +41,36 @@ DateEdit::DateEdit(QWidget* parent) : QDateEdit(parent)
     setLayoutDirection(Qt::LeftToRight);
     setLocale(QLocale(QLocale::Hebrew, QLocale::Israel));
     setDisplayFormat(displayFormat());
+    // The calendar is made by the date edit when it first opens or is asked for (most
+    // date boxes of a screen are never opened), and set up here as it is made.
     setCalendarPopup(true);
-    QCalendarWidget* calendar = calendarWidget();
-    calendar->setLocale(QLocale(QLocale::Hebrew, QLocale::Israel));
-    calendar->setFirstDayOfWeek(Qt::Sunday);
-    calendar->setLayoutDirection(Qt::RightToLeft);
+}
+
+void DateEdit::childEvent(QChildEvent* e)
+{
+    // The popup that will hold the calendar: it is watched for the calendar's coming.
+    if (e->added() && !m_popup && e->child()->isWidgetType()
+        && static_cast<QWidget*>(e->child())->windowType() == Qt::Popup) {
+        m_popup = static_cast<QWidget*>(e->child());
+        m_popup->installEventFilter(this);
+    }
+    QDateEdit::childEvent(e);
+}
+
+bool DateEdit::eventFilter(QObject* watched, QEvent* e)
+{
+    // The calendar is whole when the popup's next child (its layout) comes; the show is
+    // the last chance.
+    if (watched == m_popup && !m_calendarReady && (e->type() == QEvent::ChildAdded || e->type() == QEvent::Show)) {
+        if (auto* calendar = m_popup->findChild<QCalendarWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            m_calendarReady = true;
+            calendar->setLocale(QLocale(QLocale::Hebrew, QLocale::Israel));
+            calendar->setFirstDayOfWeek(Qt::Sunday);
+            calendar->setLayoutDirection(Qt::RightToLeft);
+            m_popup->removeEventFilter(this);
+        }
+    }
+    return QDateEdit::eventFilter(watched, e);
 }
 
 QValidator::State DateEdit::validate(QString& input, int&) const

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateEdit>
+#include <QPointer>
 
 namespace ui {
 
@@ -20,6 +21,12 @@ public:
 protected:
     QDateTime dateTimeFromText(const QString& text) const override;
     void keyPressEvent(QKeyEvent* e) override;
+    void childEvent(QChildEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QPointer<QWidget> m_popup;
+    bool m_calendarReady = false;
 };
 
 } // namespace ui
