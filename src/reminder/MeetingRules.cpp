@@ -1,5 +1,7 @@
 #include "reminder/MeetingRules.h"
 
+#include "common/reminders/MeetingReminders.h"
+
 #include "common/db/Transaction.h"
 #include "common/reminders/ReminderJobs.h"
 #include "common/scheduler/AtScheduler.h"
@@ -285,38 +287,15 @@ QString setFurtherReminder(db::Connection& cn, scheduler::ReminderScheduler& age
                            bool wanted, const QDate& day, const QTime& time,
                            const std::function<void(const QString&)>& announce)
 {
+    // The one rule of a meeting's reminder: rows first, in one transaction, then the job.
+    std::optional<reminders::Slot> wish;
+    if (wanted && day.isValid() && time.isValid())
+        wish = reminders::Slot{day, QTime(time.hour(), time.minute())};
     try {
-        if (!findMeeting(cn, name))
+        const reminders::ReminderSet set = reminders::setMeetingReminder(cn, agent, name, wish, announce, true);
+        if (!set.found)
             return kMeetingGone;
-        reminders::DeleteReminderJob(cn, agent, name);
-        if (!wanted || !day.isValid() || !time.isValid()) {
-            clearFlag(cn, name);
-            return QString();
-        }
-        const reminders::Slot slot = reminders::Postpone(cn, day, QTime(time.hour(), time.minute()), announce);
-        try {
-            reminders::CreateReminderTask(agent, name, slot.day, slot.time, true);
-        } catch (const scheduler::Error& e) {
-            clearFlag(cn, name);
-            return userText(e);
-        }
-        try {
-            db::Transaction t(cn);
-            cn.Execute("INSERT INTO Reminders (\"Name\", \"Date\", \"Hour\") VALUES (?, ?, ?)",
-                       {name, scheduler::dayText(slot.day), scheduler::minuteText(slot.time)});
-            const int changed = cn.Execute(
-                "UPDATE Meetings SET \"Reminder\" = -1, \"RemDate\" = ?, \"RemHour\" = ? WHERE \"Name\" = ?",
-                {scheduler::dayText(slot.day), scheduler::minuteText(slot.time), name});
-            if (changed != 1) {
-                deleteTaskPassingOver(agent, name);
-                return kMeetingGone; // the transaction rolls back
-            }
-            t.commit();
-        } catch (const db::Error& e) {
-            deleteTaskPassingOver(agent, name);
-            return userText(e);
-        }
-        return QString();
+        return set.failure.isEmpty() ? QString() : userText(set.failure);
     } catch (const db::Error& e) {
         return userText(e);
     }

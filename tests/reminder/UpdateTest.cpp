@@ -114,7 +114,8 @@ TEST_F(UpdateTest, ARefusedTaskLeavesNoRowAndTheFlagFalse)
     EXPECT_FALSE(w->chkReminder->isChecked());
 }
 
-TEST_F(UpdateTest, AFailedRowWriteDeletesTheTaskJustMade)
+// The rows are written first: a refused row write makes no task at all.
+TEST_F(UpdateTest, AFailedRowWriteMakesNoTask)
 {
     direct().Execute("CREATE TRIGGER refuse BEFORE INSERT ON Reminders BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
     update(true, QDate(2025, 3, 6), QTime(11, 0));
@@ -124,7 +125,7 @@ TEST_F(UpdateTest, AFailedRowWriteDeletesTheTaskJustMade)
     EXPECT_EQ(calls[0].title, "Meeting");
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(fake.tasks().empty());
-    EXPECT_TRUE(fake.calls().contains("DeleteTask(Avi)"));
+    EXPECT_FALSE(fake.calls().join(' ').contains("CreateTask")) << fake.calls().join(' ').toStdString();
     EXPECT_EQ(meeting()[0].toInt(), 0);
 }
 
