@@ -3,6 +3,7 @@
 #include "gifts/frmSelect2.h"
 
 #include "common/Numbers.h"
+#include "common/Texts.h"
 #include "common/app/Planner.h"
 #include "common/db/ColumnSum.h"
 #include "common/db/Recordset.h"
@@ -252,7 +253,7 @@ void frmSelect2::rankedReport(Ranked kind)
     const Kind& k = kinds[int(kind)];
     writeClosing([&] {
         if (m_planner.guests().EOF_()) {
-            warn(QStringLiteral("הטבלה ריקה"));
+            warn(common::texts::emptyTable());
             return;
         }
         RecomputePlaces();

@@ -1,5 +1,6 @@
 #include "preparations/frmMeetings.h"
 
+#include "common/Texts.h"
 #include "common/app/Planner.h"
 #include "common/db/Transaction.h"
 #include "common/reminders/MeetingReminders.h"
@@ -250,7 +251,7 @@ void frmMeetings::selectInGrid(const QString& name)
 void frmMeetings::UpdateForm()
 {
     if (!hasRow()) {
-        warn(QStringLiteral("הטבלה ריקה"));
+        warn(common::texts::emptyTable());
         Adodc1->Refresh();
         cmdClear_Click();
         return;
@@ -309,7 +310,7 @@ bool frmMeetings::findShown(bool quiet)
             return true;
     }
     if (!quiet)
-        warn(QStringLiteral("הטבלה ריקה"));
+        warn(common::texts::emptyTable());
     return false;
 }
 
@@ -405,12 +406,12 @@ bool frmMeetings::SaveMeeting(bool adding)
 void frmMeetings::cmdAdd_Click()
 {
     if (txtName->text().isEmpty())
-        return warn(QStringLiteral("חובה להכניס שם"));
+        return warn(common::texts::nameRequired());
     if (cmbType->currentText().isEmpty())
         return warn(QStringLiteral("חובה להגדיר סוג שירות"));
     // The time picker always holds a time: "חובה להגדיר את שעת הפגישה" cannot arise.
     if (hasRow() && nameTaken(txtName->text()))
-        return warn(QStringLiteral("השם הזה כבר רשום"));
+        return warn(common::texts::nameTaken());
     bSetName = true;
     if (!SaveMeeting(true))
         return;
@@ -449,11 +450,11 @@ void frmMeetings::cmdUpdateAndMove_Click()
 void frmMeetings::cmdName_Click()
 {
     if (txtName->text().isEmpty())
-        return warn(QStringLiteral("חובה להכניס שם"));
+        return warn(common::texts::nameRequired());
     if (!findShown())
         return;
     if (nameTaken(txtName->text()))
-        return warn(QStringLiteral("השם הזה כבר רשום"));
+        return warn(common::texts::nameTaken());
     bSetName = true;
     if (SaveMeeting(false))
         UpdateForm();

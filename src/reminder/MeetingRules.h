@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Texts.h"
 #include "common/db/Connection.h"
 #include "common/scheduler/JobMinute.h"
 #include "common/scheduler/Scheduler.h"
@@ -19,7 +20,7 @@ namespace reminder {
 
 // The program's box titles and the texts of its own.
 inline const QString kTitle = QStringLiteral("Meeting");
-inline const QString kEmptyTable = QStringLiteral("הטבלה ריקה");
+inline const QString kEmptyTable = common::texts::emptyTable();
 inline const QString kMeetingGone = QStringLiteral("הפגישה לא נמצאה, ייתכן ששמה שונה או שנמחקה");
 
 // A meeting row as the details view shows it; a day or hour that is empty or cannot be

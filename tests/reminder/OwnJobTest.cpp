@@ -74,8 +74,9 @@ TEST_P(OwnJobTable, TheStartingJobsReminderIsNeverDroppedUnseen)
     JobStart start(c.zone, c.jobMinute);
 
     auto w = load(c.now, c.shown.isEmpty() ? frmMeeting::Start::Nothing : frmMeeting::Start::Show);
-    if (!c.shown.isEmpty())
+    if (!c.shown.isEmpty()) {
         EXPECT_EQ(w->lblName->text(), "פגישה עם " + c.shown);
+    }
     EXPECT_EQ(reminderNames(), c.rowsLeft);
     EXPECT_EQ(flagged(), c.flagsLeft);
     EXPECT_EQ(taskNames(), c.rowsLeft);

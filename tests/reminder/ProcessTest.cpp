@@ -316,10 +316,12 @@ TEST_F(MeetingProcessTest, ItsOwnJobsReminderIsShownAfterTheZoneMovedEast)
             EXPECT_EQ(p.state(), QProcess::Running);
             endByPid(p, SIGTERM);
         }
-        if (p.state() != QProcess::NotRunning)
+        if (p.state() != QProcess::NotRunning) {
             EXPECT_TRUE(p.waitForFinished(10000));
-        if (!byItsJob)
+        }
+        if (!byItsJob) {
             EXPECT_EQ(p.exitCode(), 0); // nothing shown
+        }
     }
 }
 

@@ -560,9 +560,11 @@ TEST_F(AtSchedulerTest, TheListingAndWhatACutOffMakingLeft)
     EXPECT_FALSE(tasks["past"].queued);
     // A job removed by hand no longer waits.
     AtScheduler::remove(*AtScheduler::record("ahead")->job);
-    for (const scheduler::TaskState& t : agent.ListTasks())
-        if (t.name == "ahead")
+    for (const scheduler::TaskState& t : agent.ListTasks()) {
+        if (t.name == "ahead") {
             EXPECT_FALSE(t.queued);
+        }
+    }
 
     EXPECT_EQ(agent.RemoveStrays(), 3); // the empty record, the stray, the replaced job
     const QList<int> left = AtScheduler::queuedJobs();
