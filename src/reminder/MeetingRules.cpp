@@ -17,17 +17,6 @@ namespace {
 
 QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
-void deleteTaskPassingOver(scheduler::ReminderScheduler& agent, const QString& name)
-{
-    try {
-        agent.Refresh();
-        agent.DeleteTask(name);
-        agent.Refresh();
-    } catch (const scheduler::Error&) {
-        // Removed by hand, or its job has run: the row is what counts.
-    }
-}
-
 // Deletes the row as read; true when it was still there. Inside the caller's transaction.
 bool deleteRowAsRead(db::Connection& cn, const Due& r)
 {
@@ -155,7 +144,7 @@ bool consume(db::Connection& cn, scheduler::ReminderScheduler& agent, const Due&
         clearFlag(cn, reminder.name);
     t.commit();
     if (wasThere)
-        deleteTaskPassingOver(agent, reminder.name);
+        reminders::deleteTaskPassingOver(agent, reminder.name);
     return wasThere;
 }
 

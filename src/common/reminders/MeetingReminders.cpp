@@ -14,16 +14,6 @@ using scheduler::minuteText;
 
 namespace {
 
-void deleteTaskPassingOver(scheduler::ReminderScheduler& agent, const QString& name)
-{
-    try {
-        agent.Refresh();
-        agent.DeleteTask(name);
-        agent.Refresh();
-    } catch (const scheduler::Error&) {
-        // Gone already, or left to the next start's agreement: the row is gone.
-    }
-}
 
 // A long list is cut, so the box stays on the screen.
 QString shortList(const QStringList& names)
@@ -88,6 +78,18 @@ void MeetingReminders::forget()
 {
     m_removed.clear();
     m_made.reset();
+}
+
+void deleteTaskPassingOver(scheduler::ReminderScheduler& agent, const QString& name)
+{
+    try {
+        agent.Refresh();
+        agent.DeleteTask(name);
+        agent.Refresh();
+    } catch (const scheduler::Error&) {
+        // Gone already, removed by hand or its job has run; the next start's agreement
+        // takes what is left: the row is what counts.
+    }
 }
 
 ReminderSet setMeetingReminder(db::Connection& cn, scheduler::ReminderScheduler& agent, const QString& name,

@@ -51,6 +51,9 @@ private:
     std::optional<std::pair<QString, Slot>> m_made;
 };
 
+// Deletes the task of a name whose row is gone; a task that cannot be deleted is passed over.
+void deleteTaskPassingOver(scheduler::ReminderScheduler& agent, const QString& name);
+
 // The reminder program's further reminder, in a transaction of its own: the rows as
 // writeRows does them, the meeting's Reminder (with RemDate and RemHour when set) by its
 // stored name, then the jobs. Without a meeting of that name nothing is written.
