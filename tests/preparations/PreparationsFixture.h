@@ -1,6 +1,7 @@
 #pragma once
 #include "support/AppTest.h"
 #include "support/Driver.h"
+#include "support/TitlePicture.h"
 
 #include "common/db/Recordset.h"
 #include "common/os/Clock.h"
@@ -93,19 +94,3 @@ protected:
     std::unique_ptr<ui::FrameWindow> frame;
     QWidget* screen = nullptr;
 };
-
-// The screen's decorative picture shows its caption whole, inside the window, over no other control.
-inline void expectTitlePicture(QWidget* window)
-{
-    auto* picture = drive::find<QLabel>(window, "Image1");
-    ASSERT_NE(picture, nullptr);
-    EXPECT_TRUE(picture->isVisible());
-    EXPECT_EQ(picture->text(), window->windowTitle());
-    EXPECT_TRUE(window->rect().contains(picture->geometry())) << window->objectName().toStdString();
-    EXPECT_LE(picture->sizeHint().width(), picture->width());
-    for (QWidget* other : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (other != picture && other->isVisible()) {
-            EXPECT_FALSE(other->geometry().intersects(picture->geometry()))
-                << window->objectName().toStdString() << " " << other->objectName().toStdString();
-        }
-}
