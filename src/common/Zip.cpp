@@ -8,10 +8,8 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <string>
-#include <thread>
 
 namespace common::zip {
 
@@ -112,18 +110,9 @@ Packed deflateEntry(const std::vector<QByteArray>& parts, int level)
     }
     if (!pieces.empty())
         pieces.back().last = true;
-    const size_t threads = std::min<size_t>(pieces.size(), std::max(1u, std::thread::hardware_concurrency()));
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next++) < pieces.size();)
-            deflatePiece(pieces[i], level);
-    };
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
-    work();
-    for (auto& h : helpers)
-        h.join();
+    // One thread: deflating the pieces side by side showed no steady gain on the reports.
+    for (Piece& p : pieces)
+        deflatePiece(p, level);
     Packed packed;
     size_t total = 0;
     for (const auto& p : pieces)

@@ -17,8 +17,8 @@ struct Entry {
     int level = 6;
     std::vector<QByteArray> parts = {};
 };
-// A zip archive of the given entries, in their order. A large entry is deflated in pieces
-// on several threads (each piece primed with the text before it), one deflate stream.
+// A zip archive of the given entries, in their order. An entry given in parts is deflated
+// piece by piece (each piece primed with the text before it) as one deflate stream.
 QByteArray packEntries(const std::vector<Entry>& entries);
 // The same, each entry at the default level.
 QByteArray zipEntries(const std::vector<std::pair<QString, QByteArray>>& entries);
