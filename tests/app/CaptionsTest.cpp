@@ -20,6 +20,7 @@
 #include <QLabel>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -54,7 +55,7 @@ protected:
         if (shell::currentScreen())
             shell::unloadScreen(shell::currentScreen());
     }
-    void expectTies(QWidget* screen, std::initializer_list<Tie> ties)
+    void expectTies(QWidget* screen, const std::vector<Tie>& ties)
     {
         for (const Tie& t : ties) {
             SCOPED_TRACE(t.label);
@@ -66,7 +67,7 @@ protected:
 
 TEST_F(Captions, TheWorkScreensLabelsNameTheirBoxes)
 {
-    const std::pair<const char*, std::initializer_list<Tie>> screens[] = {
+    const std::pair<const char*, std::vector<Tie>> screens[] = {
         {"frmGifts",
          {{":שם", "txtName"},
           {": קבוצה ראשית", "cmbFirst"},
