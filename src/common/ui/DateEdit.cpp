@@ -1,4 +1,5 @@
 #include "common/ui/DateEdit.h"
+#include "common/ui/PartTyping.h"
 
 #include <QCalendarWidget>
 #include <QChildEvent>
@@ -95,16 +96,10 @@ QDateTime DateEdit::dateTimeFromText(const QString& text) const
 
 void DateEdit::keyPressEvent(QKeyEvent* e)
 {
-    // The date edit's own select-all marks every part as current, and then puts the parts
-    // back over whatever is typed next: the box's plain selection lets the date be typed.
-    if (e->matches(QKeySequence::SelectAll)) {
-        lineEdit()->selectAll();
-        e->accept();
+    if (parts::selectAllAsText(lineEdit(), e))
         return;
-    }
     const QString t = e->text();
-    const bool typed = t.size() == 1 && (t[0].isDigit() || isSeparator(t[0]))
-        && !(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    const bool typed = parts::typesPart(e, isSeparator);
     if (typed) {
         // Into the box as typed: the date edit's own handling turns a separator into a
         // move to the next part and refuses a digit typed before a full day. A digit that

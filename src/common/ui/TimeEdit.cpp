@@ -1,4 +1,5 @@
 #include "common/ui/TimeEdit.h"
+#include "common/ui/PartTyping.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -190,16 +191,10 @@ QDateTime TimeEdit::dateTimeFromText(const QString& text) const
 
 void TimeEdit::keyPressEvent(QKeyEvent* e)
 {
-    // The time edit's own select-all marks every part as current and puts the parts back
-    // over what is typed next: the box's plain selection lets a whole time be typed.
-    if (e->matches(QKeySequence::SelectAll)) {
-        lineEdit()->selectAll();
-        e->accept();
+    if (parts::selectAllAsText(lineEdit(), e))
         return;
-    }
     const QString t = e->text();
-    const bool typed = t.size() == 1 && (t[0].isDigit() || isSeparator(t[0]))
-        && !(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    const bool typed = parts::typesPart(e, isSeparator);
     if (typed) {
         QLineEdit* line = lineEdit();
         const QString text = line->text();
