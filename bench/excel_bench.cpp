@@ -7,6 +7,8 @@
 
 #include "common/excel/Workbook.h"
 
+#include "Memory.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -86,24 +88,6 @@ Sources& sources()
     return s;
 }
 
-long statusKb(const char* field)
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-void resetPeak()
-{
-    QFile f("/proc/self/clear_refs");
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 void open(benchmark::State& state, const QString& key, int rows)
 {
     const auto it = sources().files.find(key);
@@ -114,12 +98,12 @@ void open(benchmark::State& state, const QString& key, int rows)
     // The peak of the first open of each file: later opens reuse memory the allocator kept.
     static std::map<QString, double> peaks;
     if (!peaks.count(key)) {
-        resetPeak();
-        const long before = statusKb("VmRSS:");
+        bench::resetPeak();
+        const long before = bench::statusKb("VmRSS:");
         {
             const excel::Sheet sheet = excel::openWorkbook(it->second);
             benchmark::DoNotOptimize(sheet.lastRow());
-            peaks[key] = double(statusKb("VmHWM:") - before) / 1024.0;
+            peaks[key] = double(bench::statusKb("VmHWM:") - before) / 1024.0;
         }
     }
     std::size_t lastRow = 0;

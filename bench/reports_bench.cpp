@@ -8,6 +8,8 @@
 // - Start/N/changed: the start to the main window after a clean exit (whose backup checked
 //   the file), and after another program changed the file since (a full check): the
 //   database check, the main window made and loaded (check_ms: the check alone).
+// peak_over_start_MB: the process's peak during the report's first click over what it held
+// once the main window was loaded (goal 40 MB).
 // VAZAROZ_BENCH_KEEP=<folder> keeps each kind's last document there, to compare the parts
 // written by one build with another's.
 #include "common/app/Planner.h"
@@ -27,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
+#include "Memory.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -46,6 +49,7 @@ struct World {
     std::unique_ptr<frmVazaroz> main;
     ui::Prompt::Script prompt;
     int guests = 0;
+    long startKb = 0; // resident once the main window is loaded
 
     explicit World(int n) : guests(n)
     {
@@ -71,6 +75,7 @@ struct World {
         }
         main = std::make_unique<frmVazaroz>();
         main->Form_Load();
+        startKb = bench::statusKb("VmRSS:");
     }
     db::Connection& cn() { return main->cn(); }
     // Empties the documents folder, keeping the last document under `kind` when asked.
@@ -136,13 +141,19 @@ void floorCsv(const World& w, sqlite3* db, const char* sql)
 void report(benchmark::State& state, const QString& kind, const char* floorSql, const std::function<void(World&)>& click)
 {
     World& w = world(int(state.range(0)));
-    double floor = 0, clicked = 0;
+    double floor = 0, clicked = 0, peakMb = -1;
     for (auto _ : state) {
         state.PauseTiming();
         floor += millisecondsOf([&] { floorCsv(w, w.cn().handle(), floorSql); });
+        // What the allocator kept from an earlier report counts too, so the figure errs high.
+        const bool first = peakMb < 0;
+        if (first)
+            bench::resetPeak();
         state.ResumeTiming();
         clicked += millisecondsOf([&] { click(w); });
         state.PauseTiming();
+        if (first)
+            peakMb = double(bench::statusKb("VmHWM:") - w.startKb) / 1024.0;
         if (!bench::quiet(w.prompt, state))
             break;
         w.takeDocuments(kind);
@@ -152,6 +163,7 @@ void report(benchmark::State& state, const QString& kind, const char* floorSql, 
     state.counters["floor_ms"] = floor / n;
     state.counters["x_floor"] = clicked / floor;
     state.counters["goal_x_floor"] = 3;
+    state.counters["peak_over_start_MB"] = peakMb;
     state.SetItemsProcessed(state.iterations() * w.guests);
 }
 

@@ -28,107 +28,6 @@ void put32(std::string& out, quint32 v)
     put16(out, v >> 16);
 }
 
-// A piece of an entry, deflated on its own: every piece but the last ends on a byte with a
-// sync flush, so the pieces laid end to end are one deflate stream.
-struct Piece {
-    const char* data = nullptr;
-    size_t size = 0;
-    const char* dictionary = nullptr; // the input just before the piece, back-references may reach it
-    size_t dictionarySize = 0;
-    bool last = false;
-    std::string out;
-    uLong crc = 0;
-    bool ok = false;
-};
-
-void deflatePiece(Piece& p, int level)
-{
-    p.crc = crc32_z(0, reinterpret_cast<const Bytef*>(p.data), p.size);
-    z_stream z{};
-    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return;
-    if (p.dictionarySize
-        && deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(p.dictionary), uInt(p.dictionarySize)) != Z_OK) {
-        deflateEnd(&z);
-        return;
-    }
-    p.out.resize(deflateBound(&z, uLong(p.size)) + 16);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(p.data));
-    z.avail_in = uInt(p.size);
-    size_t written = 0;
-    const int flush = p.last ? Z_FINISH : Z_SYNC_FLUSH;
-    for (;;) {
-        if (written == p.out.size())
-            p.out.resize(p.out.size() * 2);
-        z.next_out = reinterpret_cast<Bytef*>(p.out.data() + written);
-        z.avail_out = uInt(p.out.size() - written);
-        const int rc = deflate(&z, flush);
-        written = p.out.size() - z.avail_out;
-        if (rc == Z_STREAM_END || (rc == Z_OK && flush == Z_SYNC_FLUSH && z.avail_in == 0 && z.avail_out > 0))
-            break;
-        // Room left and not done: nothing more will come of calling again.
-        if ((rc != Z_OK && rc != Z_BUF_ERROR) || z.avail_out > 0) {
-            deflateEnd(&z);
-            return;
-        }
-    }
-    deflateEnd(&z);
-    p.out.resize(written);
-    p.ok = true;
-}
-
-constexpr size_t kPieceSize = 256 * 1024;
-constexpr size_t kWindow = 32 * 1024;
-
-struct Packed {
-    std::string bytes;
-    quint32 crc = 0;
-};
-
-// The parts are laid end to end: a piece at the start of a part takes the end of the part
-// before as its dictionary.
-Packed deflateEntry(const std::vector<QByteArray>& parts, int level)
-{
-    std::vector<Piece> pieces;
-    const QByteArray* before = nullptr;
-    for (const auto& part : parts) {
-        const size_t size = size_t(part.size());
-        for (size_t at = 0; at < size; at += kPieceSize) {
-            Piece& p = pieces.emplace_back();
-            p.data = part.constData() + at;
-            p.size = std::min(kPieceSize, size - at);
-            if (at > 0) {
-                p.dictionarySize = kWindow;
-                p.dictionary = p.data - kWindow;
-            } else if (before) {
-                p.dictionarySize = std::min(kWindow, size_t(before->size()));
-                p.dictionary = before->constData() + before->size() - p.dictionarySize;
-            }
-        }
-        if (size > 0)
-            before = &part;
-    }
-    if (!pieces.empty())
-        pieces.back().last = true;
-    // One thread: deflating the pieces side by side showed no steady gain on the reports.
-    for (Piece& p : pieces)
-        deflatePiece(p, level);
-    Packed packed;
-    size_t total = 0;
-    for (const auto& p : pieces)
-        total += p.out.size();
-    packed.bytes.reserve(total);
-    uLong crc = 0;
-    for (const auto& p : pieces) {
-        if (!p.ok)
-            throw Error(kCannotPack);
-        packed.bytes += p.out;
-        crc = crc32_combine(crc, p.crc, z_off_t(p.size));
-    }
-    packed.crc = quint32(crc);
-    return packed;
-}
-
 // The time of day and the date as a zip entry holds them.
 std::pair<unsigned, unsigned> dosTime()
 {
@@ -142,6 +41,77 @@ std::pair<unsigned, unsigned> dosTime()
 
 } // namespace
 
+struct Deflater::State {
+    z_stream z{};
+    bool open = false;
+    bool finished = false;
+    std::string out;
+    uLong crc = 0;
+    quint64 size = 0;
+
+    // Runs deflate until it has taken all its input (or, finishing, written its end).
+    void run(int flush)
+    {
+        char chunk[1 << 16];
+        for (;;) {
+            z.next_out = reinterpret_cast<Bytef*>(chunk);
+            z.avail_out = sizeof chunk;
+            const int rc = deflate(&z, flush);
+            out.append(chunk, sizeof chunk - z.avail_out);
+            if (rc == Z_STREAM_END)
+                return;
+            if (rc != Z_OK && rc != Z_BUF_ERROR)
+                throw Error(kCannotPack);
+            if (flush == Z_NO_FLUSH && z.avail_in == 0 && z.avail_out > 0)
+                return;
+        }
+    }
+};
+
+Deflater::Deflater(int level) : m(std::make_unique<State>())
+{
+    if (deflateInit2(&m->z, std::clamp(level, 1, 9), Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw Error(kCannotPack);
+    m->open = true;
+}
+
+Deflater::~Deflater()
+{
+    if (m->open)
+        deflateEnd(&m->z);
+}
+
+void Deflater::write(const char* data, size_t size)
+{
+    if (m->finished)
+        throw Error(kCannotPack);
+    m->crc = crc32_z(m->crc, reinterpret_cast<const Bytef*>(data), size);
+    m->size += size;
+    while (size > 0) {
+        const size_t step = std::min<size_t>(size, 1u << 30);
+        m->z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        m->z.avail_in = uInt(step);
+        m->run(Z_NO_FLUSH);
+        data += step;
+        size -= step;
+    }
+}
+
+void Deflater::finish()
+{
+    if (m->finished)
+        return;
+    m->z.next_in = nullptr;
+    m->z.avail_in = 0;
+    m->run(Z_FINISH);
+    m->finished = true;
+}
+
+bool Deflater::finished() const { return m->finished; }
+const std::string& Deflater::bytes() const { return m->out; }
+quint32 Deflater::crc() const { return quint32(m->crc); }
+quint64 Deflater::size() const { return m->size; }
+
 QByteArray packEntries(const std::vector<Entry>& entries)
 {
     // No zip64: a document's parts are far below its limits, which are checked all the same.
@@ -151,34 +121,33 @@ QByteArray packEntries(const std::vector<Entry>& entries)
     std::string out, directory;
     for (const auto& e : entries) {
         const QByteArray name = e.name.toUtf8();
-        const std::vector<QByteArray> parts = e.parts.empty() ? std::vector<QByteArray>{e.data} : e.parts;
-        size_t size = 0;
-        for (const auto& part : parts)
-            size += size_t(part.size());
-        if (name.isEmpty() || name.size() > 0xFFFF || size >= 0xFFFFFFFFu || out.size() >= 0xFFFFFFFFu)
+        std::unique_ptr<Deflater> own;
+        const Deflater* packed = e.deflated;
+        if (packed && !packed->finished())
             throw Error(kCannotPack);
-        Packed packed;
-        const bool deflated = e.level != 0 && size > 0;
-        if (deflated) {
-            packed = deflateEntry(parts, std::clamp(e.level, 1, 9));
-        } else {
-            uLong crc = 0;
-            for (const auto& part : parts)
-                crc = crc32_z(crc, reinterpret_cast<const Bytef*>(part.constData()), size_t(part.size()));
-            packed.crc = quint32(crc);
+        if (!packed && e.level != 0 && !e.data.isEmpty()) {
+            own = std::make_unique<Deflater>(e.level);
+            own->write(e.data.constData(), size_t(e.data.size()));
+            own->finish();
+            packed = own.get();
         }
-        const size_t stored = deflated ? packed.bytes.size() : size;
-        if (stored >= 0xFFFFFFFFu)
+        const quint64 size = packed ? packed->size() : quint64(e.data.size());
+        const quint64 stored = packed ? packed->bytes().size() : size;
+        if (name.isEmpty() || name.size() > 0xFFFF || size >= 0xFFFFFFFFu || stored >= 0xFFFFFFFFu
+            || out.size() >= 0xFFFFFFFFu)
             throw Error(kCannotPack);
+        const quint32 crc = packed ? packed->crc()
+                                   : quint32(crc32_z(0, reinterpret_cast<const Bytef*>(e.data.constData()),
+                                                     size_t(e.data.size())));
         const quint32 offset = quint32(out.size());
         // The local header and the directory's entry share their middle.
         std::string common;
         put16(common, 20);     // version needed: deflate
         put16(common, 0x0800); // the name is UTF-8
-        put16(common, deflated ? 8 : 0);
+        put16(common, packed ? 8 : 0);
         put16(common, time);
         put16(common, date);
-        put32(common, packed.crc);
+        put32(common, crc);
         put32(common, quint32(stored));
         put32(common, quint32(size));
         put16(common, unsigned(name.size()));
@@ -186,11 +155,10 @@ QByteArray packEntries(const std::vector<Entry>& entries)
         put32(out, 0x04034b50);
         out += common;
         out.append(name.constData(), size_t(name.size()));
-        if (deflated)
-            out += packed.bytes;
+        if (packed)
+            out += packed->bytes();
         else
-            for (const auto& part : parts)
-                out.append(part.constData(), size_t(part.size()));
+            out.append(e.data.constData(), size_t(e.data.size()));
         put32(directory, 0x02014b50);
         put16(directory, 0x0314); // made by: Unix, 2.0
         directory += common;

@@ -3,22 +3,42 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace common::zip {
 
+// An entry's text deflated as it is written, so the whole text is never held at once.
+class Deflater {
+public:
+    explicit Deflater(int level); // zlib's: 1 the fastest, 9 the smallest
+    ~Deflater();
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    void write(const char* data, size_t size);
+    void finish(); // no write after it
+    bool finished() const;
+    const std::string& bytes() const;
+    quint32 crc() const;
+    quint64 size() const; // of the text written
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
+
 // One entry to pack: level is zlib's (0 stores it, 1 is the fastest deflate, 9 the smallest).
-// With parts, the entry is those laid end to end (data is not used).
+// With deflated (finished), the entry is what was written to it (data and level are not used).
 struct Entry {
     QString name;
     QByteArray data;
     int level = 6;
-    std::vector<QByteArray> parts = {};
+    const Deflater* deflated = nullptr;
 };
-// A zip archive of the given entries, in their order. An entry given in parts is deflated
-// piece by piece (each piece primed with the text before it) as one deflate stream.
+// A zip archive of the given entries, in their order.
 QByteArray packEntries(const std::vector<Entry>& entries);
 // The same, each entry at the default level.
 QByteArray zipEntries(const std::vector<std::pair<QString, QByteArray>>& entries);

@@ -1,4 +1,5 @@
 #include "common/Zip.h"
+#include "common/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,7 @@ QByteArray mixed(qsizetype size, quint32 seed)
 
 } // namespace
 
-// Every entry comes back as it went in, whatever its level and size: large ones are
-// deflated in pieces, side by side.
+// Every entry comes back as it went in, whatever its level and size.
 TEST(Zip, EntriesComeBackAsTheyWentIn)
 {
     struct Case {
@@ -61,8 +61,7 @@ TEST(Zip, EntriesComeBackAsTheyWentIn)
     EXPECT_FALSE(unzipEntry(archive, "missing").has_value());
 }
 
-// Repeated text at the fastest level still shrinks far: the pieces are primed with the
-// text before them.
+// Repeated text at the fastest level still shrinks far.
 TEST(Zip, ALargeRepetitiveEntryShrinks)
 {
     QByteArray xml;
@@ -74,21 +73,31 @@ TEST(Zip, ALargeRepetitiveEntryShrinks)
     EXPECT_EQ(unzipEntry(archive, "word/document.xml").value_or(QByteArray()), xml);
 }
 
-// An entry given in parts is those parts laid end to end, whatever their sizes: empty,
-// shorter than the window a piece looks back over, longer than a piece.
-TEST(Zip, AnEntryInPartsIsThePartsEndToEnd)
+// An entry deflated as it is written is what was written, in whatever writes: empty ones,
+// ones shorter than deflate's window, ones longer than the deflater's output chunk.
+TEST(Zip, AnEntryDeflatedAsItIsWrittenIsWhatWasWritten)
 {
-    const std::vector<QByteArray> parts = {mixed(1000, 1), {}, mixed(300 * 1024, 2), mixed(10, 3), {},
-                                           mixed(700 * 1024, 4), mixed(40 * 1024, 5)};
+    const std::vector<QByteArray> writes = {mixed(1000, 1), {}, mixed(300 * 1024, 2), mixed(10, 3), {},
+                                            mixed(700 * 1024, 4), mixed(40 * 1024, 5)};
     QByteArray whole;
-    for (const auto& p : parts)
-        whole += p;
-    for (int level : {0, 1, 6}) {
+    for (const auto& w : writes)
+        whole += w;
+    for (int level : {1, 6, 9}) {
         SCOPED_TRACE(level);
-        const QByteArray archive = packEntries({{"a.xml", {}, level, parts}, {"b", "after"}});
+        Deflater d(level);
+        for (const auto& w : writes)
+            d.write(w.constData(), size_t(w.size()));
+        d.finish();
+        EXPECT_EQ(d.size(), quint64(whole.size()));
+        const QByteArray archive = packEntries({{"a.xml", {}, 0, &d}, {"b", "after"}});
         EXPECT_EQ(unzipEntry(archive, "a.xml").value_or("missing"), whole);
         EXPECT_EQ(unzipEntry(archive, "b").value_or("missing"), "after");
     }
-    const QByteArray none = packEntries({{"empty", {}, 1, {QByteArray(), QByteArray()}}});
-    EXPECT_EQ(unzipEntry(none, "empty").value_or("missing"), QByteArray());
+    Deflater none(1);
+    none.finish();
+    EXPECT_EQ(unzipEntry(packEntries({{"empty", {}, 1, &none}}), "empty").value_or("missing"), QByteArray());
+    // An entry whose deflater was not finished would be cut short: refused.
+    Deflater open(1);
+    open.write("<a/>", 4);
+    EXPECT_THROW(packEntries({{"open", {}, 1, &open}}), common::Error);
 }

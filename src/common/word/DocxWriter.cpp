@@ -32,7 +32,9 @@ constexpr int envelopeWidth = 12474, envelopeHeight = 6237;
 // (the same bytes), without its per-call device writes and string conversions.
 class XmlOut {
 public:
-    explicit XmlOut(std::string* out) : m_out(*out) {}
+    // With a sink, the text is handed to it each time an element ends past a few hundred
+    // kilobytes, so a long document is never held whole.
+    explicit XmlOut(std::string* out, common::zip::Deflater* sink = nullptr) : m_out(*out), m_sink(sink) {}
 
     void writeStartDocument() { m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"; }
     void writeEndDocument()
@@ -40,6 +42,7 @@ public:
         while (!m_open.empty())
             writeEndElement();
         m_out += '\n';
+        drain(0);
     }
     void writeStartElement(const char* name)
     {
@@ -70,6 +73,7 @@ public:
         m_out += "</";
         m_out += name;
         m_out += '>';
+        drain(kDrainAt);
     }
     void writeAttribute(const char* name, const char* value)
     {
@@ -117,6 +121,14 @@ public:
     }
 
 private:
+    static constexpr size_t kDrainAt = 256 * 1024;
+    void drain(size_t atLeast)
+    {
+        if (!m_sink || m_out.size() < atLeast || m_out.empty())
+            return;
+        m_sink->write(m_out.data(), m_out.size());
+        m_out.clear();
+    }
     void closeStart()
     {
         if (!m_inStart)
@@ -127,6 +139,7 @@ private:
     }
 
     std::string& m_out;
+    common::zip::Deflater* m_sink;
     std::vector<const char*> m_open;
     bool m_inStart = false;
     bool m_empty = false;
@@ -190,7 +203,7 @@ const char* jcValue(int alignment)
 
 class Writer {
 public:
-    explicit Writer(std::string* out) : x(out) {}
+    Writer(std::string* out, common::zip::Deflater* sink) : x(out, sink) {}
 
     static void runProperties(XmlOut& x, const CharFormat& f)
     {
@@ -707,38 +720,26 @@ const char* const fontTable =
 
 } // namespace
 
-namespace {
-std::string documentText(const DocumentData& d)
-{
-    std::string out;
-    // About what a cell's markup takes, so the text is seldom moved while it grows.
-    size_t cells = 0;
-    for (const auto& t : d.tables)
-        for (const auto& r : t->rows)
-            cells += r.cells.size();
-    out.reserve((1 << 16) + cells * 320);
-    Writer(&out).document(d);
-    return out;
-}
-} // namespace
-
 QByteArray documentXml(const DocumentData& d)
 {
-    const std::string text = documentText(d);
-    return QByteArray(text.data(), qsizetype(text.size()));
+    std::string out;
+    Writer(&out, nullptr).document(d);
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 QByteArray writeDocx(const DocumentData& d)
 {
     try {
-        const std::string xml = documentText(d);
-        // Read in place: it outlives the archive's making.
-        const std::vector<QByteArray> inPlace{QByteArray::fromRawData(xml.data(), qsizetype(xml.size()))};
+        // The bulk of the file, at the fastest level, deflated as it is written.
+        common::zip::Deflater document(1);
+        std::string pending;
+        pending.reserve(2 * (256 << 10));
+        Writer(&pending, &document).document(d);
+        document.finish();
         return common::zip::packEntries({
         {"[Content_Types].xml", contentTypes},
         {"_rels/.rels", packageRels},
-        // The bulk of the file: the fastest level, its pieces deflated side by side.
-        {"word/document.xml", {}, 1, inPlace},
+        {"word/document.xml", {}, 1, &document},
         {"word/_rels/document.xml.rels", documentRels},
         {"word/styles.xml", styles},
         {"word/settings.xml", settings},

@@ -155,6 +155,7 @@ private:
 std::vector<QString> splitParagraphs(const QString& text);
 
 QByteArray writeDocx(const DocumentData& doc);
+// The main part alone, written whole.
 QByteArray documentXml(const DocumentData& doc);
 std::shared_ptr<DocumentData> readDocx(const QByteArray& bytes);
 // A document's main part: read by the quick reader, and again by QXmlStreamReader where the

@@ -264,7 +264,7 @@ TEST_F(PositionTest, AFilledCellIsTheSameAsOneSetThroughItsRange)
     EXPECT_THROW(filled.Cell(1, 1).fill("x", -2), word::Error);
 }
 
-// A long story of many tables goes into the archive as it is written.
+// A long story of many tables, deflated as it is written, is the markup written whole.
 TEST(DocumentMarkup, ALongStoryIsPackedAsWritten)
 {
     auto d = std::make_shared<word::detail::DocumentData>();
