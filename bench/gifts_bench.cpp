@@ -8,8 +8,8 @@
 // - Unload/N/1: every family's places stored, as the screen's close does (every row
 //   changed before each run, so every row is written);
 // - PlaceReport, SumReport, WeightedReport, GroupReport/N/1: a click on a report button,
-//   from the click to the written file, with csv_floor_ms (the same rows written as CSV and
-//   synced), read_ms (the floor's read of those rows) and x_floor.
+//   from the click to the written file, beside its floor (floor_ms: the same rows read in one
+//   statement, read_ms, then written as CSV and synced, csv_ms) and x_floor.
 // Each iteration is timed alone; median_ms is the median. sync_ms and sync_share are the
 // time inside fsync and fdatasync; the runs with a last argument of 0 turn SQLite's
 // synchronous off as a cross-check.
@@ -295,9 +295,10 @@ void reportFromClick(benchmark::State& state, const char* button, const char* fl
         std::sort(v.begin(), v.end());
         return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
     };
-    state.counters["csv_floor_ms"] = median(floorMs);
+    state.counters["csv_ms"] = median(floorMs);
     state.counters["read_ms"] = median(readMs);
-    state.counters["x_floor"] = state.counters["median_ms"] / state.counters["csv_floor_ms"];
+    state.counters["floor_ms"] = state.counters["csv_ms"] + state.counters["read_ms"];
+    state.counters["x_floor"] = state.counters["median_ms"] / state.counters["floor_ms"];
     state.counters["goal_x_floor"] = 3;
 }
 

@@ -4,8 +4,9 @@
 
 #include <QDateTime>
 
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 #include <zip.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -41,28 +42,27 @@ std::pair<unsigned, unsigned> dosTime()
 
 } // namespace
 
+// igzip: deflate as zlib reads it, several times faster than zlib's own at its fastest
+// level and no larger on the documents' text.
 struct Deflater::State {
-    z_stream z{};
-    bool open = false;
+    isal_zstream z{};
+    std::unique_ptr<uint8_t[]> levelBuffer;
     bool finished = false;
     std::string out;
-    uLong crc = 0;
+    quint32 crc = 0;
     quint64 size = 0;
 
-    // Runs deflate until it has taken all its input (or, finishing, written its end).
-    void run(int flush)
+    // Runs the deflater until it has taken all its input (or, finishing, written its end).
+    void run()
     {
-        char chunk[1 << 16];
+        uint8_t chunk[1 << 16];
         for (;;) {
-            z.next_out = reinterpret_cast<Bytef*>(chunk);
+            z.next_out = chunk;
             z.avail_out = sizeof chunk;
-            const int rc = deflate(&z, flush);
-            out.append(chunk, sizeof chunk - z.avail_out);
-            if (rc == Z_STREAM_END)
-                return;
-            if (rc != Z_OK && rc != Z_BUF_ERROR)
+            if (isal_deflate(&z) != COMP_OK)
                 throw Error(kCannotPack);
-            if (flush == Z_NO_FLUSH && z.avail_in == 0 && z.avail_out > 0)
+            out.append(reinterpret_cast<const char*>(chunk), sizeof chunk - z.avail_out);
+            if (z.end_of_stream ? z.internal_state.state == ZSTATE_END : z.avail_in == 0 && z.avail_out > 0)
                 return;
         }
     }
@@ -70,29 +70,30 @@ struct Deflater::State {
 
 Deflater::Deflater(int level) : m(std::make_unique<State>())
 {
-    if (deflateInit2(&m->z, std::clamp(level, 1, 9), Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw Error(kCannotPack);
-    m->open = true;
+    isal_deflate_init(&m->z);
+    m->z.gzip_flag = IGZIP_DEFLATE;
+    m->z.level = level <= 1 ? 1 : 2;
+    const uint32_t bufferSize = m->z.level == 1 ? ISAL_DEF_LVL1_DEFAULT : ISAL_DEF_LVL2_DEFAULT;
+    m->levelBuffer.reset(new uint8_t[bufferSize]);
+    m->z.level_buf = m->levelBuffer.get();
+    m->z.level_buf_size = bufferSize;
 }
 
-Deflater::~Deflater()
-{
-    if (m->open)
-        deflateEnd(&m->z);
-}
+Deflater::~Deflater() = default;
 
 void Deflater::write(const char* data, size_t size)
 {
     if (m->finished)
         throw Error(kCannotPack);
-    m->crc = crc32_z(m->crc, reinterpret_cast<const Bytef*>(data), size);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data);
+    m->crc = crc32_gzip_refl(m->crc, bytes, size);
     m->size += size;
     while (size > 0) {
         const size_t step = std::min<size_t>(size, 1u << 30);
-        m->z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-        m->z.avail_in = uInt(step);
-        m->run(Z_NO_FLUSH);
-        data += step;
+        m->z.next_in = const_cast<uint8_t*>(bytes);
+        m->z.avail_in = uint32_t(step);
+        m->run();
+        bytes += step;
         size -= step;
     }
 }
@@ -103,7 +104,8 @@ void Deflater::finish()
         return;
     m->z.next_in = nullptr;
     m->z.avail_in = 0;
-    m->run(Z_FINISH);
+    m->z.end_of_stream = 1;
+    m->run();
     m->finished = true;
 }
 
@@ -136,9 +138,9 @@ QByteArray packEntries(const std::vector<Entry>& entries)
         if (name.isEmpty() || name.size() > 0xFFFF || size >= 0xFFFFFFFFu || stored >= 0xFFFFFFFFu
             || out.size() >= 0xFFFFFFFFu)
             throw Error(kCannotPack);
-        const quint32 crc = packed ? packed->crc()
-                                   : quint32(crc32_z(0, reinterpret_cast<const Bytef*>(e.data.constData()),
-                                                     size_t(e.data.size())));
+        const quint32 crc =
+            packed ? packed->crc()
+                   : crc32_gzip_refl(0, reinterpret_cast<const uint8_t*>(e.data.constData()), quint64(e.data.size()));
         const quint32 offset = quint32(out.size());
         // The local header and the directory's entry share their middle.
         std::string common;

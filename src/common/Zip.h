@@ -14,7 +14,7 @@ namespace common::zip {
 // An entry's text deflated as it is written, so the whole text is never held at once.
 class Deflater {
 public:
-    explicit Deflater(int level); // zlib's: 1 the fastest, 9 the smallest
+    explicit Deflater(int level); // 1 the fastest, more for a smaller result
     ~Deflater();
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
@@ -30,7 +30,7 @@ private:
     std::unique_ptr<State> m;
 };
 
-// One entry to pack: level is zlib's (0 stores it, 1 is the fastest deflate, 9 the smallest).
+// One entry to pack: level 0 stores it, 1 is the fastest deflate, more a smaller one.
 // With deflated (finished), the entry is what was written to it (data and level are not used).
 struct Entry {
     QString name;

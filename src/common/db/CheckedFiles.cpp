@@ -9,7 +9,7 @@
 #include <QMutex>
 
 #include <sqlite3.h>
-#include <zlib.h>
+#include <isa-l/crc.h>
 
 #include <map>
 
@@ -105,16 +105,16 @@ std::optional<FileFingerprint> fingerprintOf(const QString& path)
         return std::nullopt;
     FileFingerprint p;
     p.size = f.size();
-    uLong crc = crc32(0L, Z_NULL, 0);
+    quint32 crc = 0;
     // Mapped, the file's pages are read where the system keeps them, without a copy.
     if (p.size > 0) {
         const uchar* bytes = f.map(0, p.size);
         if (!bytes)
             return std::nullopt;
-        crc = crc32_z(crc, bytes, size_t(p.size));
+        crc = crc32_gzip_refl(crc, bytes, quint64(p.size));
         f.unmap(const_cast<uchar*>(bytes));
     }
-    p.crc = quint32(crc);
+    p.crc = crc;
     return p;
 }
 
