@@ -9,6 +9,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <functional>
 
@@ -126,4 +128,39 @@ TEST_F(CheckedCopyTest, AGarbledOrMissingRecordOnlyCostsAFullCheck)
     EXPECT_FALSE(db::passedFullCheck(slot(), *print));
     damageIndex(slot());
     EXPECT_NE(db::checkProgramDatabase(slot(), true), "");
+}
+
+// From its check to the end of its copy a backup holds the file's read lock, so another
+// program cannot change what was checked: reading the file apart from SQLite must not
+// drop the lock (closing any descriptor of a file ends the process's locks on it).
+TEST_F(CheckedCopyTest, ABackupKeepsItsReadLockFromTheCheckToTheCopy)
+{
+    const QString sqlite = QStandardPaths::findExecutable("sqlite3");
+    if (sqlite.isEmpty())
+        GTEST_SKIP() << "the sqlite3 tool is not installed";
+    for (bool checkedBefore : {false, true}) {
+        SCOPED_TRACE(checkedBefore);
+        if (checkedBefore) {
+            ASSERT_EQ(db::copyOut(live(), slot()), "");
+        }
+        int writes = 0, refused = 0;
+        db::setCopyFaultHook([&](db::CopyStep step, int count) {
+            if (step == db::CopyStep::Write && count == 1) {
+                ++writes;
+                QProcess other;
+                other.start(sqlite, {live(), "PRAGMA busy_timeout = 0; UPDATE Guests SET Name = 'changed' WHERE rowid = 1;"});
+                other.waitForFinished(10000);
+                if (other.exitCode() != 0 && other.readAllStandardError().contains("locked"))
+                    ++refused;
+            }
+            return true;
+        });
+        EXPECT_EQ(db::copyOut(live(), slot()), "");
+        db::setCopyFaultHook(nullptr);
+        EXPECT_EQ(writes, 1);
+        EXPECT_EQ(refused, 1);
+        db::Connection cn;
+        cn.OpenFile(live());
+        EXPECT_EQ(cn.Scalar("SELECT Name FROM Guests WHERE rowid = 1").toString().left(7), QStringLiteral("guest 0"));
+    }
 }

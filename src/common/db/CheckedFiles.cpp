@@ -11,7 +11,9 @@
 #include <sqlite3.h>
 #include <isa-l/crc.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace db {
 namespace {
@@ -103,19 +105,52 @@ std::optional<FileFingerprint> fingerprintOf(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    FileFingerprint p;
-    p.size = f.size();
-    quint32 crc = 0;
+    Fingerprinting print;
     // Mapped, the file's pages are read where the system keeps them, without a copy.
-    if (p.size > 0) {
-        const uchar* bytes = f.map(0, p.size);
+    if (const qint64 size = f.size(); size > 0) {
+        const uchar* bytes = f.map(0, size);
         if (!bytes)
             return std::nullopt;
-        crc = crc32_gzip_refl(crc, bytes, quint64(p.size));
+        print.add(reinterpret_cast<const char*>(bytes), size_t(size));
         f.unmap(const_cast<uchar*>(bytes));
     }
-    p.crc = crc;
-    return p;
+    return print.print();
+}
+
+void Fingerprinting::add(const char* data, size_t size)
+{
+    m_print.crc = crc32_gzip_refl(m_print.crc, reinterpret_cast<const uint8_t*>(data), size);
+    m_print.size += qint64(size);
+}
+
+bool readDatabaseFile(sqlite3* handle, const std::function<bool(const char* data, size_t size)>& sink)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return false;
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return false;
+    std::vector<char> chunk(1 << 20);
+    for (sqlite3_int64 at = 0; at < size;) {
+        const int n = int(std::min<sqlite3_int64>(sqlite3_int64(chunk.size()), size - at));
+        if (file->pMethods->xRead(file, chunk.data(), n, at) != SQLITE_OK || !sink(chunk.data(), size_t(n)))
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+std::optional<FileFingerprint> fingerprintOf(sqlite3* handle)
+{
+    Fingerprinting f;
+    if (!readDatabaseFile(handle, [&](const char* data, size_t size) {
+            f.add(data, size);
+            return true;
+        }))
+        return std::nullopt;
+    return f.print();
 }
 
 bool passedFullCheck(const QString& path, const FileFingerprint& print)
@@ -145,7 +180,7 @@ void recordFullCheck(const QString& path, const FileFingerprint& print)
 
 QString checkWhole(sqlite3* handle, const QString& path, const QString& damaged)
 {
-    const auto print = fingerprintOf(path);
+    const auto print = fingerprintOf(handle);
     if (print && passedFullCheck(path, *print))
         return {};
     sqlite3_stmt* st = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -16,8 +17,23 @@ struct FileFingerprint {
     bool operator==(const FileFingerprint&) const = default;
 };
 
-// The fingerprint of a file's bytes as they are now; none when it cannot be read.
+// The fingerprint of a file's bytes as they are now; none when it cannot be read. Not for a
+// database this process has open: closing the file would end the process's locks on it.
 std::optional<FileFingerprint> fingerprintOf(const QString& path);
+// The bytes of the main database file open on `handle`, read through the connection's own
+// file in order, chunk by chunk, until `sink` says stop (false; then false is returned).
+bool readDatabaseFile(sqlite3* handle, const std::function<bool(const char* data, size_t size)>& sink);
+// The fingerprint of those bytes, or none when they cannot be read.
+std::optional<FileFingerprint> fingerprintOf(sqlite3* handle);
+// The fingerprint of bytes read one piece after another.
+class Fingerprinting {
+public:
+    void add(const char* data, size_t size);
+    FileFingerprint print() const { return m_print; }
+
+private:
+    FileFingerprint m_print;
+};
 // Whether the file at `path` passed the full check when it held these bytes.
 bool passedFullCheck(const QString& path, const FileFingerprint& print);
 // Records that the file at `path` passed the full check holding these bytes.

@@ -84,6 +84,31 @@ QString runBackup(sqlite3* to, sqlite3* from)
     return error;
 }
 
+bool writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t w = ::write(fd, data, size);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        data += w;
+        size -= size_t(w);
+    }
+    return true;
+}
+
+// The journal mode of the database open on `db`, in lower case.
+QByteArray journalMode(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    QByteArray mode;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        mode = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower();
+    sqlite3_finalize(st);
+    return mode;
+}
+
 bool syncPath(const QString& path, bool directory)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), directory ? O_RDONLY | O_DIRECTORY : O_RDWR);
@@ -163,16 +188,8 @@ QString copyFile(const QString& sourcePath, const QString& targetPath)
             return fail(QStringLiteral("לא ניתן לקרוא את הקובץ %1").arg(sourcePath));
         if (n == 0)
             break;
-        if (!allowed(CopyStep::Write, ++count))
+        if (!allowed(CopyStep::Write, ++count) || !writeAll(fd, buffer, size_t(n)))
             return fail(writeFailed);
-        for (qint64 done = 0; done < n;) {
-            const ssize_t w = ::write(fd, buffer + done, size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                return fail(writeFailed);
-            done += w;
-        }
     }
     // A temporary file is made private; the copy gets the ordinary mode of a data file.
     ::fchmod(fd, 0644);
@@ -252,27 +269,60 @@ QString copyOut(const QString& livePath, const QString& targetPath)
         return error;
     };
 
-    sqlite3* to = nullptr;
-    if (sqlite3_open_v2(tempPath.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        const QString e = sqliteMessage(to, QStringLiteral("לא ניתן לפתוח את %1").arg(tempPath));
+    QString error;
+    std::optional<FileFingerprint> print;
+    if (journalMode(from) != "wal") {
+        // While the read transaction lasts no program can write the file, and a rollback
+        // journal keeps nothing outside it: its bytes are the database. They are read
+        // through the connection's own file, whose locks another descriptor's close would end.
+        Fingerprinting written;
+        int count = 0;
+        bool writeFailed = false;
+        int writeErrno = 0;
+        const bool read = readDatabaseFile(from, [&](const char* data, size_t size) {
+            errno = 0;
+            if (!allowed(CopyStep::Write, ++count) || !writeAll(lock, data, size)) {
+                writeFailed = true;
+                writeErrno = errno;
+                return false;
+            }
+            written.add(data, size);
+            return true;
+        });
+        // Worded as the engine words the same failures.
+        const int code = writeErrno == ENOSPC || writeErrno == EDQUOT ? SQLITE_FULL : SQLITE_IOERR;
+        if (!read)
+            error = !writeFailed ? QStringLiteral("לא ניתן לקרוא את הקובץ %1").arg(livePath)
+                    : writeErrno ? QStringLiteral("כתיבת העותק נכשלה: ") + common::ltrRun(QString::fromUtf8(sqlite3_errstr(code)))
+                                 : QStringLiteral("כתיבת העותק נכשלה");
+        print = written.print();
+        endRead();
+        sqlite3_close_v2(from);
+    } else {
+        // A write-ahead log holds pages outside the file: SQLite copies the pages.
+        sqlite3* to = nullptr;
+        if (sqlite3_open_v2(tempPath.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            const QString e = sqliteMessage(to, QStringLiteral("לא ניתן לפתוח את %1").arg(tempPath));
+            sqlite3_close_v2(to);
+            endRead();
+            sqlite3_close_v2(from);
+            return cleanup(e);
+        }
+        // The temporary file is new and thrown away on any failure, and it is synced whole
+        // below: a journal and syncs of its own would only cost time.
+        sqlite3_exec(to, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        error = runBackup(to, from);
         sqlite3_close_v2(to);
         endRead();
         sqlite3_close_v2(from);
-        return cleanup(e);
     }
-    // The temporary file is new and thrown away on any failure, and it is synced whole
-    // below: a journal and syncs of its own would only cost time.
-    sqlite3_exec(to, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-    QString error = runBackup(to, from);
-    sqlite3_close_v2(to);
-    endRead();
-    sqlite3_close_v2(from);
     if (!error.isEmpty())
         return cleanup(error);
-    if (!allowed(CopyStep::Sync, 1) || !syncPath(tempPath, false))
+    if (!allowed(CopyStep::Sync, 1) || ::fsync(lock) != 0)
         return cleanup(QStringLiteral("שמירת העותק בדיסק נכשלה"));
     // The copy is page for page what passed the check: a restore of these bytes needs none.
-    const auto print = fingerprintOf(tempPath);
+    if (!print)
+        print = fingerprintOf(tempPath);
     if (!allowed(CopyStep::Rename, 1) || std::rename(QFile::encodeName(tempPath).constData(),
                                                      QFile::encodeName(targetPath).constData()) != 0)
         return cleanup(QStringLiteral("לא ניתן להחליף את %1").arg(targetPath));
