@@ -132,7 +132,8 @@ bool readDatabaseFile(sqlite3* handle, const std::function<bool(const char* data
     sqlite3_int64 size = 0;
     if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
         return false;
-    std::vector<char> chunk(1 << 20);
+    // The size of a step of SQLite's own page copy: large enough that calls cost nothing.
+    std::vector<char> chunk(128 * 1024);
     for (sqlite3_int64 at = 0; at < size;) {
         const int n = int(std::min<sqlite3_int64>(sqlite3_int64(chunk.size()), size - at));
         if (file->pMethods->xRead(file, chunk.data(), n, at) != SQLITE_OK || !sink(chunk.data(), size_t(n)))

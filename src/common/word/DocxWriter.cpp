@@ -12,6 +12,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -93,11 +94,33 @@ public:
         m_out.append(digits, n);
         m_out += '"';
     }
-    // Markup made by another XmlOut, balanced, as the next content.
-    void writeRaw(const std::string& fragment)
+    // Markup made by another XmlOut, or balanced markup of the caller's, as the next content.
+    void writeRaw(std::string_view fragment)
     {
         closeStart();
         m_out += fragment;
+    }
+    // Characters that need no escaping, none outside the basic plane, as text at once.
+    void writePlainText(const QChar* chars, qsizetype n)
+    {
+        closeStart();
+        const size_t at = m_out.size();
+        m_out.resize(at + 3 * size_t(n));
+        char* o = m_out.data() + at;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = chars[i].unicode();
+            if (c < 0x80) {
+                *o++ = char(c);
+            } else if (c < 0x800) {
+                *o++ = char(0xC0 | (c >> 6));
+                *o++ = char(0x80 | (c & 0x3F));
+            } else {
+                *o++ = char(0xE0 | (c >> 12));
+                *o++ = char(0x80 | ((c >> 6) & 0x3F));
+                *o++ = char(0x80 | (c & 0x3F));
+            }
+        }
+        m_out.resize(size_t(o - m_out.data()));
     }
     void writeNamespace(const char* uri, const char* prefix)
     {
@@ -266,10 +289,28 @@ public:
 
     // One run's text: tab and line break become their elements, characters XML cannot
     // hold are dropped.
+    // Whether a run's text goes out as it is: no tab or break, nothing to escape or drop.
+    static bool plainRun(const QString& text)
+    {
+        for (const QChar ch : text) {
+            const char16_t c = ch.unicode();
+            if (c < 0x20 || c == '<' || c == '>' || c == '&' || c == '"' || (c >= 0xD800 && c <= 0xDFFF) || c > 0xFFFD)
+                return false;
+        }
+        return !text.isEmpty();
+    }
+
     void runText(const QString& text, const CharFormat& f)
     {
         x.writeStartElement("w:r");
         runProperties(f);
+        if (plainRun(text)) {
+            x.writeRaw("<w:t xml:space=\"preserve\">");
+            x.writePlainText(text.constData(), text.size());
+            x.writeRaw("</w:t>");
+            x.writeEndElement();
+            return;
+        }
         bool inText = false;
         const QChar* chars = text.constData();
         const qsizetype n = text.size();

@@ -510,8 +510,24 @@ void DocumentData::setCellText(int t, int row, int column, const QString& text)
     CellData& c = cell(t, row, column);
     const long from = cellStart(t, row, column);
     const long oldContent = c.length() - 1;
-    const auto parts = splitParagraphs(text);
     const CharFormat f = c.paragraphs.front().formatAt(0);
+    // One paragraph's text into a cell of one paragraph, as reports fill their cells: the
+    // paragraph is kept and only its runs change.
+    const bool oneParagraph = std::none_of(text.cbegin(), text.cend(), [](QChar ch) {
+        const char16_t u = ch.unicode();
+        return u == 13 || u == 10 || u == 7;
+    });
+    if (oneParagraph && c.paragraphs.size() == 1) {
+        Paragraph& p = c.paragraphs.front();
+        p.runs.clear();
+        if (!text.isEmpty())
+            p.runs.push_back({text, f});
+        tables[t]->rowChanged(row);
+        lengthChanged(blockOf(t));
+        moveRangesForReplace(from, from + oldContent, c.length() - 1);
+        return;
+    }
+    const auto parts = splitParagraphs(text);
     const int alignment = c.paragraphs.front().alignment;
     const CharFormat cellMark = c.paragraphs.back().mark;
     std::vector<Paragraph> np;
