@@ -68,12 +68,15 @@ struct Deflater::State {
     }
 };
 
-Deflater::Deflater(int level) : m(std::make_unique<State>())
+Deflater::Deflater(int level, size_t knownSize) : m(std::make_unique<State>())
 {
     isal_deflate_init(&m->z);
     m->z.gzip_flag = IGZIP_DEFLATE;
     m->z.level = level <= 1 ? 1 : 2;
-    const uint32_t bufferSize = m->z.level == 1 ? ISAL_DEF_LVL1_DEFAULT : ISAL_DEF_LVL2_DEFAULT;
+    // The room the deflater works in, first touched page by page: a small part needs little.
+    const bool small = knownSize <= 64 * 1024;
+    const uint32_t bufferSize = m->z.level == 1 ? (small ? ISAL_DEF_LVL1_SMALL : ISAL_DEF_LVL1_DEFAULT)
+                                                : (small ? ISAL_DEF_LVL2_SMALL : ISAL_DEF_LVL2_DEFAULT);
     m->levelBuffer.reset(new uint8_t[bufferSize]);
     m->z.level_buf = m->levelBuffer.get();
     m->z.level_buf_size = bufferSize;
@@ -128,7 +131,7 @@ QByteArray packEntries(const std::vector<Entry>& entries)
         if (packed && !packed->finished())
             throw Error(kCannotPack);
         if (!packed && e.level != 0 && !e.data.isEmpty()) {
-            own = std::make_unique<Deflater>(e.level);
+            own = std::make_unique<Deflater>(e.level, size_t(e.data.size()));
             own->write(e.data.constData(), size_t(e.data.size()));
             own->finish();
             packed = own.get();

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +15,8 @@ namespace common::zip {
 // An entry's text deflated as it is written, so the whole text is never held at once.
 class Deflater {
 public:
-    explicit Deflater(int level); // 1 the fastest, more for a smaller result
+    // 1 the fastest, more for a smaller result; a short text (its size known) needs less room.
+    explicit Deflater(int level, size_t knownSize = SIZE_MAX);
     ~Deflater();
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;

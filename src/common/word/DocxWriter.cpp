@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -45,7 +46,7 @@ public:
         m_out += '\n';
         drain(0);
     }
-    void writeStartElement(const char* name)
+    void writeStartElement(std::string_view name)
     {
         closeStart();
         m_out += '<';
@@ -53,7 +54,7 @@ public:
         m_open.push_back(name);
         m_inStart = true;
     }
-    void writeEmptyElement(const char* name)
+    void writeEmptyElement(std::string_view name)
     {
         closeStart();
         m_out += '<';
@@ -63,7 +64,7 @@ public:
     }
     void writeEndElement()
     {
-        const char* name = m_open.back();
+        const std::string_view name = m_open.back();
         m_open.pop_back();
         if (m_inStart && !m_empty) {
             m_out += "/>";
@@ -76,7 +77,7 @@ public:
         m_out += '>';
         drain(kDrainAt);
     }
-    void writeAttribute(const char* name, const char* value)
+    void writeAttribute(std::string_view name, std::string_view value)
     {
         m_out += ' ';
         m_out += name;
@@ -84,14 +85,14 @@ public:
         m_out += value; // the writer's own attribute values need no escaping
         m_out += '"';
     }
-    void writeAttribute(const char* name, int value)
+    void writeAttribute(std::string_view name, int value)
     {
         char digits[16];
-        const int n = std::snprintf(digits, sizeof digits, "%d", value);
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         m_out += ' ';
         m_out += name;
         m_out += "=\"";
-        m_out.append(digits, n);
+        m_out.append(digits, size_t(end - digits));
         m_out += '"';
     }
     // Markup made by another XmlOut, or balanced markup of the caller's, as the next content.
@@ -163,7 +164,7 @@ private:
 
     std::string& m_out;
     common::zip::Deflater* m_sink;
-    std::vector<const char*> m_open;
+    std::vector<std::string_view> m_open;
     bool m_inStart = false;
     bool m_empty = false;
 };
@@ -542,26 +543,38 @@ public:
         x.writeEmptyElement("w:tblW");
         x.writeAttribute("w:w", total);
         x.writeAttribute("w:type", "dxa");
-        if (t.borders) {
-            x.writeStartElement("w:tblBorders");
+        // What every table writes alike, made once.
+        static const std::string borders = [] {
+            std::string text;
+            XmlOut o(&text);
+            o.writeStartElement("w:tblBorders");
             for (const char* side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
-                x.writeEmptyElement(side);
-                x.writeAttribute("w:val", "single");
-                x.writeAttribute("w:sz", "4");
-                x.writeAttribute("w:space", "0");
-                x.writeAttribute("w:color", "auto");
+                o.writeEmptyElement(side);
+                o.writeAttribute("w:val", "single");
+                o.writeAttribute("w:sz", "4");
+                o.writeAttribute("w:space", "0");
+                o.writeAttribute("w:color", "auto");
             }
-            x.writeEndElement();
-        }
-        x.writeEmptyElement("w:tblLayout");
-        x.writeAttribute("w:type", "fixed");
-        x.writeStartElement("w:tblCellMar");
-        for (const char* side : {"w:left", "w:right"}) {
-            x.writeEmptyElement(side);
-            x.writeAttribute("w:w", "108");
-            x.writeAttribute("w:type", "dxa");
-        }
-        x.writeEndElement();
+            o.writeEndElement();
+            return text;
+        }();
+        static const std::string layout = [] {
+            std::string text;
+            XmlOut o(&text);
+            o.writeEmptyElement("w:tblLayout");
+            o.writeAttribute("w:type", "fixed");
+            o.writeStartElement("w:tblCellMar");
+            for (const char* side : {"w:left", "w:right"}) {
+                o.writeEmptyElement(side);
+                o.writeAttribute("w:w", "108");
+                o.writeAttribute("w:type", "dxa");
+            }
+            o.writeEndElement();
+            return text;
+        }();
+        if (t.borders)
+            x.writeRaw(borders);
+        x.writeRaw(layout);
         x.writeEndElement(); // tblPr
         x.writeStartElement("w:tblGrid");
         for (int w : widths) {

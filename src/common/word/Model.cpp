@@ -546,6 +546,77 @@ void DocumentData::setCellText(int t, int row, int column, const QString& text)
     moveRangesForReplace(from, from + oldContent, c.length() - 1);
 }
 
+void DocumentData::fillCell(int t, int row, int column, const QString& text, long colour, bool bold)
+{
+    setCellText(t, row, column, text);
+    auto f = [&](CharFormat& c) {
+        c.color = colour;
+        if (bold)
+            c.bold = true;
+    };
+    for (auto& p : cell(t, row, column).paragraphs) {
+        for (auto& r : p.runs)
+            f(r.format);
+        f(p.mark);
+    }
+}
+
+void DocumentData::fillRow(int t, int row, const std::vector<QString>& texts, long colour)
+{
+    checkWritable();
+    auto& tb = *tables[t];
+    auto& cells = tb.rows[size_t(row)].cells;
+    const long from = cellStart(t, row, 0);
+    long to = from;
+    for (const auto& c : cells)
+        to += c.length();
+    --to; // the last cell's content ends before its mark
+    const auto marked = [](const QString& text) {
+        return std::any_of(text.cbegin(), text.cend(), [](QChar ch) {
+            const char16_t u = ch.unicode();
+            return u == 13 || u == 10 || u == 7;
+        });
+    };
+    // A range ending inside the row moves cell by cell: the cells are filled one by one.
+    bool whole = texts.size() == cells.size();
+    for (size_t c = 0; whole && c < cells.size(); ++c)
+        whole = cells[c].paragraphs.size() == 1 && !marked(texts[c]);
+    for (const auto& w : ranges) {
+        const auto r = w.lock();
+        if (whole && r && ((r->start > from && r->start < to) || (r->end > from && r->end < to)))
+            whole = false;
+    }
+    if (!whole) {
+        for (size_t c = 0; c < texts.size() && c < cells.size(); ++c)
+            fillCell(t, row, int(c), texts[c], colour, false);
+        return;
+    }
+    long delta = 0;
+    for (size_t c = 0; c < cells.size(); ++c) {
+        Paragraph& p = cells[c].paragraphs.front();
+        delta += long(texts[c].size()) - p.textLength();
+        CharFormat f = p.formatAt(0);
+        f.color = colour;
+        p.runs.clear();
+        if (!texts[c].isEmpty())
+            p.runs.push_back({texts[c], f});
+        p.mark.color = colour;
+    }
+    tb.rowChanged(row);
+    lengthChanged(blockOf(t));
+    if (delta == 0)
+        return;
+    for (auto& w : ranges) {
+        const auto r = w.lock();
+        if (!r)
+            continue;
+        if (r->start >= to)
+            r->start += delta;
+        if (r->end >= to)
+            r->end += delta;
+    }
+}
+
 std::vector<Paragraph*> DocumentData::allParagraphs()
 {
     std::vector<Paragraph*> out;

@@ -117,6 +117,10 @@ struct DocumentData : std::enable_shared_from_this<DocumentData> {
     void insertText(long position, const QString& text, RangeData* self);
     Table addTable(RangeData& range, int rows, int columns);
     void setCellText(int table, int row, int column, const QString& text);
+    // A cell's text in one colour (and bold when asked), as a report fills its cells.
+    void fillCell(int table, int row, int column, const QString& text, long colour, bool bold);
+    // The same for a whole row's cells in order, its lengths counted once.
+    void fillRow(int table, int row, const std::vector<QString>& texts, long colour);
     long cellStart(int table, int row, int column) const;
     long tableStart(int table) const;
     CellData& cell(int table, int row, int column);

@@ -135,22 +135,35 @@ Range Cell::Range() const
     return word::Range(r);
 }
 
+namespace {
+void checkColour(long colour)
+{
+    if (colour != wdColorAutomatic && (colour < 0 || colour > 0xFFFFFF))
+        throw Error("ערך הצבע אינו חוקי");
+}
+} // namespace
+
 void Cell::fill(const QString& text, long colour, bool bold) const
 {
     auto& d = need(m_doc);
-    d.setCellText(m_table, m_row, m_column, text);
-    if (colour != wdColorAutomatic && (colour < 0 || colour > 0xFFFFFF))
-        throw Error("ערך הצבע אינו חוקי");
-    auto f = [&](CharFormat& c) {
-        c.color = colour;
-        if (bold)
-            c.bold = true;
-    };
-    for (auto& p : d.cell(m_table, m_row, m_column).paragraphs) {
-        for (auto& r : p.runs)
-            f(r.format);
-        f(p.mark);
+    // The text stays even when the colour is refused.
+    try {
+        checkColour(colour);
+    } catch (const Error&) {
+        d.setCellText(m_table, m_row, m_column, text);
+        throw;
     }
+    d.fillCell(m_table, m_row, m_column, text, colour, bold);
+}
+
+void Table::fillRow(int row, const std::vector<QString>& texts, long colour) const
+{
+    auto& d = need(m_doc);
+    auto& t = d.table(m_index);
+    if (row < 1 || row > int(t.rows.size()) || texts.size() > t.rows[size_t(row - 1)].cells.size())
+        throw Error("התא המבוקש אינו קיים בטבלה");
+    checkColour(colour);
+    d.fillRow(m_index, row - 1, texts, colour);
 }
 
 void Borders::setEnable(bool on)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // The word processor the program drives: an object model with the members that the
 // envelope, the reports and the Word import call, in Word's own names. "Showing" a
@@ -207,6 +208,8 @@ class Table {
 public:
     Table() = default;
     word::Cell Cell(int row, int column) const;
+    // The row's first cells filled with these texts in one colour, as each Cell's fill would.
+    void fillRow(int row, const std::vector<QString>& texts, long colour) const;
     word::Borders Borders() const;
     word::Column Columns(int n) const;
     word::Rows Rows() const;

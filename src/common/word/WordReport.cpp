@@ -107,13 +107,15 @@ void addBlock(WordReport& report, const ReportBlock& block)
     const int rows = int(needed);
     ReportTable t = report.table(rows, columns, block.place, block.centred);
     t.header(block.columns);
+    std::vector<QString> texts(static_cast<size_t>(columns));
     for (int r = 1; r <= block.rows; ++r) {
-        for (int c = 1; c <= columns; ++c) {
-            const Cell cell = t.table().Cell(r + 1, c);
-            cell.fill(block.cell ? block.cell(r, c) : QString(), wdColorBlack);
-            if (block.bold && block.bold(r, c))
-                cell.Range().Font().setBold(true);
-        }
+        for (int c = 1; c <= columns; ++c)
+            texts[size_t(c - 1)] = block.cell ? block.cell(r, c) : QString();
+        t.table().fillRow(r + 1, texts, wdColorBlack);
+        if (block.bold)
+            for (int c = 1; c <= columns; ++c)
+                if (block.bold(r, c))
+                    t.table().Cell(r + 1, c).Range().Font().setBold(true);
     }
     if (block.summary)
         t.summary(rows, block.summary);

@@ -265,6 +265,62 @@ TEST_F(PositionTest, AFilledCellIsTheSameAsOneSetThroughItsRange)
 }
 
 // A long story of many tables, deflated as it is written, is the markup written whole.
+// A row filled at once is its cells filled one by one: the same story, the same markup, and
+// every live range where the cell-by-cell fill leaves it, those inside the row included.
+TEST_F(PositionTest, ARowFilledAtOnceIsItsCellsFilledOneByOne)
+{
+    struct Case {
+        const char* what;
+        std::vector<QString> texts;
+        bool rangeInsideTheRow;
+    } cases[] = {
+        {"plain", {"משפחת כהן", "3", ""}, false},
+        {"a paragraph mark", {"שורה" + CR + "שנייה", "", "7"}, false},
+        {"character seven", {QString("א") + QChar(7) + "ב", "1", "2"}, false},
+        {"a range in the row", {"לוי", "12", "ארוך יותר"}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        word::Application a{"rows"}, b{"cells"};
+        word::Document byRow = a.Documents().Add(), byCell = b.Documents().Add();
+        struct Side {
+            word::Table table;
+            word::Range before, after, inside;
+        };
+        auto build = [&](word::Document& d) {
+            auto head = d.Range(0, 0);
+            head.InsertBefore("כותרת" + CR + CR);
+            auto at = d.Range(head.End() - 1);
+            Side s{d.Tables().Add(at, 3, 3), d.Range(1, 2), {}, {}};
+            s.table.Cell(2, 1).fill("קודם", word::wdColorBlack);
+            s.after = d.Range(d.Content().End() - 1);
+            if (k.rangeInsideTheRow) {
+                const long cell = s.table.Cell(2, 2).Range().Start();
+                s.inside = d.Range(cell, cell + 1);
+            }
+            return s;
+        };
+        Side row = build(byRow), cell = build(byCell);
+        row.table.fillRow(2, k.texts, word::wdColorBlack);
+        for (int c = 1; c <= 3; ++c)
+            cell.table.Cell(2, c).fill(k.texts[size_t(c - 1)], word::wdColorBlack);
+        EXPECT_EQ(byRow.Content().Text(), byCell.Content().Text());
+        for (auto [x, y] : {std::pair{&row.before, &cell.before}, {&row.after, &cell.after}, {&row.inside, &cell.inside}}) {
+            if (x->isNull())
+                continue;
+            EXPECT_EQ(x->Start(), y->Start());
+            EXPECT_EQ(x->End(), y->End());
+        }
+        EXPECT_EQ(common::zip::unzipEntry(byRow.toDocx(), "word/document.xml"),
+                  common::zip::unzipEntry(byCell.toDocx(), "word/document.xml"));
+    }
+    auto at = doc.Range(0);
+    const auto t = doc.Tables().Add(at, 1, 2);
+    EXPECT_THROW(t.fillRow(2, {"א"}, word::wdColorBlack), word::Error);
+    EXPECT_THROW(t.fillRow(1, {"א", "ב", "ג"}, word::wdColorBlack), word::Error);
+    EXPECT_THROW(t.fillRow(1, {"א"}, -2), word::Error);
+}
+
 TEST(DocumentMarkup, ALongStoryIsPackedAsWritten)
 {
     auto d = std::make_shared<word::detail::DocumentData>();
