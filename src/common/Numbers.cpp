@@ -1,5 +1,7 @@
 #include "common/Numbers.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -80,35 +82,49 @@ QString fixedText(double value)
     return s;
 }
 
-QString plainNumber(double value)
+namespace {
+// A number's plain text into `buf` (at least 400 bytes), its end returned.
+char* plainDigits(double value, char* buf)
 {
-    if (!std::isfinite(value))
-        return "0";
-    if (value == 0.0)
-        return "0";
+    if (!std::isfinite(value) || value == 0.0) {
+        *buf = '0';
+        return buf + 1;
+    }
     if (value == std::trunc(value) && std::fabs(value) < 1e18)
-        return QString::number(static_cast<long long>(value));
+        return std::to_chars(buf, buf + 400, static_cast<long long>(value)).ptr;
     // Up to 15 significant digits, as a number is shown plainly; then drop trailing zeros.
-    char buf[400];
     const int intDigits = std::fabs(value) >= 1 ? int(std::floor(std::log10(std::fabs(value)))) + 1 : 0;
     const int decimals = std::max(0, 15 - intDigits);
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    std::string s(buf);
-    if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0')
-            s.pop_back();
-        if (!s.empty() && s.back() == '.')
-            s.pop_back();
+    char* end = std::to_chars(buf, buf + 400, value, std::chars_format::fixed, decimals).ptr;
+    if (std::find(buf, end, '.') != end) {
+        while (end > buf && end[-1] == '0')
+            --end;
+        if (end > buf && end[-1] == '.')
+            --end;
     }
-    if (s == "-0")
-        s = "0";
-    return QString::fromStdString(s);
+    if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') {
+        buf[0] = '0';
+        end = buf + 1;
+    }
+    return end;
+}
+} // namespace
+
+QString plainNumber(double value)
+{
+    char buf[400];
+    const char* end = plainDigits(value, buf);
+    return QString::fromLatin1(buf, end - buf);
 }
 
 QString numberWithSignSpace(double value)
 {
-    const QString plain = plainNumber(value);
-    return plain.startsWith('-') ? plain : ' ' + plain;
+    char buf[401];
+    buf[0] = ' ';
+    const char* end = plainDigits(value, buf + 1);
+    // A negative number keeps its sign where the space would be.
+    const char* from = buf[1] == '-' ? buf + 1 : buf;
+    return QString::fromLatin1(from, end - from);
 }
 
 QString shekelText(double value)
