@@ -95,6 +95,8 @@ public:
         m_out.append(digits, size_t(end - digits));
         m_out += '"';
     }
+    // Hands the text to the sink once it has grown past a few hundred kilobytes.
+    void drainIfLong() { drain(kDrainAt); }
     // Markup made by another XmlOut, or balanced markup of the caller's, as the next content.
     void writeRaw(std::string_view fragment)
     {
@@ -303,15 +305,17 @@ public:
 
     void runText(const QString& text, const CharFormat& f)
     {
-        x.writeStartElement("w:r");
-        runProperties(f);
+        // The markup of the general way below, written whole.
         if (plainRun(text)) {
+            x.writeRaw("<w:r>");
+            x.writeRaw(runPropertiesText(f));
             x.writeRaw("<w:t xml:space=\"preserve\">");
             x.writePlainText(text.constData(), text.size());
-            x.writeRaw("</w:t>");
-            x.writeEndElement();
+            x.writeRaw("</w:t></w:r>");
             return;
         }
+        x.writeStartElement("w:r");
+        runProperties(f);
         bool inText = false;
         const QChar* chars = text.constData();
         const qsizetype n = text.size();
@@ -344,22 +348,28 @@ public:
 
     void paragraph(const Paragraph& p, const char* framePr = nullptr, bool keepNext = false)
     {
-        x.writeStartElement("w:p");
         if (!framePr) {
+            // Its properties are never empty, so its start tag is closed at once.
+            x.writeRaw("<w:p>");
             x.writeRaw(paragraphPropertiesText(p, keepNext));
-        } else {
-            x.writeStartElement("w:pPr");
-            if (keepNext)
-                x.writeEmptyElement("w:keepNext");
-            frame(framePr);
-            x.writeEmptyElement("w:bidi");
-            if (p.alignment >= 0) {
-                x.writeEmptyElement("w:jc");
-                x.writeAttribute("w:val", jcValue(p.alignment));
-            }
-            runProperties(p.mark);
-            x.writeEndElement(); // pPr
+            for (const auto& r : p.runs)
+                runText(r.text, r.format);
+            x.writeRaw("</w:p>");
+            x.drainIfLong();
+            return;
         }
+        x.writeStartElement("w:p");
+        x.writeStartElement("w:pPr");
+        if (keepNext)
+            x.writeEmptyElement("w:keepNext");
+        frame(framePr);
+        x.writeEmptyElement("w:bidi");
+        if (p.alignment >= 0) {
+            x.writeEmptyElement("w:jc");
+            x.writeAttribute("w:val", jcValue(p.alignment));
+        }
+        runProperties(p.mark);
+        x.writeEndElement(); // pPr
         for (const auto& r : p.runs)
             runText(r.text, r.format);
         x.writeEndElement();
@@ -592,24 +602,30 @@ public:
             o.writeAttribute("w:type", "dxa");
             o.writeEndElement();
         }
+        // Written whole: a row has cells, a cell its properties and a paragraph.
         for (const auto& r : t.rows) {
-            x.writeStartElement("w:tr");
+            if (r.cells.empty() && !r.heading && !r.keepWithNext) {
+                x.writeRaw("<w:tr/>");
+                continue;
+            }
+            x.writeRaw("<w:tr>");
             if (r.heading || r.keepWithNext) {
-                x.writeStartElement("w:trPr");
+                x.writeRaw("<w:trPr>");
                 if (r.keepWithNext)
-                    x.writeEmptyElement("w:cantSplit");
+                    x.writeRaw("<w:cantSplit/>");
                 if (r.heading)
-                    x.writeEmptyElement("w:tblHeader");
-                x.writeEndElement();
+                    x.writeRaw("<w:tblHeader/>");
+                x.writeRaw("</w:trPr>");
             }
             for (size_t c = 0; c < r.cells.size(); ++c) {
-                x.writeStartElement("w:tc");
+                x.writeRaw("<w:tc>");
                 x.writeRaw(cellProperties[std::min(c, widths.size() - 1)]);
                 for (const auto& p : r.cells[c].paragraphs)
                     paragraph(p, nullptr, r.keepWithNext);
-                x.writeEndElement();
+                x.writeRaw("</w:tc>");
             }
-            x.writeEndElement();
+            x.writeRaw("</w:tr>");
+            x.drainIfLong();
         }
         x.writeEndElement();
     }
