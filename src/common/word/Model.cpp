@@ -561,7 +561,7 @@ void DocumentData::fillCell(int t, int row, int column, const QString& text, lon
     }
 }
 
-void DocumentData::fillRow(int t, int row, const std::vector<QString>& texts, long colour)
+void DocumentData::fillRow(int t, int row, const std::vector<QString>& texts, long colour, bool bold)
 {
     checkWritable();
     auto& tb = *tables[t];
@@ -588,7 +588,7 @@ void DocumentData::fillRow(int t, int row, const std::vector<QString>& texts, lo
     }
     if (!whole) {
         for (size_t c = 0; c < texts.size() && c < cells.size(); ++c)
-            fillCell(t, row, int(c), texts[c], colour, false);
+            fillCell(t, row, int(c), texts[c], colour, bold);
         return;
     }
     long delta = 0;
@@ -597,10 +597,14 @@ void DocumentData::fillRow(int t, int row, const std::vector<QString>& texts, lo
         delta += long(texts[c].size()) - p.textLength();
         CharFormat f = p.formatAt(0);
         f.color = colour;
+        if (bold)
+            f.bold = true;
         p.runs.clear();
         if (!texts[c].isEmpty())
             p.runs.push_back({texts[c], f});
         p.mark.color = colour;
+        if (bold)
+            p.mark.bold = true;
     }
     tb.rowChanged(row);
     lengthChanged(blockOf(t));

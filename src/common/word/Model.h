@@ -120,7 +120,7 @@ struct DocumentData : std::enable_shared_from_this<DocumentData> {
     // A cell's text in one colour (and bold when asked), as a report fills its cells.
     void fillCell(int table, int row, int column, const QString& text, long colour, bool bold);
     // The same for a whole row's cells in order, its lengths counted once.
-    void fillRow(int table, int row, const std::vector<QString>& texts, long colour);
+    void fillRow(int table, int row, const std::vector<QString>& texts, long colour, bool bold = false);
     long cellStart(int table, int row, int column) const;
     long tableStart(int table) const;
     CellData& cell(int table, int row, int column);

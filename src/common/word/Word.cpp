@@ -156,14 +156,14 @@ void Cell::fill(const QString& text, long colour, bool bold) const
     d.fillCell(m_table, m_row, m_column, text, colour, bold);
 }
 
-void Table::fillRow(int row, const std::vector<QString>& texts, long colour) const
+void Table::fillRow(int row, const std::vector<QString>& texts, long colour, bool bold) const
 {
     auto& d = need(m_doc);
     auto& t = d.table(m_index);
     if (row < 1 || row > int(t.rows.size()) || texts.size() > t.rows[size_t(row - 1)].cells.size())
         throw Error("התא המבוקש אינו קיים בטבלה");
     checkColour(colour);
-    d.fillRow(m_index, row - 1, texts, colour);
+    d.fillRow(m_index, row - 1, texts, colour, bold);
 }
 
 void Borders::setEnable(bool on)

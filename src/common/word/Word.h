@@ -208,8 +208,8 @@ class Table {
 public:
     Table() = default;
     word::Cell Cell(int row, int column) const;
-    // The row's first cells filled with these texts in one colour, as each Cell's fill would.
-    void fillRow(int row, const std::vector<QString>& texts, long colour) const;
+    // The row's cells filled with these texts in one colour, as each Cell's fill would.
+    void fillRow(int row, const std::vector<QString>& texts, long colour, bool bold = false) const;
     word::Borders Borders() const;
     word::Column Columns(int n) const;
     word::Rows Rows() const;

@@ -76,8 +76,10 @@ void ReportTable::header(const QStringList& titles)
 
 void ReportTable::body(int row, const std::function<QString(int col)>& cell, bool bold)
 {
+    std::vector<QString> texts(static_cast<size_t>(m_columns));
     for (int c = 1; c <= m_columns; ++c)
-        m_table.Cell(row, c).fill(cell ? cell(c) : QString(), wdColorBlack, bold);
+        texts[size_t(c - 1)] = cell ? cell(c) : QString();
+    m_table.fillRow(row, texts, wdColorBlack, bold);
 }
 
 void ReportTable::summary(int row, const std::function<QString(int col)>& summary)

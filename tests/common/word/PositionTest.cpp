@@ -273,11 +273,13 @@ TEST_F(PositionTest, ARowFilledAtOnceIsItsCellsFilledOneByOne)
         const char* what;
         std::vector<QString> texts;
         bool rangeInsideTheRow;
+        bool bold;
     } cases[] = {
-        {"plain", {"משפחת כהן", "3", ""}, false},
-        {"a paragraph mark", {"שורה" + CR + "שנייה", "", "7"}, false},
-        {"character seven", {QString("א") + QChar(7) + "ב", "1", "2"}, false},
-        {"a range in the row", {"לוי", "12", "ארוך יותר"}, true},
+        {"plain", {"משפחת כהן", "3", ""}, false, false},
+        {"bold", {"משפחת כהן", "3", ""}, false, true},
+        {"a paragraph mark", {"שורה" + CR + "שנייה", "", "7"}, false, true},
+        {"character seven", {QString("א") + QChar(7) + "ב", "1", "2"}, false, false},
+        {"a range in the row", {"לוי", "12", "ארוך יותר"}, true, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -301,9 +303,9 @@ TEST_F(PositionTest, ARowFilledAtOnceIsItsCellsFilledOneByOne)
             return s;
         };
         Side row = build(byRow), cell = build(byCell);
-        row.table.fillRow(2, k.texts, word::wdColorBlack);
+        row.table.fillRow(2, k.texts, word::wdColorBlack, k.bold);
         for (int c = 1; c <= 3; ++c)
-            cell.table.Cell(2, c).fill(k.texts[size_t(c - 1)], word::wdColorBlack);
+            cell.table.Cell(2, c).fill(k.texts[size_t(c - 1)], word::wdColorBlack, k.bold);
         EXPECT_EQ(byRow.Content().Text(), byCell.Content().Text());
         for (auto [x, y] : {std::pair{&row.before, &cell.before}, {&row.after, &cell.after}, {&row.inside, &cell.inside}}) {
             if (x->isNull())
