@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <sqlite3.h>
+
 #include <functional>
 
 namespace {
@@ -163,4 +165,18 @@ TEST_F(CheckedCopyTest, ABackupKeepsItsReadLockFromTheCheckToTheCopy)
         cn.OpenFile(live());
         EXPECT_EQ(cn.Scalar("SELECT Name FROM Guests WHERE rowid = 1").toString().left(7), QStringLiteral("guest 0"));
     }
+}
+
+// A database kept in write-ahead mode holds pages outside its file: its backup holds them too.
+TEST_F(CheckedCopyTest, ABackupOfADatabaseInWriteAheadModeHoldsItsLog)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(live().toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                               "INSERT INTO Guests (Name) VALUES ('in the log only')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(db::copyOut(live(), slot()), "");
+    sqlite3_close(db);
+    EXPECT_EQ(guests(slot()), 601);
 }
