@@ -1,5 +1,7 @@
 #include "preparations/Reports.h"
 
+#include <QHash>
+
 #include "common/Numbers.h"
 #include "common/app/Planner.h"
 #include "common/scheduler/Moment.h"
@@ -14,6 +16,7 @@
 #include "common/word/WordReport.h"
 
 #include <QCheckBox>
+#include <QHash>
 #include <QComboBox>
 #include <QListWidget>
 #include <QLocale>
@@ -74,17 +77,17 @@ QPointer<frmSelect4>& meetings()
 
 } // namespace
 
-QVariant ReportRows::field(const QString& name) const
+QVariant ReportRows::field(const char* name) const
 {
     if (current >= rows.size())
         return {};
     for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+        if (columns[i].compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0)
             return i < rows[current].size() ? rows[current][i] : QVariant();
     return {};
 }
 
-QString ReportRows::text(const QString& name) const
+QString ReportRows::text(const char* name) const
 {
     const QVariant v = field(name);
     return v.isNull() ? QString() : v.toString();
@@ -204,11 +207,25 @@ void frmSelect3::cmdWord_Click()
     const QStringList headers{QStringLiteral("שם"),    QStringLiteral("טלפון"), QStringLiteral("טלפון נוסף"),
                               QStringLiteral("פרטים"), QStringLiteral("מחיר"),  QStringLiteral("נבחר")};
     db::Connection& cn = m_planner.connection();
+    // Every offer in one statement of the columns the report shows, by type and then by
+    // name, and handed out in the list's order of types: no scan of the table per type.
+    QStringList columns;
+    std::vector<db::Row> offers = cn.Rows("Select Type, Name, Phone1, Phone2, Details, Price, Chosen from Expenses"
+                                          " where Type is not null order by Type, Name, rowid",
+                                          {}, &columns);
+    QHash<QString, std::vector<db::Row>> byType;
+    for (db::Row& offer : offers) {
+        const QString type = offer.value(0).toString();
+        byType[type].push_back(std::move(offer));
+    }
+    offers.clear();
     word::WordReport report(QStringLiteral("רשימת השירותים"));
     for (int i = 0; i < List1->count(); ++i) {
         const QString type = List1->item(i)->text();
         rsReport = {};
-        rsReport.rows = cn.Rows("Select * from Expenses where Type = ? order by Name", {type}, &rsReport.columns);
+        rsReport.columns = columns;
+        if (const auto found = byType.constFind(type); found != byType.constEnd())
+            rsReport.rows = *found;
         const int n = int(rsReport.rows.size());
         if (n == 0)
             continue;
@@ -238,8 +255,9 @@ void frmSelect3::cmdWord_Click()
 void frmSelect3::cmdReport_Click()
 {
     rsReport = {};
-    rsReport.rows = m_planner.connection().Rows("Select * from Expenses where Chosen <> 0 order by \"Index\"", {},
-                                                &rsReport.columns);
+    rsReport.rows = m_planner.connection().Rows(
+        "Select Type, Name, Phone1, Phone2, Details, Price from Expenses where Chosen <> 0 order by \"Index\"", {},
+        &rsReport.columns);
     if (rsReport.rows.empty())
         return warn(QStringLiteral("טבלת ההוצאות ריקה"));
     const int n = int(rsReport.rows.size());

@@ -24,9 +24,10 @@ struct ReportRows {
     QStringList columns;
     std::vector<db::Row> rows;
     size_t current = 0;
-    QVariant field(const QString& name) const;
+    // A column of the current row by its name (any case); nothing when there is none.
+    QVariant field(const char* name) const;
     // The text of a column; "" when it is null.
-    QString text(const QString& name) const;
+    QString text(const char* name) const;
 };
 
 // The services and expenses reports dialog.
