@@ -1,6 +1,5 @@
 #include "common/scheduler/Moment.h"
 
-#include <QRegularExpression>
 
 namespace scheduler {
 
@@ -29,25 +28,49 @@ QDateTime reminderMoment(const QDate& day, const QTime& time)
 QString dayText(const QDate& day) { return day.toString("yyyy-MM-dd"); }
 QString minuteText(const QTime& time) { return time.toString("HH:mm"); }
 
+namespace {
+// The number the ASCII digits text[from, from + count) spell; -1 when one is no digit.
+int digits(QStringView text, qsizetype from, qsizetype count)
+{
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+} // namespace
+
 std::optional<QDate> parseDay(const QVariant& date)
 {
-    static const QRegularExpression form("^\\d{4}-\\d{2}-\\d{2}$");
+    // "yyyy-MM-dd", as the program stores a day.
     const QString text = date.toString().trimmed();
-    if (!form.match(text).hasMatch())
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
         return std::nullopt;
-    const QDate d = QDate::fromString(text, "yyyy-MM-dd");
-    if (!d.isValid())
+    const int y = digits(text, 0, 4), m = digits(text, 5, 2), d = digits(text, 8, 2);
+    if (y < 0 || m < 0 || d < 0)
         return std::nullopt;
-    return d;
+    const QDate day(y, m, d);
+    if (!day.isValid())
+        return std::nullopt;
+    return day;
 }
 
 std::optional<QTime> parseMinute(const QVariant& hour)
 {
-    static const QRegularExpression form("^(\\d{1,2}):(\\d{2})(:\\d{2})?$");
-    const auto m = form.match(hour.toString().trimmed());
-    if (!m.hasMatch())
+    // "H:mm" or "HH:mm", seconds after them passed over.
+    const QString text = hour.toString().trimmed();
+    const qsizetype colon = text.indexOf(':');
+    if (colon < 1 || colon > 2 || (text.size() != colon + 3 && text.size() != colon + 6))
         return std::nullopt;
-    const QTime t(m.captured(1).toInt(), m.captured(2).toInt());
+    if (text.size() == colon + 6 && (text[colon + 3] != ':' || digits(text, colon + 4, 2) < 0))
+        return std::nullopt;
+    const int h = digits(text, 0, colon), m = digits(text, colon + 1, 2);
+    if (h < 0 || m < 0)
+        return std::nullopt;
+    const QTime t(h, m);
     if (!t.isValid())
         return std::nullopt;
     return t;

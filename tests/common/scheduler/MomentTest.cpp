@@ -89,11 +89,19 @@ TEST_F(MomentTest, UnreadableStoredTextsGiveNoMoment)
         {QVariant(""), QVariant("")},    {QVariant("5/3/2025"), QVariant("10:00")},
         {QVariant("2025-02-30"), QVariant("10:00")}, {QVariant("2025-03-05"), QVariant("24:00")},
         {QVariant("2025-03-05"), QVariant("10:60")}, {QVariant("2025-03-05"), QVariant("ten")},
+        {QVariant("2025-3-05"), QVariant("10:00")},  {QVariant("2025-03-05x"), QVariant("10:00")},
+        {QVariant("2025/03/05"), QVariant("10:00")}, {QVariant("٢٠٢٥-٠٣-٠٥"), QVariant("10:00")},
+        {QVariant("2025-03-05"), QVariant("100:00")}, {QVariant("2025-03-05"), QVariant(":30")},
+        {QVariant("2025-03-05"), QVariant("10:5")},  {QVariant("2025-03-05"), QVariant("10:05:")},
+        {QVariant("2025-03-05"), QVariant("10:05:7x")}, {QVariant("2025-03-05"), QVariant("1:05 PM")},
     };
     for (const auto& [d, h] : bad)
         EXPECT_FALSE(scheduler::reminderMoment(d, h).has_value()) << d.toString().toStdString() << " "
                                                                    << h.toString().toStdString();
     EXPECT_EQ(scheduler::parseMinute("9:05").value(), QTime(9, 5));
+    EXPECT_EQ(scheduler::parseMinute(" 09:05:59 ").value(), QTime(9, 5));
+    EXPECT_EQ(scheduler::parseDay(" 2024-02-29").value(), QDate(2024, 2, 29));
+    EXPECT_FALSE(scheduler::parseDay("2023-02-29").has_value());
 }
 
 } // namespace
