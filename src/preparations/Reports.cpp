@@ -371,11 +371,11 @@ QString frmSelect4::DataReturned2(int col) const
     switch (col) {
     case 1: {
         const QDate d = rsReport.current < m_days.size() ? m_days[rsReport.current] : QDate();
-        return d.isValid() ? d.toString(QStringLiteral("d/M/yy")) : QString();
+        return scheduler::shownDay(d);
     }
     case 2: {
         const auto t = scheduler::parseMinute(rsReport.field("Hour"));
-        return t ? t->toString(QStringLiteral("H:mm")) : QString();
+        return t ? scheduler::shownMinute(*t) : QString();
     }
     case 3: return rsReport.text("Name");
     case 4: return rsReport.text("Type");
@@ -471,7 +471,7 @@ void frmSelect4::cmdWord_Click()
             inMonth.push_back(r);
             const CalendarCell cell = calendarCell(m_days[r].day(), w);
             const auto hour = hourColumn >= 0 ? scheduler::parseMinute(row[hourColumn]) : std::nullopt;
-            const QString entry = (hour ? hour->toString(QStringLiteral("H:mm")) : QString()) + '-' +
+            const QString entry = (hour ? scheduler::shownMinute(*hour) : QString()) + '-' +
                                   (nameColumn >= 0 ? row[nameColumn].toString() : QString());
             word::Range target = grid.table().Cell(cell.row, cell.column).Range();
             target.setText(target.Text() + entry);

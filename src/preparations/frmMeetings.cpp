@@ -47,7 +47,7 @@ QString gridDay(const QVariant& v)
 QString gridHour(const QVariant& v)
 {
     const auto t = scheduler::parseMinute(v);
-    return t ? t->toString(QStringLiteral("H:mm")) : QString();
+    return t ? scheduler::shownMinute(*t) : QString();
 }
 QTime minuteOf(const QTime& t) { return QTime(t.hour(), t.minute()); }
 

@@ -70,8 +70,8 @@ QString timeLine(const std::optional<QDate>& date, const std::optional<QTime>& h
     if (!date || !hour)
         return QString();
     const QLocale hebrew(QLocale::Hebrew);
-    return "ב" + hebrew.dayName(date->dayOfWeek(), QLocale::LongFormat) + ", " + date->toString("d/M/yy")
-           + ", בשעה " + hour->toString("H:mm");
+    return "ב" + hebrew.dayName(date->dayOfWeek(), QLocale::LongFormat) + ", " + scheduler::shownDay(*date)
+           + ", בשעה " + scheduler::shownMinute(*hour);
 }
 
 Purge purge(db::Connection& cn, scheduler::ReminderScheduler& agent, const QDateTime& now,

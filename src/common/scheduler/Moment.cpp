@@ -76,6 +76,24 @@ std::optional<QTime> parseMinute(const QVariant& hour)
     return t;
 }
 
+// Written digit by digit: a format string goes through the locale each time.
+QString shownDay(const QDate& day)
+{
+    if (!day.isValid())
+        return {};
+    const int yy = ((day.year() % 100) + 100) % 100;
+    return QString::number(day.day()) + '/' + QString::number(day.month()) + '/' + QChar(u'0' + yy / 10)
+           + QChar(u'0' + yy % 10);
+}
+
+QString shownMinute(const QTime& time)
+{
+    if (!time.isValid())
+        return {};
+    const int m = time.minute();
+    return QString::number(time.hour()) + ':' + QChar(u'0' + m / 10) + QChar(u'0' + m % 10);
+}
+
 std::optional<QDateTime> reminderMoment(const QVariant& date, const QVariant& hour)
 {
     const auto d = parseDay(date);

@@ -24,5 +24,8 @@ QString dayText(const QDate& day);
 QString minuteText(const QTime& time);
 std::optional<QDate> parseDay(const QVariant& date);
 std::optional<QTime> parseMinute(const QVariant& hour);
+// How the reports and the reminder window show them: "d/M/yy" and "H:mm".
+QString shownDay(const QDate& day);
+QString shownMinute(const QTime& time);
 
 } // namespace scheduler

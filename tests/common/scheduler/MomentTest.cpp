@@ -105,3 +105,16 @@ TEST_F(MomentTest, UnreadableStoredTextsGiveNoMoment)
 }
 
 } // namespace
+
+namespace {
+// Days and minutes are shown as Qt's "d/M/yy" and "H:mm" formats show them.
+TEST(ShownMoment, DaysAndMinutesReadAsTheFormatsWriteThem)
+{
+    for (QDate d(1999, 12, 25); d <= QDate(2031, 1, 7); d = d.addDays(17))
+        EXPECT_EQ(scheduler::shownDay(d), d.toString("d/M/yy")) << d.toString(Qt::ISODate).toStdString();
+    for (int m = 0; m < 24 * 60; m += 7)
+        EXPECT_EQ(scheduler::shownMinute(QTime(m / 60, m % 60)), QTime(m / 60, m % 60).toString("H:mm"));
+    EXPECT_EQ(scheduler::shownDay(QDate()), "");
+    EXPECT_EQ(scheduler::shownMinute(QTime()), "");
+}
+} // namespace
