@@ -11,6 +11,7 @@
 #include "common/ui/Prompt.h"
 #include "datamanagement/SourceReader.h"
 #include "datamanagement/frmCopy.h"
+#include "common/word/Model.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -207,6 +208,34 @@ void OpenDocx(benchmark::State& state)
     }
 }
 BENCHMARK(OpenDocx)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The part of the open above that reads the table's markup, by the two readers the program
+// has: the quick reader with QXmlStreamReader behind it where it is unsure (qt:0, the
+// program's way), and QXmlStreamReader alone (qt:1), to show what the quick one saves.
+void ReadTableMarkup(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    QByteArray body = "<w:tbl><w:tblPr><w:bidiVisual/></w:tblPr>";
+    for (int r = 1; r <= rows; ++r) {
+        body += "<w:tr>";
+        for (int c = 1; c <= 12; ++c)
+            body += QString("<w:tc><w:p><w:r><w:t>תא %1 %2</w:t></w:r></w:p></w:tc>").arg(r).arg(c).toUtf8();
+        body += "</w:tr>";
+    }
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document xmlns:w=\""
+                           "http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>"
+                           + body + "</w:tbl><w:p/></w:body></w:document>";
+    const auto reading = state.range(1) ? word::detail::XmlReading::Qt : word::detail::XmlReading::Both;
+    for (auto _ : state) {
+        const auto doc = word::detail::readDocumentXml(xml, reading);
+        if (!doc || doc->tables.empty()) {
+            state.SkipWithError("the markup was not read");
+            break;
+        }
+    }
+}
+BENCHMARK(ReadTableMarkup)->ArgNames({"", "qt"})->Args({2000, 0})->Args({2000, 1})->Args({5000, 0})->Args({5000, 1})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One record of twelve cells loaded from the last row of an opened table.
 void LoadDocxRow(benchmark::State& state)
