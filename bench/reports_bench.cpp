@@ -8,6 +8,8 @@
 // - Start/N/changed: the start to the main window after a clean exit (whose backup checked
 //   the file), and after another program changed the file since (a full check): the
 //   database check, the main window made and loaded (check_ms: the check alone).
+// - Markup/N/qt: a table of N rows of six cells written as the document's markup by the
+//   program's writer (qt:0), and the same elements written by QXmlStreamWriter (qt:1).
 // peak_over_start_MB: the process's peak during the report's first click over what it held
 // once the main window was loaded (goal 40 MB).
 // VAZAROZ_BENCH_KEEP=<folder> keeps each kind's last document there, to compare the parts
@@ -16,6 +18,8 @@
 #include "common/db/Connection.h"
 #include "common/db/DatabaseCopy.h"
 #include "common/os/DataFolder.h"
+#include "common/word/Model.h"
+#include "common/word/Word.h"
 #include "seating/SeatingPrint.h"
 #include "seating/SeatingStore.h"
 #include "seating/frmList.h"
@@ -27,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamWriter>
 
 #include "BenchSupport.h"
 #include "Memory.h"
@@ -213,6 +218,72 @@ void GuestListPrint(benchmark::State& state)
     report(state, "guestlist", floorSql.constData(), [&](World&) { screen.cmdPrint->click(); });
 }
 
+void Markup(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    auto d = std::make_shared<word::detail::DocumentData>();
+    auto at = d->makeRange(0, 0);
+    d->addTable(*at, rows, 6);
+    for (int r = 0; r < rows; ++r) {
+        std::vector<QString> texts;
+        for (int c = 0; c < 6; ++c)
+            texts.push_back(c == 0 ? QString("משפחת אורח %1").arg(r) : QString::number(r % 97 + c));
+        d->fillRow(0, r, texts, word::wdColorBlack);
+    }
+    size_t bytes = 0;
+    for (auto _ : state) {
+        if (state.range(1) == 0) {
+            bytes = size_t(word::detail::documentXml(*d).size());
+            continue;
+        }
+        QByteArray out;
+        QXmlStreamWriter x(&out);
+        x.writeStartDocument("1.0", true);
+        x.writeStartElement("w:document");
+        x.writeStartElement("w:body");
+        x.writeStartElement("w:tbl");
+        for (const auto& row : d->tables.front()->rows) {
+            x.writeStartElement("w:tr");
+            for (const auto& cell : row.cells) {
+                x.writeStartElement("w:tc");
+                x.writeStartElement("w:tcPr");
+                x.writeEmptyElement("w:tcW");
+                x.writeAttribute("w:w", "1400");
+                x.writeAttribute("w:type", "dxa");
+                x.writeEndElement();
+                for (const auto& p : cell.paragraphs) {
+                    x.writeStartElement("w:p");
+                    x.writeStartElement("w:pPr");
+                    x.writeEmptyElement("w:bidi");
+                    x.writeStartElement("w:rPr");
+                    x.writeEmptyElement("w:color");
+                    x.writeAttribute("w:val", "000000");
+                    x.writeEndElement();
+                    x.writeEndElement();
+                    for (const auto& run : p.runs) {
+                        x.writeStartElement("w:r");
+                        x.writeStartElement("w:rPr");
+                        x.writeEmptyElement("w:color");
+                        x.writeAttribute("w:val", "000000");
+                        x.writeEndElement();
+                        x.writeStartElement("w:t");
+                        x.writeAttribute("xml:space", "preserve");
+                        x.writeCharacters(run.text);
+                        x.writeEndElement();
+                        x.writeEndElement();
+                    }
+                    x.writeEndElement();
+                }
+                x.writeEndElement();
+            }
+            x.writeEndElement();
+        }
+        x.writeEndDocument();
+        bytes = size_t(out.size());
+    }
+    state.counters["MB"] = double(bytes) / (1024.0 * 1024.0);
+}
+
 void Start(benchmark::State& state)
 {
     World& w = world(int(state.range(0)));
@@ -250,6 +321,7 @@ BENCHMARK(GuestReport)->Arg(30)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillise
 
 BENCHMARK(GiftGroups)->Arg(30)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GuestListPrint)->Arg(30)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Markup)->ArgNames({"", "qt"})->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Start)->ArgNames({"", "changed"})->Args({2000, 0})->Args({2000, 1})->Args({20000, 0})->Args({20000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return bench::runOffscreen(argc, argv); }
