@@ -84,20 +84,6 @@ QString runBackup(sqlite3* to, sqlite3* from)
     return error;
 }
 
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t w = ::write(fd, data, size);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        data += w;
-        size -= size_t(w);
-    }
-    return true;
-}
-
 // The journal mode of the database open on `db`, in lower case.
 QByteArray journalMode(sqlite3* db)
 {
@@ -188,7 +174,7 @@ QString copyFile(const QString& sourcePath, const QString& targetPath)
             return fail(QStringLiteral("לא ניתן לקרוא את הקובץ %1").arg(sourcePath));
         if (n == 0)
             break;
-        if (!allowed(CopyStep::Write, ++count) || !writeAll(fd, buffer, size_t(n)))
+        if (!allowed(CopyStep::Write, ++count) || !os::writeAll(fd, buffer, size_t(n)))
             return fail(writeFailed);
     }
     // A temporary file is made private; the copy gets the ordinary mode of a data file.
@@ -281,7 +267,7 @@ QString copyOut(const QString& livePath, const QString& targetPath)
         int writeErrno = 0;
         const bool read = readDatabaseFile(from, [&](const char* data, size_t size) {
             errno = 0;
-            if (!allowed(CopyStep::Write, ++count) || !writeAll(lock, data, size)) {
+            if (!allowed(CopyStep::Write, ++count) || !os::writeAll(lock, data, size)) {
                 writeFailed = true;
                 writeErrno = errno;
                 return false;

@@ -127,15 +127,24 @@ bool WholeFile::write(const char* data, qint64 size)
         return false;
     if (!allowed(WriteStep::Write))
         return fail(QStringLiteral("לא ניתן לכתוב את הקובץ"), ENOSPC);
+    if (!writeAll(m_fd, data, size_t(size)))
+        return fail(QStringLiteral("לא ניתן לכתוב את הקובץ"), errno);
+    return true;
+}
+
+bool writeAll(int fd, const char* data, size_t size)
+{
     while (size > 0) {
-        const ssize_t n = ::write(m_fd, data, size_t(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(QStringLiteral("לא ניתן לכתוב את הקובץ"), errno);
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
         }
         data += n;
-        size -= n;
+        size -= size_t(n);
     }
     return true;
 }

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 
 namespace os {
@@ -36,6 +37,10 @@ private:
     int m_fd = -1;
     QString m_error;
 };
+
+// Writes all of `data` to the descriptor, again after an interruption; false (errno set)
+// when a write fails.
+bool writeAll(int fd, const char* data, size_t size);
 
 // Writes a whole file; on failure returns false and says why (the old file is kept).
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
