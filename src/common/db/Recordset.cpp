@@ -101,15 +101,9 @@ void Recordset::Open()
     m_keysSql.clear();
     m_findSql.clear();
     m_uniqueColumn.clear();
-    if (m_mode == Mode::Keyset) {
+    if (m_mode == Mode::Keyset)
         m_columns = activeConnection->TableColumns(m_table);
-        readKeys();
-    } else {
-        m_rows = activeConnection->Rows(source, sourceParams, &m_columns);
-        m_keys.resize(m_rows.size());
-        for (size_t i = 0; i < m_rows.size(); ++i)
-            m_keys[i] = qint64(i);
-    }
+    readRows();
     m_columnIndex.clear();
     for (int i = 0; i < m_columns.size(); ++i) {
         const QString key = m_columns[i].toLower();
@@ -443,15 +437,21 @@ void Recordset::Requery()
 {
     requireOpen();
     CancelUpdate();
+    readRows();
+    applyFilter();
+}
+
+void Recordset::readRows()
+{
     if (m_mode == Mode::Keyset) {
         readKeys();
-    } else {
-        m_rows = activeConnection->Rows(source, sourceParams, &m_columns);
-        m_keys.resize(m_rows.size());
-        for (size_t i = 0; i < m_rows.size(); ++i)
-            m_keys[i] = qint64(i);
+        return;
     }
-    applyFilter();
+    // A snapshot holds its rows; its keys are their positions.
+    m_rows = activeConnection->Rows(source, sourceParams, &m_columns);
+    m_keys.resize(m_rows.size());
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_keys[i] = qint64(i);
 }
 
 std::vector<qint64> Recordset::matchingKeys(const QString& where, const QVariantList& params) const

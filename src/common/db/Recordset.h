@@ -103,6 +103,8 @@ private:
     std::vector<qint64> matchingKeys(const QString& where, const QVariantList& params) const;
     void applyFilter();
     void readKeys();
+    // The keys of a keyset, or the rows of a snapshot.
+    void readRows();
     void viewChanged() { m_positionsValid = false; }
     long positionOf(qint64 key) const; // -1 when the key is not visible
 

@@ -25,6 +25,28 @@ const char* find(const char* p, const char* end, char c)
     return static_cast<const char*>(std::memchr(p, c, std::size_t(end - p)));
 }
 
+// After an attribute's name: the spaces, "=", the spaces and the quoted value, which is
+// returned; p ends past its closing quote.
+QByteArrayView attributeValue(const char*& p, const char* end)
+{
+    while (p < end && isSpace(*p))
+        ++p;
+    if (p >= end || *p != '=')
+        unsure();
+    ++p;
+    while (p < end && isSpace(*p))
+        ++p;
+    if (p >= end || (*p != '"' && *p != '\''))
+        unsure();
+    const char quote = *p++;
+    const char* close = find(p, end, quote);
+    if (!close)
+        unsure();
+    const QByteArrayView value(p, close - p);
+    p = close + 1;
+    return value;
+}
+
 // The characters of the whole part: UTF-8 of characters XML allows, else unsure.
 void checkCharacters(const char* p, const char* end)
 {
@@ -196,20 +218,8 @@ DocumentXml::DocumentXml(QByteArrayView bytes) : m_p(bytes.data()), m_end(bytes.
             while (p < m_end && nameChar(*p))
                 ++p;
             const QByteArrayView key(k, p - k);
-            while (p < m_end && isSpace(*p))
-                ++p;
-            if (p >= m_end || *p != '=')
-                unsure();
-            ++p;
-            while (p < m_end && isSpace(*p))
-                ++p;
-            if (p >= m_end || (*p != '"' && *p != '\''))
-                unsure();
-            const char* close = find(p + 1, m_end, *p);
-            if (!close)
-                unsure();
-            const QByteArray value = QByteArray(p + 1, close - p - 1).toLower();
-            p = close + 1;
+            const QByteArrayView quoted = attributeValue(p, m_end);
+            const QByteArray value = quoted.toByteArray().toLower();
             if (step == 0 && key == "version" && value == "1.0")
                 step = 1;
             else if (step == 1 && key == "encoding" && (value == "utf-8" || value == "utf8"))
@@ -365,22 +375,8 @@ DocumentXml::Token DocumentXml::startTag()
         const qsizetype acolon = qnameColon(aname);
         if (acolon < 0)
             unsure();
-        while (p < m_end && isSpace(*p))
-            ++p;
-        if (p >= m_end || *p != '=')
-            unsure();
-        ++p;
-        while (p < m_end && isSpace(*p))
-            ++p;
-        if (p >= m_end || (*p != '"' && *p != '\''))
-            unsure();
-        const char quote = *p++;
-        const char* close = find(p, m_end, quote);
-        if (!close)
-            unsure();
-        const QByteArrayView value(p, close - p);
-        p = close + 1;
-        if (find(value.data(), close, '<'))
+        const QByteArrayView value = attributeValue(p, m_end);
+        if (find(value.data(), value.data() + value.size(), '<'))
             unsure();
         decode(value, nullptr);
         const Attr attr{prefixOf(aname, acolon), localOf(aname, acolon), value};
