@@ -1,6 +1,8 @@
 // libFuzzer target: any bytes read as a document's main part by the quick reader and by
 // QXmlStreamReader. Where the quick one reads, it must read what QXmlStreamReader reads; the
 // two together must end as QXmlStreamReader alone does. A difference aborts.
+#include "support/ReadingOutcome.h"
+
 #include "common/word/Model.h"
 
 #include <QByteArray>
@@ -14,30 +16,7 @@ namespace {
 
 using word::detail::XmlReading;
 
-QString outcome(const QByteArray& xml, XmlReading reading)
-{
-    try {
-        const auto d = word::detail::readDocumentXml(xml, reading);
-        if (!d)
-            return QStringLiteral("unsure");
-        QString s;
-        for (const auto& t : d->tables) {
-            s += "[table " + QString::number(t->columns) + "]";
-            for (const auto& r : t->rows) {
-                s += "\n";
-                for (const auto& c : r.cells) {
-                    s += c.continued ? "{+" : "{";
-                    for (const auto& p : c.paragraphs)
-                        s += "<" + p.text() + ">";
-                    s += "}";
-                }
-            }
-        }
-        return s;
-    } catch (const word::Error& e) {
-        return "error: " + e.description();
-    }
-}
+QString outcome(const QByteArray& xml, XmlReading reading) { return readingOutcome(xml, reading); }
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "ReminderFixture.h"
 
 #include "support/Atd.h"
+#include "support/CountedTools.h"
 
 #include "common/reminders/ReminderJobs.h"
 #include "common/scheduler/AtScheduler.h"
@@ -17,39 +18,6 @@
 namespace {
 
 using scheduler::AtScheduler;
-
-// Stand-ins for atq and atrm, first on PATH, that run the real tools and note each start.
-class CountedTools {
-public:
-    CountedTools() : m_path(qgetenv("PATH"))
-    {
-        for (const char* tool : {"atq", "atrm"}) {
-            const QString real = QStandardPaths::findExecutable(tool);
-            QFile f(m_bin.path() + '/' + tool);
-            if (real.isEmpty() || !f.open(QIODevice::WriteOnly))
-                ADD_FAILURE() << "cannot put a stand-in for " << tool;
-            f.write(QString("#!/bin/sh\necho \"%1 $*\" >> '%2'\nexec '%3' \"$@\"\n").arg(tool, log(), real).toLocal8Bit());
-            f.close();
-            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        }
-        qputenv("PATH", m_bin.path().toLocal8Bit() + ':' + m_path);
-    }
-    ~CountedTools() { qputenv("PATH", m_path); }
-    QStringList startsOf(const QString& tool) const
-    {
-        QFile f(log());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromLocal8Bit(f.readAll())
-            .split('\n', Qt::SkipEmptyParts)
-            .filter(QRegularExpression("^" + tool + "( |$)"));
-    }
-
-private:
-    QString log() const { return m_bin.path() + "/started"; }
-    QTemporaryDir m_bin;
-    QByteArray m_path;
-};
 
 // Moves a task record's instant, as if its job had been made for that one.
 void setRecordMoment(const QString& name, const QDateTime& moment)

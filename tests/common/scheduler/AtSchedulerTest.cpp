@@ -1,3 +1,4 @@
+#include "support/CountedTools.h"
 #include "support/Atd.h"
 #include "support/AppTest.h"
 #include "support/SmallDisk.h"
@@ -244,43 +245,6 @@ TEST_F(AtSchedulerTest, AStandInProgramSetForTheNextMinuteIsRunByAtd)
     EXPECT_NO_THROW(agent.DeleteTask("soon"));
 }
 
-// Stand-ins for atq and atrm first on the path, which run the real tool and note each run
-// that answered (a listing that met a job file going away is looked at again, and other
-// tests' jobs may end at any time).
-class CountedTools {
-public:
-    CountedTools() : m_path(qgetenv("PATH"))
-    {
-        for (const char* tool : {"atq", "atrm"}) {
-            const QString real = QStandardPaths::findExecutable(tool);
-            QFile f(m_bin.path() + '/' + tool);
-            if (real.isEmpty() || !f.open(QIODevice::WriteOnly))
-                ADD_FAILURE() << "cannot put a stand-in for " << tool;
-            f.write(QString("#!/bin/sh\n'%3' \"$@\"\nrc=$?\n[ $rc -eq 0 ] && echo \"%1 $*\" >> '%2'\nexit $rc\n")
-                        .arg(tool, log(), real)
-                        .toLocal8Bit());
-            f.close();
-            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        }
-        qputenv("PATH", m_bin.path().toLocal8Bit() + ':' + m_path);
-    }
-    ~CountedTools() { qputenv("PATH", m_path); }
-    // Each start as "tool args", oldest first.
-    QStringList started() const
-    {
-        QFile f(log());
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromLocal8Bit(f.readAll()).split('\n', Qt::SkipEmptyParts);
-    }
-    QStringList startsOf(const QString& tool) const { return started().filter(QRegularExpression("^" + tool + "( |$)")); }
-
-private:
-    QString log() const { return m_bin.path() + "/started"; }
-    QTemporaryDir m_bin;
-    QByteArray m_path;
-};
-
 TEST_F(AtSchedulerTest, AWholePassIsDeletedWithOneListingAndOneAtrm)
 {
     QStringList names;
@@ -295,7 +259,7 @@ TEST_F(AtSchedulerTest, AWholePassIsDeletedWithOneListingAndOneAtrm)
     run("atrm", {QString::number(jobs[7])});
     ASSERT_FALSE(AtScheduler::queuedJobs().contains(jobs[7]));
 
-    CountedTools tools;
+    CountedTools tools(CountedTools::Count::Answered);
     const std::vector<scheduler::DeleteFailure> failures = agent.DeleteTasks(names);
     EXPECT_TRUE(failures.empty()) << failures.front().description.toStdString();
     EXPECT_EQ(tools.startsOf("atq").size(), 1) << tools.started().join(" | ").toStdString();
@@ -336,7 +300,7 @@ TEST_F(AtSchedulerTest, ARecordWhoseJobIsNotListedIsRemovedWithoutAtrm)
 
     std::vector<scheduler::DeleteFailure> failures;
     {
-        CountedTools tools;
+        CountedTools tools(CountedTools::Count::Answered);
         failures = agent.DeleteTasks({"gone", "past", "foreign", "none", "gone"});
         EXPECT_TRUE(tools.startsOf("atrm").isEmpty()) << tools.started().join(" | ").toStdString();
         EXPECT_EQ(tools.startsOf("atq").size(), 1);

@@ -1,6 +1,8 @@
 // The quick reader of a document's main part against QXmlStreamReader: where the quick one
 // reads, it reads what QXmlStreamReader reads; where it is unsure, the document is read (or
 // refused, in the same words) as before.
+#include "support/ReadingOutcome.h"
+
 #include "common/word/Model.h"
 
 #include <gtest/gtest.h>
@@ -21,30 +23,7 @@ const QByteArray Tail = "</w:body></w:document>";
 QByteArray doc(const QByteArray& body) { return Head + body + Tail; }
 
 // Every table, row and cell with its paragraphs, or the error's text.
-std::string outcome(const QByteArray& xml, XmlReading reading)
-{
-    try {
-        const auto d = word::detail::readDocumentXml(xml, reading);
-        if (!d)
-            return "unsure";
-        QString s;
-        for (const auto& t : d->tables) {
-            s += "[table " + QString::number(t->columns) + "]";
-            for (const auto& r : t->rows) {
-                s += "\n";
-                for (const auto& c : r.cells) {
-                    s += c.continued ? "{+" : "{";
-                    for (const auto& p : c.paragraphs)
-                        s += "<" + p.text() + ">";
-                    s += "}";
-                }
-            }
-        }
-        return s.toStdString();
-    } catch (const word::Error& e) {
-        return "error: " + e.description().toStdString();
-    }
-}
+std::string outcome(const QByteArray& xml, XmlReading reading) { return readingOutcome(xml, reading).toStdString(); }
 
 QByteArray withoutDeclaration(const QByteArray& xml) { return xml.mid(xml.indexOf("?>") + 2); }
 QByteArray cell(const QByteArray& inner) { return "<w:tc>" + inner + "</w:tc>"; }
