@@ -1,6 +1,7 @@
 #pragma once
 // What the screen benchmarks share: folders set up as the program sets them, and a main
 // that runs the benchmarks offscreen.
+#include "common/db/Connection.h"
 #include "common/db/Registry.h"
 #include "common/os/DataFolder.h"
 #include "common/os/Desktop.h"
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 #include <benchmark/benchmark.h>
@@ -38,6 +40,20 @@ inline QString benchFolder()
     QDir().mkpath(base);
     return base;
 }
+
+// The planner's 28 groups, named by their index.
+inline void addGroups(db::Connection& cn, const std::function<QString(int)>& primary,
+                      const std::function<QString(int)>& secondary)
+{
+    for (int g = 1; g <= 28; ++g)
+        cn.Execute("INSERT INTO Types (\"Index\", first, second) VALUES (?, ?, ?)", {g, primary(g), secondary(g)});
+}
+// Groups 1 to 14 on the groom's side, the others on the bride's, each a group of its own.
+inline QString sideOf(int g) { return g <= 14 ? QStringLiteral("חתן") : QStringLiteral("כלה"); }
+inline QString groupOf(int g) { return QStringLiteral("קבוצה %1").arg(g); }
+// Seven primaries of four groups each.
+inline QString primaryByFour(int g) { return QStringLiteral("ראשית %1").arg((g + 3) / 4); }
+inline QString secondaryByIndex(int g) { return QStringLiteral("משנית %1").arg(g); }
 
 // Presses an enabled button of a screen.
 inline void click(QWidget* parent, const QString& name)

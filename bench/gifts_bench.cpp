@@ -62,8 +62,6 @@ int syncOff(sqlite3* db, const char**, const struct sqlite3_api_routines*)
     return SQLITE_OK;
 }
 
-QString primaryOf(int g) { return g <= 14 ? QStringLiteral("חתן") : QStringLiteral("כלה"); }
-QString secondaryOf(int g) { return QStringLiteral("קבוצה %1").arg(g); }
 
 struct Plan {
     QTemporaryDir home{bench::benchFolder() + "/vazaroz-bench-home-XXXXXX"};
@@ -85,9 +83,7 @@ struct Plan {
             db::Connection cn;
             cn.OpenFile(home.path() + "/Vazaroz.mdb");
             cn.Execute("BEGIN");
-            for (int g = 1; g <= 28; ++g)
-                cn.Execute("INSERT INTO Types (\"Index\", first, second) VALUES (?, ?, ?)",
-                           {g, primaryOf(g), secondaryOf(g)});
+            bench::addGroups(cn, bench::sideOf, bench::groupOf);
             for (int i = 0; i < guests; ++i) {
                 const int g = 1 + i % 28;
                 const bool gave = i % 5 != 4;
@@ -95,7 +91,7 @@ struct Plan {
                 const double sum = 100.0 + (i * 37) % 1900;
                 cn.Execute("INSERT INTO Guests (Name, First, Second, \"Index\", Number, Final, \"Table\", Table2, "
                            "Arrived, \"Sum\", Gift, Avrg) VALUES (?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)",
-                           {QStringLiteral("אורח %1").arg(i, 6, 10, QChar('0')), primaryOf(g), secondaryOf(g), g,
+                           {QStringLiteral("אורח %1").arg(i, 6, 10, QChar('0')), bench::sideOf(g), bench::groupOf(g), g,
                             1 + i % 5, arrived, gave ? QVariant(double(arrived)) : QVariant(),
                             gave ? QVariant(sum) : QVariant(), gave ? QVariant(QString()) : QVariant(),
                             gave ? QVariant(sum / arrived) : QVariant()});

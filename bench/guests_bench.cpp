@@ -81,8 +81,6 @@ int syncOff(sqlite3* db, const char**, const struct sqlite3_api_routines*)
     return SQLITE_OK;
 }
 
-QString primaryOf(int g) { return g <= 14 ? QStringLiteral("חתן") : QStringLiteral("כלה"); }
-QString secondaryOf(int g) { return QStringLiteral("קבוצה %1").arg(g); }
 
 template <class W = QWidget>
 W* child(QWidget* parent, const QString& name)
@@ -136,9 +134,7 @@ struct Plan {
             db::Connection cn;
             cn.OpenFile(home.path() + "/Vazaroz.mdb");
             cn.Execute("BEGIN");
-            for (int g = 1; g <= 28; ++g)
-                cn.Execute("INSERT INTO Types (\"Index\", first, second) VALUES (?, ?, ?)",
-                           {g, primaryOf(g), secondaryOf(g)});
+            bench::addGroups(cn, bench::sideOf, bench::groupOf);
             for (int i = 0; i < guests; ++i) {
                 const int g = 1 + i % 28;
                 // The first guest of each group carries the searched text.
@@ -148,7 +144,7 @@ struct Plan {
                            "\"Cell Phone\", Number, Estimated, Final, Notknown, \"Table\", Table2) "
                            "VALUES (?, ?, ?, ?, 'הרחוב 1', 'תל אביב', '12345', '03-1234567', '050-1234567', "
                            "?, ?, ?, NULL, 0, 0)",
-                           {name, primaryOf(g), secondaryOf(g), g, 1 + i % 5, 1 + i % 4, 1 + i % 3});
+                           {name, bench::sideOf(g), bench::groupOf(g), g, 1 + i % 5, 1 + i % 4, 1 + i % 3});
             }
             cn.Execute("COMMIT");
         }
@@ -273,8 +269,8 @@ void Move(benchmark::State& state)
                 auto* dialog = plan.screen->findChild<frmTransfer*>("frmTransfer");
                 if (!dialog)
                     throw std::runtime_error("the move dialog did not open");
-                pick(dialog, "txtFirst", primaryOf(target));
-                pick(dialog, "txtSecond", secondaryOf(target));
+                pick(dialog, "txtFirst", bench::sideOf(target));
+                pick(dialog, "txtSecond", bench::groupOf(target));
             });
             if (!plan.quiet(state))
                 return;

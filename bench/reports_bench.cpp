@@ -63,16 +63,14 @@ struct World {
             db::Connection cn;
             cn.OpenFile(home.path() + "/Vazaroz.mdb");
             cn.Execute("BEGIN");
-            for (int g = 1; g <= 28; ++g)
-                cn.Execute("INSERT INTO Types (\"Index\", first, second) VALUES (?, ?, ?)",
-                           {g, QString("ראשית %1").arg((g + 3) / 4), QString("משנית %1").arg(g)});
+            bench::addGroups(cn, bench::primaryByFour, bench::secondaryByIndex);
             for (int i = 0; i < n; ++i) {
                 const int g = 1 + i % 28;
                 cn.Execute("INSERT INTO Guests (Name, First, Second, \"Index\", City, Phone, Sent, Number, Estimated,"
                            " Final, Notknown, Arrived, \"Sum\", \"Table\", Table2) VALUES (?, ?, ?, ?, 'עיר',"
                            " '03-1234567', ?, ?, ?, ?, ?, ?, ?, 0, 0)",
-                           {QString("אורח %1").arg(i, 6, 10, QChar('0')), QString("ראשית %1").arg((g + 3) / 4),
-                            QString("משנית %1").arg(g), g, i % 3 ? -1 : 0, 1 + i % 6, i % 5, 1 + i % 4,
+                           {QString("אורח %1").arg(i, 6, 10, QChar('0')), bench::primaryByFour(g),
+                            bench::secondaryByIndex(g), g, i % 3 ? -1 : 0, 1 + i % 6, i % 5, 1 + i % 4,
                             i % 3 == 0 ? QVariant(1) : QVariant(), i % 3, (i % 7) * 100.5});
             }
             cn.Execute("COMMIT");

@@ -53,9 +53,7 @@ struct Plan {
             db::Connection cn;
             cn.OpenFile(home.path() + "/Vazaroz.mdb");
             cn.Execute("BEGIN");
-            for (int g = 1; g <= 28; ++g)
-                cn.Execute("INSERT INTO Types (\"Index\", first, second) VALUES (?, ?, ?)",
-                           {g, QString("ראשית %1").arg(g), QStringLiteral("משנית")});
+            bench::addGroups(cn, [](int g) { return QString("ראשית %1").arg(g); }, [](int) { return QStringLiteral("משנית"); });
             for (int i = 0; i < families; ++i) {
                 const int g = 1 + i % 28;
                 cn.Execute("INSERT INTO Guests (Name, First, Second, \"Index\", Number, Final, Notknown, \"Table\", Table2) "
