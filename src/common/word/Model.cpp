@@ -1,6 +1,7 @@
 #include "common/word/Model.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace word::detail {
 
@@ -444,12 +445,13 @@ void DocumentData::insertText(long position, const QString& text, RangeData* sel
         for (auto& p : replaced)
             nb.push_back(Block{false, std::move(p), -1});
         blocks.erase(blocks.begin() + pl.block);
-        blocks.insert(blocks.begin() + pl.block, nb.begin(), nb.end());
+        blocks.insert(blocks.begin() + pl.block, std::make_move_iterator(nb.begin()), std::make_move_iterator(nb.end()));
     } else {
         auto& tb = *tables[pl.table];
         auto& cell = tb.rows[pl.row].cells[pl.cell];
         cell.paragraphs.erase(cell.paragraphs.begin() + pl.cellParagraph);
-        cell.paragraphs.insert(cell.paragraphs.begin() + pl.cellParagraph, replaced.begin(), replaced.end());
+        cell.paragraphs.insert(cell.paragraphs.begin() + pl.cellParagraph, std::make_move_iterator(replaced.begin()),
+                               std::make_move_iterator(replaced.end()));
         tb.rowChanged(pl.row);
     }
     lengthChanged(pl.block);
