@@ -7,6 +7,7 @@
 #include "common/db/DatabaseCopy.h"
 #include "common/db/Registry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -101,6 +102,8 @@ TEST_F(CheckedCopyTest, ALiveDatabaseDamagedAfterItPassedNeverReplacesTheSlot)
         const QString error = db::copyOut(live(), slot());
         EXPECT_TRUE(error.contains("פגום")) << error.toStdString();
         EXPECT_EQ(guests(slot()), 600);
+        // The copy made before the check found the damage is gone with it.
+        EXPECT_TRUE(QDir(QFileInfo(slot()).absolutePath()).entryList({".vaztmp*"}, QDir::Files | QDir::Hidden).isEmpty());
 
         // The good bytes back for the next case.
         QFile f(live());

@@ -181,7 +181,12 @@ void recordFullCheck(const QString& path, const FileFingerprint& print)
 
 QString checkWhole(sqlite3* handle, const QString& path, const QString& damaged)
 {
-    const auto print = fingerprintOf(handle);
+    return checkWhole(handle, path, damaged, fingerprintOf(handle));
+}
+
+QString checkWhole(sqlite3* handle, const QString& path, const QString& damaged,
+                   const std::optional<FileFingerprint>& print)
+{
     if (print && passedFullCheck(path, *print))
         return {};
     sqlite3_stmt* st = nullptr;

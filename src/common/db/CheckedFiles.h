@@ -44,5 +44,8 @@ void recordFullCheck(const QString& path, const FileFingerprint& print);
 // read transaction, so the bytes fingerprinted are the bytes checked: the full integrity
 // check, unless the file still holds bytes that passed it before.
 QString checkWhole(sqlite3* handle, const QString& path, const QString& damaged);
+// The same for bytes already fingerprinted in that read transaction.
+QString checkWhole(sqlite3* handle, const QString& path, const QString& damaged,
+                   const std::optional<FileFingerprint>& print);
 
 } // namespace db

@@ -231,8 +231,12 @@ QString copyOut(const QString& livePath, const QString& targetPath)
     sqlite3_exec(from, "BEGIN", nullptr, nullptr, nullptr);
     const int read = sqlite3_exec(from, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     const QString damaged = QStringLiteral("בסיס הנתונים %1 פגום, ולכן הקובץ %2 לא הוחלף").arg(livePath, targetPath);
+    const bool plainFile = journalMode(from) != "wal";
+    // A file in write-ahead mode is checked before SQLite copies its pages; a plain file's
+    // bytes are checked as they were copied, so they are read once.
     const QString why = read == SQLITE_BUSY || read == SQLITE_LOCKED ? inUseText()
                         : read != SQLITE_OK                         ? damaged
+                        : plainFile                                 ? QString()
                                                                     : checkWhole(from, livePath, damaged);
     if (!why.isEmpty()) {
         endRead();
@@ -257,7 +261,7 @@ QString copyOut(const QString& livePath, const QString& targetPath)
 
     QString error;
     std::optional<FileFingerprint> print;
-    if (journalMode(from) != "wal") {
+    if (plainFile) {
         // While the read transaction lasts no program can write the file, and a rollback
         // journal keeps nothing outside it: its bytes are the database. They are read
         // through the connection's own file, whose locks another descriptor's close would end.
@@ -282,6 +286,8 @@ QString copyOut(const QString& livePath, const QString& targetPath)
                     : writeErrno ? QStringLiteral("כתיבת העותק נכשלה: ") + common::ltrRun(QString::fromUtf8(sqlite3_errstr(code)))
                                  : QStringLiteral("כתיבת העותק נכשלה");
         print = written.print();
+        if (error.isEmpty())
+            error = checkWhole(from, livePath, damaged, print);
         endRead();
         sqlite3_close_v2(from);
     } else {
