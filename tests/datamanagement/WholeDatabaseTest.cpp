@@ -122,6 +122,16 @@ std::function<std::vector<Message>(Actions&)> refusedSlot()
         return std::vector<Message>{{kQuestion, ui::Icon::Question, kBackupTitle}, {why, ui::Icon::Warning, kBackupTitle}};
     };
 }
+// A diskette import refused for the diskette's config.txt.
+std::function<std::vector<Message>(Actions&)> refusedConfig()
+{
+    return [](Actions& t) {
+        return std::vector<Message>{{kQuestion, ui::Icon::Question, kDisketteTitle},
+                                    {kInsertFull, ui::Icon::Warning, kDisketteTitle},
+                                    {kConfigRefused.arg(common::ltrRun(t.stickFile("config.txt"))), ui::Icon::Warning,
+                                     kDisketteTitle}};
+    };
+}
 Step nothingDeleted()
 {
     return [](Actions& t) { EXPECT_EQ(t.calls("DeleteTask"), 0); };
@@ -361,11 +371,7 @@ const Case kCases[] = {
          t.write(t.stickFile("config.txt"), "");
      },
      "cmdExport", {"cmdImport"}, {ui::Answer::Yes},
-     [](Actions& t) {
-         return std::vector<Message>{{kQuestion, ui::Icon::Question, kDisketteTitle},
-                                     {kInsertFull, ui::Icon::Warning, kDisketteTitle},
-                                     {kConfigRefused.arg(common::ltrRun(t.stickFile("config.txt"))), ui::Icon::Warning, kDisketteTitle}};
-     },
+     refusedConfig(),
      // Refused before anything changes: the database, the details and the tasks stay.
      {"live"}, kLiveTasks, kOldConfig, nothingDeleted()},
     {"ImportWithBlankConfigOnTheDiskette",
@@ -374,11 +380,7 @@ const Case kCases[] = {
          t.write(t.stickFile("config.txt"), " \r\n");
      },
      "cmdExport", {"cmdImport"}, {ui::Answer::Yes},
-     [](Actions& t) {
-         return std::vector<Message>{{kQuestion, ui::Icon::Question, kDisketteTitle},
-                                     {kInsertFull, ui::Icon::Warning, kDisketteTitle},
-                                     {kConfigRefused.arg(common::ltrRun(t.stickFile("config.txt"))), ui::Icon::Warning, kDisketteTitle}};
-     },
+     refusedConfig(),
      {"live"}, kLiveTasks, kOldConfig, nothingDeleted()},
     {"ImportWithAnUnreadableConfigOnTheDiskette",
      [](Actions& t) {
@@ -387,11 +389,7 @@ const Case kCases[] = {
          QDir().mkpath(t.stickFile("config.txt"));
      },
      "cmdExport", {"cmdImport"}, {ui::Answer::Yes},
-     [](Actions& t) {
-         return std::vector<Message>{{kQuestion, ui::Icon::Question, kDisketteTitle},
-                                     {kInsertFull, ui::Icon::Warning, kDisketteTitle},
-                                     {kConfigRefused.arg(common::ltrRun(t.stickFile("config.txt"))), ui::Icon::Warning, kDisketteTitle}};
-     },
+     refusedConfig(),
      {"live"}, kLiveTasks, kOldConfig, nothingDeleted()},
     {"ExportWithTheDataFolderAsDiskette", [](Actions& t) { qputenv("VAZAROZ_DISKETTE", t.dataFolder().toLocal8Bit()); },
      "cmdExport", {"cmdExport"}, {},

@@ -57,6 +57,17 @@ protected:
     {
         AtScheduler::setDaemonCheck({});
         qunsetenv("VAZAROZ_MEETING_PROGRAM");
+        noteRecordedJobs();
+        for (int job : m_made)
+            AtScheduler::remove(job);
+        const QList<int> left = AtScheduler::queuedJobs();
+        for (int job : m_made)
+            EXPECT_FALSE(left.contains(job)) << "job " << job << " left in atq";
+        AppTest::TearDown();
+    }
+    // The jobs the task records name, so tear-down removes them.
+    void noteRecordedJobs()
+    {
         for (const QString& f : QDir(dataFile("tasks")).entryList({"*.job"}, QDir::Files)) {
             QFile file(dataFile("tasks/" + f));
             if (file.open(QIODevice::ReadOnly)) {
@@ -65,12 +76,6 @@ protected:
                     m_made << job.toInt();
             }
         }
-        for (int job : m_made)
-            AtScheduler::remove(job);
-        const QList<int> left = AtScheduler::queuedJobs();
-        for (int job : m_made)
-            EXPECT_FALSE(left.contains(job)) << "job " << job << " left in atq";
-        AppTest::TearDown();
     }
     std::optional<int> make(const QString& name, const QDate& day, const QTime& time)
     {
@@ -556,14 +561,7 @@ TEST_F(AtSchedulerTest, ManyTasksAreMadeAtOnceEachWithItsJob)
     specs.push_back(reminders::reminderTask("old", QDate(2001, 1, 1), QTime(10, 0), true));
     specs.push_back({"bad", "", QDate(2099, 1, 1), QTime(1, 0), true, {}});
     const auto failures = agent.MakeTasks(specs);
-    for (const QString& f : QDir(dataFile("tasks")).entryList({"*.job"}, QDir::Files)) {
-        QFile file(dataFile("tasks/" + f));
-        if (file.open(QIODevice::ReadOnly)) {
-            const QJsonValue job = QJsonDocument::fromJson(file.readAll()).object().value("job");
-            if (job.isDouble())
-                m_made << job.toInt();
-        }
-    }
+    noteRecordedJobs();
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].name, "bad");
     std::set<int> jobs;
