@@ -2,8 +2,8 @@
 // replaced, so no box waits and no viewer starts:
 // - Arrange/N: the automatic first arrangement of N attending families in 28 groups,
 //   beside its floor (floor_ms: one UPDATE of the same rows) and the goal as a multiple of it;
-// - ArrangeClick/N: the whole click (the same, then the backup copy, the reopen and the
-//   reload of the screen);
+// - ArrangeClick/N: the whole click from an unseated plan (the same, then the backup copy
+//   with its check of the changed file, the reopen and the reload of the screen);
 // - Pick/N: one family picked by hand at N families (the save, the reload of the pickers
 //   and the panel), beside its goal (goal_ms);
 // - Open/N, Close/N: the seating screen opened from the main screen's button, and closed
@@ -127,10 +127,15 @@ void Arrange(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Each click is a first arrangement, as a couple meets it: every family unseated before it,
+// so the click writes every row and the close's copy checks the changed file.
 void ArrangeClick(benchmark::State& state)
 {
     Plan plan(int(state.range(0)));
     for (auto _ : state) {
+        state.PauseTiming();
+        seating::clearArrangement(plan.cn());
+        state.ResumeTiming();
         plan.prompt.answer(ui::Answer::Yes);
         plan.screen->cmdOrder_Click();
         plan.drain();

@@ -3,6 +3,8 @@
 
 #include "common/Numbers.h"
 
+#include <QSet>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -80,25 +82,70 @@ void clearArrangement(db::Connection& cn)
     t.commit();
 }
 
+namespace {
+// Values counted apart as DISTINCT counts them: numbers by value (an integer and a real
+// equal to it once), texts and blobs by their bytes, every null as one.
+class DistinctValues {
+public:
+    void add(const QVariant& v)
+    {
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+            m_whole.insert(v.toLongLong());
+            break;
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            if (d == std::floor(d) && d >= -9.2e18 && d <= 9.2e18)
+                m_whole.insert(qint64(d));
+            else
+                m_real.insert(d);
+            break;
+        }
+        case QMetaType::QString:
+            m_text.insert(v.toString());
+            break;
+        case QMetaType::QByteArray:
+            m_blob.insert(v.toByteArray());
+            break;
+        default:
+            m_null = true;
+        }
+    }
+    long long count() const
+    {
+        return (long long)(m_whole.size() + m_real.size() + m_text.size() + m_blob.size()) + (m_null ? 1 : 0);
+    }
+
+private:
+    QSet<qint64> m_whole;
+    QSet<double> m_real;
+    QSet<QString> m_text;
+    QSet<QByteArray> m_blob;
+    bool m_null = false;
+};
+} // namespace
+
 QList<int> offeredHallNumbers(db::Connection& cn)
 {
     QList<int> out;
     const QVariant highest = cn.Scalar("SELECT max(\"Table\") FROM Guests");
     if (highest.isNull() || highest.toDouble() == 0)
         return out;
-    // The distinct tables and hall numbers counted by the database, an empty one counting
-    // once as DISTINCT counts it; the numbers taken read apart (after an arrangement, one).
-    const auto counts = cn.Rows("SELECT count(DISTINCT \"Table\") + coalesce(max(\"Table\" IS NULL), 0), "
-                                "count(DISTINCT Table2) + coalesce(max(Table2 IS NULL), 0) FROM Guests WHERE "
-                                + kAttendingWhere);
-    const long long tables = counts.empty() ? 0 : counts[0].value(0).toLongLong();
-    const long long halls = counts.empty() ? 0 : counts[0].value(1).toLongLong();
-    if (halls == 0)
-        return out;
+    // The attending rows read once: DISTINCT counts would sort them twice more, which after
+    // an arrangement at 20,000 guests costs more than the rest of the screen's reload.
+    DistinctValues tables, halls;
     QSet<double> taken;
-    for (const auto& row : cn.Rows("SELECT DISTINCT Table2 FROM Guests WHERE Table2 IS NOT NULL AND (" + kAttendingWhere + ")"))
-        taken.insert(row.value(0).toDouble());
-    const long long k = tables - halls + 1;
+    db::Connection::Statement st(cn, "SELECT \"Table\", Table2 FROM Guests WHERE " + kAttendingWhere);
+    while (st.step()) {
+        tables.add(st.value(0));
+        const QVariant hall = st.value(1);
+        halls.add(hall);
+        if (!hall.isNull())
+            taken.insert(hall.toDouble());
+    }
+    if (halls.count() == 0)
+        return out;
+    const long long k = tables.count() - halls.count() + 1;
     int candidate = 1;
     for (long long i = 0; i < k; ++i) {
         while (taken.contains(double(candidate)))
@@ -236,30 +283,34 @@ int arrangeSeating(db::Connection& cn)
         int people;
     };
     LargerCache cache(cn);
-    // Ties in Final go by name, the order the group index has always given them.
-    const auto rows = cn.Rows("SELECT rowid, \"Index\", Final, Notknown FROM Guests WHERE " + kAttendingWhere
-                              + " ORDER BY \"Index\", Final DESC, Name");
-    if (rows.empty())
-        return 0;
     const QVariant highest = cn.Scalar("SELECT max(\"Index\") FROM Guests");
     const double g = highest.isNull() ? 0 : highest.toDouble();
     const int groups = g >= 1 ? int(std::floor(g)) : 0;
 
-    // Families by group index 1..G; any other index makes one more group after them.
+    // Families by group index 1..G; any other index makes one more group after them. Ties
+    // in Final go by name, the order the group index has always given them.
     std::vector<std::vector<Family>> byGroup(size_t(groups) + 2);
-    for (const auto& row : rows) {
-        const QVariant idx = row.value(1);
-        const double v = idx.isNull() ? 0 : idx.toDouble();
-        const bool valid = !idx.isNull() && v == std::floor(v) && v >= 1 && v <= groups;
-        byGroup[valid ? size_t(v) : size_t(groups) + 1].push_back(
-            {row.value(0).toLongLong(), peopleCount(row.value(2), row.value(3))});
+    size_t attending = 0;
+    {
+        db::Connection::Statement st(cn, "SELECT rowid, \"Index\", Final, Notknown FROM Guests WHERE " + kAttendingWhere
+                                             + " ORDER BY \"Index\", Final DESC, Name");
+        while (st.step()) {
+            const QVariant idx = st.value(1);
+            const double v = idx.isNull() ? 0 : idx.toDouble();
+            const bool valid = !idx.isNull() && v == std::floor(v) && v >= 1 && v <= groups;
+            byGroup[valid ? size_t(v) : size_t(groups) + 1].push_back(
+                {st.int64Value(0), peopleCount(st.value(2), st.value(3))});
+            ++attending;
+        }
     }
+    if (attending == 0)
+        return 0;
     size_t last = size_t(groups) + 1;
     while (byGroup[last].empty())
         --last; // rows exist, so some group is filled
 
     std::unordered_map<qint64, int> seats; // rowid -> table
-    seats.reserve(rows.size());
+    seats.reserve(attending);
     int table = 0, people = 0, families = 0;
     for (size_t i = 1; i <= last; ++i) {
         ++table; // every group index opens a table, with or without guests
