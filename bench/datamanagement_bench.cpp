@@ -18,6 +18,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <functional>
 
 namespace {
@@ -132,6 +134,32 @@ void BM_Restore(benchmark::State& state)
             state.SkipWithError("the restore failed");
 }
 BENCHMARK(BM_Restore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The restore's copy without its joined writes: SQLite's page copy into the live file
+// through the system's own file layer, with the same cache (what the joining saves).
+void BM_RestoreCopyUnjoined(benchmark::State& state)
+{
+    Folders f;
+    prepare(state);
+    db::copyOut(live(), slot());
+    for (auto _ : state) {
+        sqlite3* from = nullptr;
+        sqlite3* to = nullptr;
+        sqlite3_open_v2(QFile::encodeName(slot()).constData(), &from, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open_v2(QFile::encodeName(live()).constData(), &to, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(to, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+        sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+        int rc = SQLITE_OK;
+        while (b && (rc = sqlite3_backup_step(b, 32)) == SQLITE_OK) {
+        }
+        sqlite3_backup_finish(b);
+        sqlite3_close_v2(to);
+        sqlite3_close_v2(from);
+        if (rc != SQLITE_DONE)
+            state.SkipWithError("the copy failed");
+    }
+}
+BENCHMARK(BM_RestoreCopyUnjoined)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void addReminders(const QString& path, const QString& prefix, int count)
 {

@@ -3,6 +3,7 @@
 // every seam it reaches and leaves them there, the second finds each back at its default.
 #include "common/Seams.h"
 #include "common/db/DatabaseCopy.h"
+#include "common/db/JoinedWrites.h"
 #include "common/db/Registry.h"
 #include "common/os/Clock.h"
 #include "common/os/Desktop.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -32,6 +34,7 @@ TEST(SeamsChain, DISABLED_1_PutsAStandInInEverySeam)
     os::setWriteFaultHook([](os::WriteStep) { return ++standInCalls, false; });
     db::setCopyFaultHook([](db::CopyStep, int) { return ++standInCalls, false; });
     db::setCopyBusyTimeout(1);
+    db::setJoinedWriteHook([](int) { return ++standInCalls, false; });
     word::detail::setDocConversionLimit(1);
     scheduler::setSchedulerFactory([]() -> std::unique_ptr<scheduler::ReminderScheduler> { return ++standInCalls, nullptr; });
     scheduler::AtScheduler::setDaemonCheck([] { return ++standInCalls, false; });
@@ -58,6 +61,12 @@ TEST(SeamsChain, DISABLED_2_FindsEachBackToItsDefault)
     EXPECT_TRUE(os::writeWholeFile(file, "a"));
     EXPECT_EQ(db::syncToDisk({file}, dir.path()).toStdString(), "");
     EXPECT_EQ(db::setCopyBusyTimeout(10000), 10000);
+    sqlite3* joined = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(dir.filePath("joined.db").toUtf8().constData(), &joined,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db::joinedWritesVfs()),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(joined, "CREATE TABLE t (a)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(joined);
     EXPECT_EQ(word::detail::setDocConversionLimit(60000), 60000);
     EXPECT_FALSE(scheduler::setSchedulerFactory(nullptr));
     (void)scheduler::AtScheduler::daemonRunning();

@@ -2,6 +2,7 @@
 #include "common/Seams.h"
 #include "common/Text.h"
 #include "common/db/CheckedFiles.h"
+#include "common/db/JoinedWrites.h"
 #include "common/db/Connection.h"
 #include "common/os/WholeFile.h"
 
@@ -347,7 +348,9 @@ QString copyInChecked(const QString& sourcePath, const QString& livePath)
         return e;
     }
     const int flags = QFileInfo(livePath).isFile() ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    if (sqlite3_open_v2(livePath.toUtf8().constData(), &to, flags, nullptr) != SQLITE_OK) {
+    // Every page goes through the journal first: joined, its three writes a page are a few
+    // dozen for the whole file.
+    if (sqlite3_open_v2(livePath.toUtf8().constData(), &to, flags, joinedWritesVfs()) != SQLITE_OK) {
         const QString e = sqliteMessage(to, QStringLiteral("לא ניתן לפתוח את %1").arg(livePath));
         sqlite3_close_v2(to);
         sqlite3_close_v2(from);
@@ -355,6 +358,9 @@ QString copyInChecked(const QString& sourcePath, const QString& livePath)
     }
     sqlite3_busy_timeout(from, busyTimeout());
     sqlite3_busy_timeout(to, busyTimeout());
+    // Room for the pages of an ordinary database until the commit: a page spilled earlier
+    // would go to the file between two journal writes and end their joining.
+    sqlite3_exec(to, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     const QString error = runBackup(to, from);
     sqlite3_close_v2(to);
     sqlite3_close_v2(from);
