@@ -7,7 +7,8 @@
 // - Pick/N: one family picked by hand at N families (the save, the reload of the pickers
 //   and the panel), beside its goal (goal_ms);
 // - Open/N, Close/N: the seating screen opened from the main screen's button, and closed
-//   by its return button (the backup copy and the reopen of the main screen's data);
+//   by its return button (the backup copy and the reopen of the main screen's data), with
+//   the file as it was checked or changed on the screen;
 // - Print, PrintFarTable: the seating print of the arranged 500 families, and again with
 //   one table renumbered to 30000.
 #include "common/db/Connection.h"
@@ -199,6 +200,9 @@ void Close(benchmark::State& state)
             state.SkipWithError("no seating screen");
             break;
         }
+        // A change on the screen: the close's copy then checks the file whole.
+        if (state.range(1) != 0)
+            plan.cn().Execute("UPDATE Guests SET Number = Number + 1 WHERE rowid = 1");
         const auto from = std::chrono::steady_clock::now();
         s->cmdReturn_Click();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count());
@@ -224,7 +228,7 @@ BENCHMARK(Arrange)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecon
 BENCHMARK(ArrangeClick)->Arg(500)->Arg(2000)->Arg(5000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pick)->Arg(500)->Arg(2000)->Arg(20000)->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(Open)->Arg(2000)->Arg(20000)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(Close)->Arg(2000)->Arg(20000)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(Close)->ArgNames({"", "changed"})->Args({2000, 0})->Args({20000, 0})->Args({20000, 1})->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(Print)->ArgName("far")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench::runOffscreen(argc, argv); }
