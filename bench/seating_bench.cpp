@@ -178,12 +178,16 @@ void Open(benchmark::State& state)
     for (auto _ : state) {
         const auto from = std::chrono::steady_clock::now();
         ui::WorkScreen* s = shell::openScreen("frmTables2");
+        QCoreApplication::processEvents(); // what the click left for the event loop: the layout, the first paint
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count());
         if (!s) {
             state.SkipWithError("no seating screen");
             break;
         }
+        // The event loop runs between two clicks: nothing of this screen is left for the next.
         shell::unloadScreen(s);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
     }
     plan.drain();
     state.counters["goal_ms"] = state.range(0) >= 20000 ? 50 : 16;
