@@ -57,16 +57,22 @@ private:
     std::optional<msaccess::Table> m_table;
 };
 
-class ExcelSource : public Reader {
+// A workbook or a document: the steps of the copy that differ from a database's are the same
+// for both.
+class DocumentSource : public Reader {
 public:
-    Kind kind() const override { return Kind::Excel; }
-    QString mappingMessage() const override { return QStringLiteral("מלא את אותיות העמודות בקובץ"); }
-    QString columnMessage() const override { return QStringLiteral("אות העמודה שהוכנסה לא נמצאת בקובץ"); }
     bool needsTable() const override { return false; }
     bool closesAtEnd() const override { return false; }
     bool firstTestsEmpty() const override { return false; }
     bool failedOpenKeepsSource() const override { return true; }
     bool skipReloadsEachRecord() const override { return true; }
+};
+
+class ExcelSource : public DocumentSource {
+public:
+    Kind kind() const override { return Kind::Excel; }
+    QString mappingMessage() const override { return QStringLiteral("מלא את אותיות העמודות בקובץ"); }
+    QString columnMessage() const override { return QStringLiteral("אות העמודה שהוכנסה לא נמצאת בקובץ"); }
 
     void open(const QString& path, const QString&) override
     {
@@ -96,16 +102,11 @@ private:
     std::optional<excel::Sheet> m_sheet;
 };
 
-class WordSource : public Reader {
+class WordSource : public DocumentSource {
 public:
     Kind kind() const override { return Kind::Word; }
     QString mappingMessage() const override { return QStringLiteral("מלא את מספרי העמודות בקובץ"); }
     QString columnMessage() const override { return QStringLiteral("מספר העמודה שהוכנס לא נמצא בקובץ"); }
-    bool needsTable() const override { return false; }
-    bool closesAtEnd() const override { return false; }
-    bool firstTestsEmpty() const override { return false; }
-    bool failedOpenKeepsSource() const override { return true; }
-    bool skipReloadsEachRecord() const override { return true; }
 
     void open(const QString& path, const QString&) override
     {
