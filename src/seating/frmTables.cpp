@@ -19,11 +19,6 @@
 
 using namespace seating;
 
-namespace {
-constexpr int kLists = frmTables::kLists;
-
-} // namespace
-
 frmTables::frmTables(app::Planner& planner, QWidget* parent) : ui::WorkScreen(parent), m_planner(planner)
 {
     setWindowTitle(QStringLiteral("הצגת סידור השולחנות"));
