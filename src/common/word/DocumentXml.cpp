@@ -209,6 +209,8 @@ DocumentXml::DocumentXml(QByteArrayView bytes) : m_p(bytes.data()), m_end(bytes.
             while (p < m_end && isSpace(*p))
                 ++p;
             if (m_end - p >= 2 && p[0] == '?' && p[1] == '>') {
+                if (step == 0)
+                    unsure(); // a declaration without its version
                 p += 2;
                 break;
             }
@@ -218,11 +220,12 @@ DocumentXml::DocumentXml(QByteArrayView bytes) : m_p(bytes.data()), m_end(bytes.
             while (p < m_end && nameChar(*p))
                 ++p;
             const QByteArrayView key(k, p - k);
-            const QByteArrayView quoted = attributeValue(p, m_end);
-            const QByteArray value = quoted.toByteArray().toLower();
+            const QByteArrayView value = attributeValue(p, m_end);
+            // An encoding's name is read in any case; the version and standalone as written.
+            const QByteArray encoding = value.toByteArray().toLower();
             if (step == 0 && key == "version" && value == "1.0")
                 step = 1;
-            else if (step == 1 && key == "encoding" && (value == "utf-8" || value == "utf8"))
+            else if (step == 1 && key == "encoding" && (encoding == "utf-8" || encoding == "utf8"))
                 step = 2;
             else if (step >= 1 && step <= 2 && key == "standalone" && (value == "yes" || value == "no"))
                 step = 3;

@@ -108,6 +108,9 @@ TEST(DocumentXmlTest, WhatTheQuickReaderIsUnsureOfIsReadOrRefusedAsBefore)
         "<?m?<x?>" + doc(table(cell(para("x")))),
         QByteArray(),
         "not xml at all",
+        // A declaration has its version, and its standalone is "yes" or "no" as written.
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yeS\"?>" + withoutDeclaration(doc(table(cell(para("x"))))),
+        "<?xml ?>" + withoutDeclaration(doc(table(cell(para("x"))))),
     };
     for (const QByteArray& xml : cases) {
         EXPECT_EQ(outcome(xml, XmlReading::QuickOnly), "unsure") << xml.toStdString();
