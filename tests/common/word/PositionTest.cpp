@@ -264,7 +264,6 @@ TEST_F(PositionTest, AFilledCellIsTheSameAsOneSetThroughItsRange)
     EXPECT_THROW(filled.Cell(1, 1).fill("x", -2), word::Error);
 }
 
-// A long story of many tables, deflated as it is written, is the markup written whole.
 // A row filled at once is its cells filled one by one: the same story, the same markup, and
 // every live range where the cell-by-cell fill leaves it, those inside the row included.
 TEST_F(PositionTest, ARowFilledAtOnceIsItsCellsFilledOneByOne)
