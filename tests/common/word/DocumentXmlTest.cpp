@@ -73,6 +73,8 @@ TEST(DocumentXmlTest, WhatTheQuickReaderTakesReadsAsQtReadsIt)
         doc(""),
         doc("<w:tbl/>"),
         "<w:document xmlns:w=\"" + w + "\"><w:body/></w:document>\n<!-- end -->\n",
+        // A byte order mark inside a text is a character of it, at its start too.
+        doc(table(cell(para("\xEF\xBB\xBF\xEF\xBB\xBF\xD7\xA9") + para("a\xEF\xBB\xBF")))),
     };
     for (const QByteArray& xml : cases) {
         const std::string quick = outcome(xml, XmlReading::QuickOnly);
