@@ -8,6 +8,16 @@
 
 namespace common {
 
+QString fromUtf8Text(QByteArrayView bytes)
+{
+    QString text;
+    while (bytes.size() >= 3 && bytes.startsWith("\xEF\xBB\xBF")) {
+        text += QChar(0xFEFF);
+        bytes = bytes.sliced(3);
+    }
+    return text.isEmpty() ? QString::fromUtf8(bytes) : text + QString::fromUtf8(bytes);
+}
+
 QString fromWindows1255(const QByteArray& bytes)
 {
     // Straight into the text's own UTF-16 buffer: a byte gives at most one unit (a letter

@@ -15,3 +15,19 @@ TEST(LtrRun, APathBecomesOneIsolatedRunThatItsOwnMarksCannotEnd)
     for (const Case& c : cases)
         EXPECT_EQ(common::ltrRun(c.text), c.run) << c.text.toStdString();
 }
+
+TEST(Utf8Text, ByteOrderMarksAtTheStartAreCharactersOfTheText)
+{
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"", ""},
+        {"\xD7\xA9\xD7\x9D", "שם"},
+        {"\xEF\xBB\xBF", QString(QChar(0xFEFF))},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF\xD7\xA9", QString(2, QChar(0xFEFF)) + "ש"},
+        {"a\xEF\xBB\xBF", "a" + QString(QChar(0xFEFF))},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(common::fromUtf8Text(c.bytes), c.text) << c.bytes.toHex().toStdString();
+}

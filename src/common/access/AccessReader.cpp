@@ -1,6 +1,7 @@
 #include "common/access/AccessReader.h"
 
 #include "common/access/Protocol.h"
+#include "common/Text.h"
 #include "common/ValueText.h"
 
 #include <QCoreApplication>
@@ -132,8 +133,8 @@ Table readSqlite(const QString& path, const QString& tableName, const Limits& li
                 row.emplace_back(common::numberText(sqlite3_column_double(st, c)));
                 break;
             case SQLITE_TEXT:
-                row.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
-                                                   sqlite3_column_bytes(st, c)));
+                row.emplace_back(common::fromUtf8Text(
+                    QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c))));
                 break;
             default:
                 row.emplace_back(std::nullopt);

@@ -20,7 +20,7 @@ QString jet3Text(const QByteArray& libmdbUtf8)
 
 QString fileText(const QByteArray& libmdbUtf8, bool jet3)
 {
-    return jet3 ? jet3Text(libmdbUtf8) : QString::fromUtf8(libmdbUtf8);
+    return jet3 ? jet3Text(libmdbUtf8) : common::fromUtf8Text(libmdbUtf8);
 }
 
 Value dateValue(const QByteArray& text)

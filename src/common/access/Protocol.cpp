@@ -1,4 +1,5 @@
 #include "common/access/Protocol.h"
+#include "common/Text.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -163,7 +164,7 @@ Table decodeAnswer(const QByteArray& answer)
                 throw damaged();
             --cellsLeft;
             if (tag == Text)
-                table.rows.back().emplace_back(QString::fromUtf8(payload));
+                table.rows.back().emplace_back(common::fromUtf8Text(payload));
             else if (tag == Null)
                 table.rows.back().emplace_back(QString());
             else

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <string>
 
+#include "common/Text.h"
 #include "common/ValueText.h"
 
 namespace excel::detail {
@@ -274,7 +275,7 @@ void readCells(const QByteArray& data, const std::vector<QString>& shared, const
         if (!hasValue) {
             sheet->addEmpty(r, c);
         } else if (isInline || type == "inlineStr" || type == "str") {
-            sheet->addText(r, c, unescape(QString::fromUtf8(value.data(), qsizetype(value.size()))));
+            sheet->addText(r, c, unescape(common::fromUtf8Text(QByteArrayView(value.data(), qsizetype(value.size())))));
         } else if (type == "s") {
             std::uint32_t i = 0;
             if (parseNumber(value, &i) && i < shared.size()) {

@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QXmlStreamReader>
-#include <cstring>
 
 namespace word::detail {
 
@@ -122,15 +121,7 @@ public:
                 x.appendText(&buffer);
             depth += t == DocumentXml::Token::Start ? 1 : t == DocumentXml::Token::End ? -1 : 0;
         }
-        // Byte order marks that start the text are characters of it; QString::fromUtf8 would
-        // drop the first.
-        const char* from = buffer.data();
-        const char* end = from + buffer.size();
-        while (end - from >= 3 && std::memcmp(from, "\xEF\xBB\xBF", 3) == 0) {
-            text->append(QChar(0xFEFF));
-            from += 3;
-        }
-        text->append(QString::fromUtf8(from, qsizetype(end - from)));
+        text->append(common::fromUtf8Text(QByteArrayView(buffer.data(), qsizetype(buffer.size()))));
     }
     bool mergeContinues() const
     {

@@ -120,12 +120,14 @@ TEST(AccessAnswer, AWholeAnswerIsTheTable)
 {
     using namespace protocol;
     const QByteArray answer = frame(Name, "אורחים") + frame(Column, "שם") + frame(Column, "Pic") + frame(Row)
-        + frame(Text, "כהן") + frame(NoText) + frame(Row) + frame(Null) + frame(Text, "") + frame(Done, u32(2));
+        + frame(Text, "כהן") + frame(NoText) + frame(Row) + frame(Null) + frame(Text, "") + frame(Row)
+        + frame(Text, "\xEF\xBB\xBFלוי") + frame(NoText) + frame(Done, u32(3));
     const Table t = decodeAnswer(answer);
     EXPECT_EQ(t.name, QString("אורחים"));
     EXPECT_EQ(t.columns, QStringList({"שם", "Pic"}));
-    ASSERT_EQ(t.rows.size(), 2u);
+    ASSERT_EQ(t.rows.size(), 3u);
     EXPECT_EQ(t.rows[0][0], QString("כהן"));
+    EXPECT_EQ(t.rows[2][0], QChar(0xFEFF) + QString("לוי")); // a mark that starts a text is kept
     EXPECT_EQ(t.rows[0][1], std::nullopt);
     ASSERT_TRUE(t.rows[1][0].has_value());
     EXPECT_TRUE(t.rows[1][0]->isNull());
